@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Picjester needs, only those that are missing.
+# Usage: scripts/deps.sh [build|test|run]
+set -euo pipefail
+what=${1:-build}
+
+pkgs=(build-essential cmake ninja-build pkg-config
+      qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-svg-dev
+      libgl1-mesa-dev libgif-dev
+      fonts-liberation2 fonts-dejavu fonts-lato xdg-utils)
+case "$what" in
+  test) pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth) ;;
+  run)  pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;
+esac
+
+missing=()
+for p in "${pkgs[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,260 @@
+#include "imaging/Imaging.h"
+
+#include "imaging/Encoders.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace pj::imaging {
+
+QString statusText(Status status)
+{
+    switch (status) {
+    case Status::Ok: return QStringLiteral("Ok");
+    case Status::InvalidParameter: return QStringLiteral("Invalid parameter");
+    case Status::OutOfMemory: return QStringLiteral("Out of memory");
+    case Status::FileNotFound: return QStringLiteral("File not found");
+    case Status::UnknownImageFormat: return QStringLiteral("Unknown picture format");
+    case Status::TooLarge: return QStringLiteral("Picture too large");
+    case Status::DecodeFailed: return QStringLiteral("Picture could not be decoded");
+    case Status::WriteFailed: return QStringLiteral("File could not be written");
+    case Status::UnknownEncoder: return QStringLiteral("No encoder for this type");
+    case Status::FontNotFound: return QStringLiteral("Font not found");
+    }
+    return QStringLiteral("Unknown status");
+}
+
+void startup()
+{
+    // Qt refuses pictures above 128 MB decoded by default; our own pixel limit
+    // (checked before decoding) is the real guard, so give Qt room for it.
+    const qint64 megabytes = kMaxPicturePixels * 4 / (1024 * 1024) + 64;
+    QImageReader::setAllocationLimit(static_cast<int>(megabytes));
+}
+
+void shutdown() {}
+
+namespace {
+
+QImage::Format qtFormat(PixelFormat format)
+{
+    switch (format) {
+    case PixelFormat::Rgb24: return QImage::Format_BGR888;
+    case PixelFormat::Argb32Premultiplied: return QImage::Format_ARGB32_Premultiplied;
+    default: return QImage::Format_ARGB32;
+    }
+}
+
+// Reads the stored size and refuses pictures that are too large before any
+// pixels are decoded.
+Status checkReadable(QImageReader& reader, const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return Status::FileNotFound;
+    if (!reader.canRead())
+        return Status::UnknownImageFormat;
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
+        return Status::TooLarge;
+    return Status::Ok;
+}
+
+Status statusOfReadError(QImageReader::ImageReaderError error)
+{
+    switch (error) {
+    case QImageReader::FileNotFoundError: return Status::FileNotFound;
+    case QImageReader::UnsupportedFormatError: return Status::UnknownImageFormat;
+    default: return Status::DecodeFailed;
+    }
+}
+
+}  // namespace
+
+Bitmap Bitmap::createArgb(int width, int height)
+{
+    Bitmap b;
+    if (width <= 0 || height <= 0) {
+        b.status_ = Status::InvalidParameter;
+        return b;
+    }
+    b.image_ = QImage(width, height, QImage::Format_ARGB32);
+    if (b.image_.isNull()) {
+        b.status_ = Status::OutOfMemory;
+        return b;
+    }
+    b.image_.fill(0);
+    return b;
+}
+
+Bitmap Bitmap::createRgb24(int width, int height, QRgb fill)
+{
+    Bitmap b;
+    if (width <= 0 || height <= 0) {
+        b.status_ = Status::InvalidParameter;
+        return b;
+    }
+    b.image_ = QImage(width, height, QImage::Format_BGR888);
+    if (b.image_.isNull()) {
+        b.status_ = Status::OutOfMemory;
+        return b;
+    }
+    b.image_.fill(QColor::fromRgb(fill));
+    return b;
+}
+
+Bitmap Bitmap::decodeFile(const QString& path)
+{
+    Bitmap b;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);  // camera pictures carry their orientation in EXIF
+    if (const Status s = checkReadable(reader, path); s != Status::Ok) {
+        b.status_ = s;
+        return b;
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+        b.status_ = statusOfReadError(reader.error());
+        return b;
+    }
+    b.image_ = std::move(image);
+    return b;
+}
+
+Bitmap Bitmap::decodeFileScaled(const QString& path, int maxWidth, int maxHeight)
+{
+    Bitmap b;
+    if (maxWidth <= 0 || maxHeight <= 0) {
+        b.status_ = Status::InvalidParameter;
+        return b;
+    }
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    if (const Status s = checkReadable(reader, path); s != Status::Ok) {
+        b.status_ = s;
+        return b;
+    }
+    QSize stored = reader.size();
+    if (stored.isValid()) {
+        // The reader scales before applying the EXIF rotation, so a quarter
+        // turn swaps which side has to fit.
+        const QImageIOHandler::Transformations t = reader.transformation();
+        const bool swapped = t.testFlag(QImageIOHandler::TransformationRotate90);
+        const QSize box = swapped ? QSize(maxHeight, maxWidth) : QSize(maxWidth, maxHeight);
+        if (stored.width() > box.width() || stored.height() > box.height())
+            reader.setScaledSize(stored.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+        b.status_ = statusOfReadError(reader.error());
+        return b;
+    }
+    b.image_ = std::move(image);
+    return b;
+}
+
+QSize Bitmap::probeSize(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (size.isValid() && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+        size.transpose();
+    return size;
+}
+
+Bitmap Bitmap::fromRgb24(const QImage& image)
+{
+    Bitmap b;
+    if (image.isNull()) {
+        b.status_ = Status::InvalidParameter;
+        return b;
+    }
+    b.image_ = image.convertToFormat(QImage::Format_BGR888);
+    return b;
+}
+
+PixelFormat Bitmap::pixelFormat() const
+{
+    switch (image_.format()) {
+    case QImage::Format_ARGB32: return PixelFormat::Argb32;
+    case QImage::Format_ARGB32_Premultiplied: return PixelFormat::Argb32Premultiplied;
+    case QImage::Format_BGR888: return PixelFormat::Rgb24;
+    default: return PixelFormat::Other;
+    }
+}
+
+Bitmap Bitmap::cloneArea(QRect area, PixelFormat format) const
+{
+    Bitmap b;
+    const QRect clipped = area.intersected(image_.rect());
+    if (image_.isNull() || clipped.isEmpty()) {
+        b.status_ = Status::InvalidParameter;
+        return b;
+    }
+    b.image_ = image_.copy(clipped).convertToFormat(qtFormat(format));
+    if (b.image_.isNull())
+        b.status_ = Status::OutOfMemory;
+    return b;
+}
+
+Bitmap Bitmap::converted(PixelFormat format) const
+{
+    Bitmap b;
+    if (image_.isNull()) {
+        b.status_ = Status::InvalidParameter;
+        return b;
+    }
+    b.image_ = image_.convertToFormat(qtFormat(format));
+    return b;
+}
+
+void Bitmap::mirrorHorizontally()
+{
+    if (image_.isNull()) {
+        status_ = Status::InvalidParameter;
+        return;
+    }
+    image_.mirror(true, false);
+}
+
+void Bitmap::fill(QRgb argb)
+{
+    if (image_.isNull()) {
+        status_ = Status::InvalidParameter;
+        return;
+    }
+    image_.fill(QColor::fromRgba(argb));
+}
+
+bool Bitmap::save(const QString& path, const QString& mimeType, int quality)
+{
+    if (image_.isNull()) {
+        status_ = Status::InvalidParameter;
+        return false;
+    }
+    const Status s = encodeToFile(image_, path, mimeType, quality);
+    if (s != Status::Ok) {
+        status_ = s;
+        return false;
+    }
+    return true;
+}
+
+LockedPixels::LockedPixels(Bitmap& bitmap, Mode mode) : bitmap_(bitmap), mode_(mode)
+{
+    if (bitmap_.image().format() == QImage::Format_ARGB32) {
+        view_ = &bitmap_.image();
+    } else {
+        converted_ = bitmap_.image().convertToFormat(QImage::Format_ARGB32);
+        view_ = &converted_;
+        writeBack_ = mode_ == Mode::ReadWrite;
+    }
+}
+
+LockedPixels::~LockedPixels()
+{
+    if (writeBack_ && !converted_.isNull())
+        bitmap_.image() = converted_.convertToFormat(bitmap_.image().format());
+}
+
+}  // namespace pj::imaging

@@ -1,0 +1,213 @@
+#pragma once
+// The imaging layer: every pixel operation outside plain byte loops goes
+// through these wrappers. Nothing throws; each wrapper keeps the status of its
+// last failing call and work goes on.
+
+#include "imaging/ColorMatrix.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace pj::imaging {
+
+enum class Status {
+    Ok,
+    InvalidParameter,
+    OutOfMemory,
+    FileNotFound,
+    UnknownImageFormat,
+    TooLarge,
+    DecodeFailed,
+    WriteFailed,
+    UnknownEncoder,
+    FontNotFound,
+};
+
+QString statusText(Status status);
+
+// Decoded pictures above this many pixels are refused with Status::TooLarge.
+inline constexpr qint64 kMaxPicturePixels = 160'000'000;
+
+// Call once at start-up (after the Qt application object exists): lifts Qt's
+// decoder memory ceiling so that pictures up to kMaxPicturePixels load.
+void startup();
+void shutdown();
+
+enum class PixelFormat {
+    Argb32,               // bytes B, G, R, A per pixel, not premultiplied
+    Argb32Premultiplied,  // same byte order, premultiplied: fast to blend onto
+    Rgb24,                // bytes B, G, R per pixel (masks, the mask-page buffer)
+    Other,                // whatever a decoded file came as
+};
+
+class Bitmap {
+public:
+    Bitmap() = default;
+    explicit Bitmap(QImage image) : image_(std::move(image)) {}
+
+    // New w x h 32-bit ARGB bitmap, every byte 0 (transparent).
+    static Bitmap createArgb(int width, int height);
+    // New w x h 24-bit bitmap filled with one colour (white by default).
+    static Bitmap createRgb24(int width, int height, QRgb fill = 0xFFFFFFFFu);
+    // Decodes a picture file (EXIF orientation applied). On failure the
+    // returned bitmap is null and status() tells why.
+    static Bitmap decodeFile(const QString& path);
+    // Decodes at a reduced size (JPEG DCT scaling where the codec has it),
+    // keeping the aspect ratio so that the result fits in maxWidth x maxHeight.
+    static Bitmap decodeFileScaled(const QString& path, int maxWidth, int maxHeight);
+    // Pixel size of a picture file without decoding it; invalid on failure.
+    static QSize probeSize(const QString& path);
+    // Same pixels as a 24-bit toolkit picture.
+    static Bitmap fromRgb24(const QImage& image);
+
+    bool isNull() const { return image_.isNull(); }
+    int width() const { return image_.width(); }
+    int height() const { return image_.height(); }
+    QSize size() const { return image_.size(); }
+    PixelFormat pixelFormat() const;
+
+    // Copies an area into a new bitmap of the chosen format; the area is
+    // clipped to the bitmap. A null result carries InvalidParameter.
+    Bitmap cloneArea(QRect area, PixelFormat format = PixelFormat::Argb32) const;
+    // Converted copy (same pixels) in another format.
+    Bitmap converted(PixelFormat format) const;
+
+    // Mirrors the bitmap left to right in place.
+    void mirrorHorizontally();
+    void fill(QRgb argb);
+
+    // Saves with the encoder registered for this exact MIME type. Quality is
+    // used by "image/jpeg" only (1..100).
+    bool save(const QString& path, const QString& mimeType, int quality = 90);
+
+    // Direct row access (bytes in the order of pixelFormat()).
+    uchar* scanLine(int y) { return image_.scanLine(y); }
+    const uchar* constScanLine(int y) const { return image_.constScanLine(y); }
+    qsizetype bytesPerLine() const { return image_.bytesPerLine(); }
+
+    QImage& image() { return image_; }
+    const QImage& image() const { return image_; }
+
+    Status status() const { return status_; }
+    void setStatus(Status s) { status_ = s; }
+    void clearStatus() { status_ = Status::Ok; }
+
+private:
+    QImage image_;
+    Status status_ = Status::Ok;
+};
+
+// Pixels of any bitmap seen as 32-bit ARGB (B, G, R, A), rows top-down.
+// Bitmaps of another format are converted on lock and written back when the
+// lock ends (if it was taken for writing).
+class LockedPixels {
+public:
+    enum class Mode { Read, ReadWrite };
+    LockedPixels(Bitmap& bitmap, Mode mode = Mode::ReadWrite);
+    ~LockedPixels();
+    LockedPixels(const LockedPixels&) = delete;
+    LockedPixels& operator=(const LockedPixels&) = delete;
+
+    int width() const { return view_->width(); }
+    int height() const { return view_->height(); }
+    uchar* row(int y) { return view_->scanLine(y); }
+    const uchar* row(int y) const { return view_->constScanLine(y); }
+    qsizetype stride() const { return view_->bytesPerLine(); }
+
+private:
+    Bitmap& bitmap_;
+    Mode mode_;
+    QImage converted_;
+    QImage* view_;
+    bool writeBack_ = false;
+};
+
+struct Brush {
+    enum class Kind { Solid, Texture, LinearGradient };
+    Kind kind = Kind::Solid;
+    QRgb color = 0xFF000000u;            // Solid
+    const Bitmap* texture = nullptr;     // Texture: tiled from the surface origin, edges clamped
+    QPointF gradientStart, gradientEnd;  // LinearGradient
+    QRgb gradientFrom = 0, gradientTo = 0;
+
+    static Brush solid(QRgb argb);
+    static Brush fromTexture(const Bitmap& texture);
+    static Brush linear(QPointF start, QPointF end, QRgb from, QRgb to);
+};
+
+enum class CompositingMode { SourceOver, SourceCopy };
+enum class CompositingQuality { Default, HighSpeed, HighQuality };
+enum class SmoothingMode { None, AntiAlias };
+enum class FontStyle : int { Regular = 0, Bold = 1, Italic = 2, Underline = 4, Strikeout = 8 };
+
+struct Font {
+    QString family;
+    double sizePoints = 12.0;
+    int style = 0;  // FontStyle bits
+};
+
+// Installed font family names, sorted.
+std::vector<QString> installedFontFamilies();
+
+// A drawing surface on one bitmap, painting in the bitmap's own format (keep
+// work bitmaps premultiplied where speed matters). Source-over blending and
+// bilinear resampling unless told otherwise; transforms are prepended (the
+// newest one applies to the points first).
+class Graphics {
+public:
+    explicit Graphics(Bitmap& target);
+    ~Graphics();
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
+
+    bool isActive() const;
+
+    void drawImage(const Bitmap& source, int x, int y, const ColorMatrix* matrix = nullptr);
+    void drawImageRect(const Bitmap& source, QRectF sourceRect, QRectF targetRect,
+                       const ColorMatrix* matrix = nullptr);
+    // Plain pixel copy of the whole source at (x, y), no resampling or blending.
+    void copyImage(const Bitmap& source, int x, int y);
+
+    void fillRect(QRectF rect, const Brush& brush);
+    void fillEllipse(QRectF rect, const Brush& brush);
+    // Polygon of line segments filled by the alternate (even-odd) rule.
+    void fillPolygon(const std::vector<QPointF>& points, const Brush& brush);
+    void drawEllipse(QRectF rect, QRgb penColor, double penWidth = 1.0);
+
+    void setClip(QRect rect);
+    void resetClip();
+    void setCompositingMode(CompositingMode mode);
+    void setCompositingQuality(CompositingQuality quality);
+    void setSmoothingMode(SmoothingMode mode);
+    void translate(double dx, double dy);
+    void rotate(double degrees);
+    void resetTransform();
+
+    QSizeF measureText(const QString& text, const Font& font);
+    void drawText(const QString& text, const Font& font, QPointF topLeft, const Brush& brush);
+
+    Status status() const { return status_; }
+
+private:
+    void apply(const Brush& brush);
+    Bitmap& target_;
+    QPainter painter_;
+    Status status_ = Status::Ok;
+};
+
+// Encoder table keyed by exact MIME type.
+bool hasEncoder(const QString& mimeType);
+std::vector<QString> encoderMimeTypes();
+
+// Gaussian blur of radius 1.0 over every channel separately; edge pixels are
+// repeated. Works on 24- and 32-bit bitmaps in place.
+void gaussianBlur(Bitmap& bitmap);
+
+}  // namespace pj::imaging
