@@ -1,0 +1,137 @@
+#pragma once
+// The one record of the picture being composed: template and view, the three
+// holes with their masks and photo placements, the layer bitmaps, the canvas
+// mode and the pointer-tool state. Per-hole arrays have four slots; slot 0 is
+// never used so that hole numbers 1..3 index them directly.
+
+#include "imaging/ColorMatrix.h"
+#include "imaging/Imaging.h"
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace pj {
+
+using imaging::Bitmap;
+using imaging::ColorMatrix;
+
+inline constexpr int kHoleCount = 3;
+template<typename T>
+using PerHole = std::array<T, kHoleCount + 1>;
+
+struct PhotoPlacement {
+    bool PhotoChosen = false;
+    Bitmap SourcePhoto;
+    Bitmap WorkingPhoto;
+    float FitWidth = 0, FitHeight = 0;
+    float ZoomSteps = 0;
+    float ScaledWidth = 0, ScaledHeight = 0;
+    float RotationDegrees = 0;
+    bool Mirrored = false;
+    float AnchorX = 0, AnchorY = 0;
+    float LastAnchorX = 0, LastAnchorY = 0;
+    qint32 PivotX = 0, PivotY = 0;
+    float ScalePivotX = 0, ScalePivotY = 0;
+    float BoundsOffsetX = 0, BoundsOffsetY = 0;
+    long double DrawX = 0, DrawY = 0;
+    long double FitDrawX = 0, FitDrawY = 0;
+};
+
+// The 13 placement values a photo step's Cancel puts back.
+struct PlacementBackupEntry {
+    float FitWidth = 0, FitHeight = 0, ZoomSteps = 0;
+    float ScaledHeight = 0, ScaledWidth = 0;
+    float DrawX = 0, DrawY = 0;  // stored narrowed, widened again on restore
+    float AnchorX = 0, AnchorY = 0;
+    float HoleCenterX = 0, HoleCenterY = 0;
+    float FitCenterX = 0, FitCenterY = 0;
+};
+
+struct HoleBox {
+    qint32 Right = 0, Bottom = 0, Left = 0, Top = 0;
+};
+
+inline constexpr int kMaxLassoPoints = 100'000;
+
+struct CompositionState {
+    CompositionState();
+
+    // The canvas picture is owned by whoever shows it; the engine draws into
+    // it and always reads its size from it.
+    Bitmap* Screen = nullptr;
+    int CanvasWidth() const { return Screen ? Screen->width() : 0; }
+    int CanvasHeight() const { return Screen ? Screen->height() : 0; }
+
+    // Template and view.
+    Bitmap TemplatePicture;
+    float TemplateScale = 0;
+    float ViewX = 0, ViewY = 0;
+    float ViewWidth = 0, ViewHeight = 0;
+    float ViewStepX = 0, ViewStepY = 0;
+    ColorMatrix TemplateColorMatrix = ColorMatrix::zero();
+    int CanvasMode = 1;
+    QString CurrentMaskBase;
+
+    // Holes.
+    PerHole<Bitmap> HoleMask;
+    PerHole<QRgb> HoleOverlayColor{0, 0x800000FFu, 0x80FFFF00u, 0x8080FF80u};
+    PerHole<ColorMatrix> HoleColorMatrix;
+    PerHole<Bitmap> HoleViewMask;
+    PerHole<HoleBox> HoleBounds{};
+    PerHole<float> HoleCenterX{}, HoleCenterY{};
+    PerHole<float> FitCenterX{}, FitCenterY{};
+    PerHole<long double> HoleMagnifyX{1, 1, 1, 1}, HoleMagnifyY{1, 1, 1, 1};
+
+    // Selection.
+    int CurrentHole = 1;
+    std::array<int, 3> HoleOrder{1, 2, 3};
+
+    // Photos.
+    PerHole<PhotoPlacement> Placement;
+    PerHole<PlacementBackupEntry> PlacementBackup{};
+
+    int MoveStepPixels = 3;
+    int RotateStepDegrees = 3;
+    int ZoomStepPixels = 10;
+
+    // Layers and buffers.
+    Bitmap BackgroundLayer;
+    Bitmap UnderLayer;
+    Bitmap OverLayer;
+    Bitmap CanvasSnapshot;
+    Bitmap CanvasBuffer;
+    Bitmap TemplateViewCopy;
+    PerHole<Bitmap> HoleTint;
+
+    // Tool and pointer state.
+    int MaskTool = 0;
+    int BrushSize = 0;
+    int BrushOutlineX = -100, BrushOutlineY = -100;
+    bool LassoEnabled = false;
+    bool LassoAwaitingStart = true;
+    bool LassoUnderWay = false;
+    bool LassoCanClose = false;
+    int LassoStartX = -10, LassoStartY = -10;
+    std::vector<int> LassoPointsX, LassoPointsY;  // kMaxLassoPoints each
+    int LassoCount = 0;
+    int LassoLastX = 0, LassoLastY = 0;
+    int LassoRubberX = 0, LassoRubberY = 0;
+    int DragGrabX = 0, DragGrabY = 0;
+    float DragAnchorGrabX = 0, DragAnchorGrabY = 0;
+    int RepeatAction = 0;
+
+    // Stores one more lasso point; false (and nothing stored) when the point
+    // arrays are full.
+    bool AppendLassoPoint(int x, int y);
+};
+
+// Allocates the canvas-sized layers and buffers, the three empty masks and the
+// per-hole bitmaps at the canvas's current size (start-up).
+void AllocateCanvasBuffers(CompositionState& state);
+
+// Replaces the three hole masks by white 24-bit bitmaps of the template's size.
+void RecreateHoleMasks(CompositionState& state);
+
+}  // namespace pj
