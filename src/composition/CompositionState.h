@@ -55,6 +55,18 @@ struct HoleBox {
 
 inline constexpr int kMaxLassoPoints = 100'000;
 
+// Premultiplied copies the renderer keeps between calls so that a drag step
+// blends without converting the layers again.
+struct RenderCache {
+    qint64 underKey = 0;
+    QImage underPremultiplied;
+    qint64 overKey = 0;
+    QImage overPremultiplied;
+    QImage composite;
+    qint64 photoKey = 0;
+    QImage photoPremultiplied;
+};
+
 struct CompositionState {
     CompositionState();
 
@@ -104,6 +116,7 @@ struct CompositionState {
     Bitmap CanvasBuffer;
     Bitmap TemplateViewCopy;
     PerHole<Bitmap> HoleTint;
+    RenderCache Cache;
 
     // Tool and pointer state.
     int MaskTool = 0;

@@ -1,0 +1,438 @@
+#include "composition/Placement.h"
+
+#include "composition/Geometry.h"
+#include "composition/Renderer.h"
+#include "composition/RepeatTimer.h"
+
+#include <cmath>
+
+namespace pj {
+
+using imaging::Graphics;
+
+namespace {
+
+// Degrees to radians with the program's own constant, not the exact 2*pi.
+constexpr double kRadiansPerDegree = 6.28318530914 / 360.0;
+
+void rotatePoint(float& x, float& y, double radians)
+{
+    const double c = std::cos(radians);
+    const double sn = std::sin(radians);
+    const double nx = x * c - y * sn;
+    const double ny = x * sn + y * c;
+    x = float(nx);
+    y = float(ny);
+}
+
+// The photo's anchor is kept unrotated while zooming and turning; a photo
+// moved since the last step has its anchor turned back first.
+struct AnchorHandOver {
+    CompositionState& s;
+    int h;
+    bool rotated = false;
+
+    void begin()
+    {
+        PhotoPlacement& p = s.Placement[h];
+        if (p.AnchorX != p.LastAnchorX || p.AnchorY != p.LastAnchorY) {
+            rotatePoint(p.AnchorX, p.AnchorY, -p.RotationDegrees * kRadiansPerDegree);
+            rotated = true;
+        }
+        p.PivotX = qint32(s.HoleCenterX[h] - p.AnchorX);
+        p.PivotY = qint32(s.HoleCenterY[h] - p.AnchorY);
+    }
+    void commit()
+    {
+        PhotoPlacement& p = s.Placement[h];
+        p.LastAnchorX = p.AnchorX;
+        p.LastAnchorY = p.AnchorY;
+    }
+    void end()
+    {
+        PhotoPlacement& p = s.Placement[h];
+        if (rotated)
+            rotatePoint(p.AnchorX, p.AnchorY, p.RotationDegrees * kRadiansPerDegree);
+    }
+};
+
+bool validHole(int h)
+{
+    return h >= 1 && h <= kHoleCount;
+}
+
+// A step needs a fitted photo: without one the size rule would divide by zero.
+bool canStep(const CompositionState& s, int h)
+{
+    if (!validHole(h) || !HasPhoto(s, h))
+        return false;
+    const PhotoPlacement& p = s.Placement[h];
+    return p.FitWidth > 0 && p.FitHeight > 0 && !p.SourcePhoto.isNull();
+}
+
+void startRepeat(CompositionState& s, RepeatTimer* timer, int action)
+{
+    s.RepeatAction = action;
+    if (timer)
+        timer->start();
+}
+
+void zoomStep(CompositionState& s, float delta)
+{
+    const int h = s.CurrentHole;
+    PhotoPlacement& p = s.Placement[h];
+    p.ZoomSteps += delta;
+    const float oldW = float(p.WorkingPhoto.width());
+    const float oldH = float(p.WorkingPhoto.height());
+
+    AnchorHandOver anchor{s, h};
+    anchor.begin();
+    anchor.commit();
+    RebuildWorkingPhoto(s, h);
+    anchor.end();
+    if (anchor.rotated)
+        rotatePoint(p.ScalePivotX, p.ScalePivotY, p.RotationDegrees * kRadiansPerDegree);
+
+    const float newW = float(p.WorkingPhoto.width());
+    const float newH = float(p.WorkingPhoto.height());
+    const float gx = oldW > 0 ? 1.0f - newW / oldW : 0.0f;
+    const float gy = oldH > 0 ? 1.0f - newH / oldH : 0.0f;
+    p.DrawX += gx * p.ScalePivotX;
+    p.DrawY += gy * p.ScalePivotY;
+    p.AnchorX += gx * p.ScalePivotX;
+    p.AnchorY += gy * p.ScalePivotY;
+    RenderComposite(s);
+}
+
+void rotateStep(CompositionState& s, float delta)
+{
+    const int h = s.CurrentHole;
+    PhotoPlacement& p = s.Placement[h];
+    AnchorHandOver anchor{s, h};
+    anchor.begin();
+    p.RotationDegrees += delta;
+    anchor.commit();
+    RebuildWorkingPhoto(s, h);
+    RenderComposite(s);
+    anchor.end();
+}
+
+}  // namespace
+
+bool FitPhotoIntoHole(CompositionState& s, const QString& path)
+{
+    const Bitmap photo = Bitmap::decodeFile(path);
+    if (photo.isNull())
+        return false;
+    return FitBitmapIntoHole(s, photo);
+}
+
+bool FitBitmapIntoHole(CompositionState& s, const Bitmap& photo)
+{
+    const int h = s.CurrentHole;
+    const float scale = s.TemplateScale;
+    if (!validHole(h) || photo.isNull() || scale <= 0 || s.HoleMask[h].isNull())
+        return false;
+
+    PhotoPlacement& p = s.Placement[h];
+    p.RotationDegrees = 0;
+
+    const HoleBox box = ComputeHoleBounds(s.HoleMask[h]).box;
+    // The hole's bounding box doubled about its centre, in view units. A hole
+    // one pixel wide would make an empty box; keep at least one pixel.
+    const float boxW = std::max(2.0f * float(box.Right - box.Left) / scale, 1.0f);
+    const float boxH = std::max(2.0f * float(box.Bottom - box.Top) / scale, 1.0f);
+    const float boxX = float(box.Left) / scale - boxW * 0.25f;
+    const float boxY = float(box.Top) / scale - boxH * 0.25f;
+
+    const float pw = float(photo.width());
+    const float ph = float(photo.height());
+    float f;
+    if (pw <= ph) {
+        f = ph / boxH;
+    } else {
+        f = pw / boxW;
+        if (boxH < ph / f)
+            f = ph / boxH;
+    }
+
+    p.SourcePhoto = Bitmap(photo.image());
+    const int sw = std::max(int(pw / f), 1);
+    const int sh = std::max(int(ph / f), 1);
+    Bitmap scaled = Bitmap::createArgb(sw, sh);
+    {
+        Graphics g(scaled);
+        g.drawImageRect(photo, QRectF(0, 0, pw, ph), QRectF(0, 0, pw / f, ph / f));
+    }
+    if (p.Mirrored)
+        scaled.mirrorHorizontally();
+    p.WorkingPhoto = std::move(scaled);
+
+    p.FitWidth = p.ScaledWidth = float(p.WorkingPhoto.width());
+    p.FitHeight = p.ScaledHeight = float(p.WorkingPhoto.height());
+    p.ZoomSteps = 0;
+
+    const QRectF fit = ComputeFitRect(s);
+    const float fx = float(fit.x());
+    const float fy = float(fit.y());
+    p.DrawX = boxX + fx;
+    p.DrawY = boxY + fy;
+    p.AnchorX = float(p.DrawX);
+    p.AnchorY = float(p.DrawY);
+    s.HoleCenterX[h] = s.FitCenterX[h] = boxW * 0.5f + boxX + fx;
+    s.HoleCenterY[h] = s.FitCenterY[h] = boxH * 0.5f + boxY + fy;
+
+    RebuildLayers(s);
+    RenderComposite(s);
+    return true;
+}
+
+bool RebuildWorkingPhoto(CompositionState& s, int h, bool drawSource)
+{
+    if (!validHole(h))
+        return false;
+    PhotoPlacement& p = s.Placement[h];
+    const float w0 = p.FitWidth;
+    const float h0 = p.FitHeight;
+    if (w0 <= 0 || h0 <= 0 || p.SourcePhoto.isNull())
+        return false;
+
+    const float k = float(s.ZoomStepPixels) * p.ZoomSteps;
+    if (w0 > h0) {
+        p.ScaledWidth = (w0 / h0) * k + w0;
+        p.ScaledHeight = k + h0;
+    } else {
+        p.ScaledWidth = k + w0;
+        p.ScaledHeight = (h0 / w0) * k + h0;
+    }
+    p.ScaledWidth = float(p.ScaledWidth * s.HoleMagnifyX[s.CurrentHole]);
+    p.ScaledHeight = float(p.ScaledHeight * s.HoleMagnifyY[s.CurrentHole]);
+
+    const double px = p.PivotX;
+    const double py = p.PivotY;
+    const int a = int(p.RotationDegrees);
+    const double theta = std::abs(a) * kRadiansPerDegree;
+    const double c = std::cos(theta);
+    const double sn = std::sin(theta);
+    auto rot = [&](double x, double y) {
+        return QPointF((x - px) * c + px - (y - py) * sn, (x - px) * sn + py + (y - py) * c);
+    };
+    const QPointF p1 = rot(0, 0);
+    const QPointF p2 = rot(p.ScaledWidth, 0);
+    const QPointF p3 = rot(0, p.ScaledHeight);
+    const QPointF p4 = rot(p.ScaledWidth, p.ScaledHeight);
+
+    const int d = std::abs(a) % 360;
+    double left, top, width, height;
+    if (d >= 1 && d <= 90) {
+        left = p3.x(); top = p1.y(); width = p2.x() - p3.x(); height = p4.y() - p1.y();
+    } else if (d >= 91 && d <= 180) {
+        left = p4.x(); top = p3.y(); width = p1.x() - p4.x(); height = p2.y() - p3.y();
+    } else if (d >= 181 && d <= 270) {
+        left = p2.x(); top = p4.y(); width = p3.x() - p2.x(); height = p1.y() - p4.y();
+    } else {
+        left = p1.x(); top = p2.y(); width = p4.x() - p1.x(); height = p3.y() - p2.y();
+    }
+    p.BoundsOffsetX = float(-left);
+    p.BoundsOffsetY = float(-top);
+    p.DrawX = left + p.AnchorX;
+    p.DrawY = top + p.AnchorY;
+
+    // A photo zoomed down to nothing still keeps a one-pixel working bitmap,
+    // never an unusable null one.
+    Bitmap t = Bitmap::createArgb(std::max(int(width), 1), std::max(int(height), 1));
+    if (drawSource) {
+        Graphics g(t);
+        const double cx = px + p.BoundsOffsetX;
+        const double cy = py + p.BoundsOffsetY;
+        g.translate(cx, cy);
+        g.rotate(p.RotationDegrees);
+        g.translate(-cx, -cy);
+        g.drawImageRect(p.SourcePhoto, QRectF(0, 0, p.SourcePhoto.width(), p.SourcePhoto.height()),
+                        QRectF(int(p.BoundsOffsetX), int(p.BoundsOffsetY), int(p.ScaledWidth), int(p.ScaledHeight)));
+    }
+    if (p.Mirrored)
+        t.mirrorHorizontally();
+    p.WorkingPhoto = std::move(t);
+    p.ScalePivotX = float(px);
+    p.ScalePivotY = float(py);
+    return true;
+}
+
+void EnlargePhoto(CompositionState& s, RepeatTimer* timer)
+{
+    if (!canStep(s, s.CurrentHole))
+        return;
+    startRepeat(s, timer, RepeatEnlarge);
+    zoomStep(s, 1.0f);
+}
+
+void ShrinkPhoto(CompositionState& s, RepeatTimer* timer)
+{
+    if (!canStep(s, s.CurrentHole))
+        return;
+    const Bitmap& photo = s.Placement[s.CurrentHole].WorkingPhoto;
+    if (photo.width() <= 20 || photo.height() <= 20)
+        return;
+    startRepeat(s, timer, RepeatShrink);
+    zoomStep(s, -1.0f);
+}
+
+void RotatePhotoClockwise(CompositionState& s, RepeatTimer* timer)
+{
+    if (!canStep(s, s.CurrentHole))
+        return;
+    startRepeat(s, timer, RepeatClockwise);
+    rotateStep(s, float(s.RotateStepDegrees));
+}
+
+void RotatePhotoCounterclockwise(CompositionState& s, RepeatTimer* timer)
+{
+    if (!canStep(s, s.CurrentHole))
+        return;
+    startRepeat(s, timer, RepeatCounterclockwise);
+    // Kept positive: the angle grows by 360 - step instead of going below 0.
+    rotateStep(s, float(360 - s.RotateStepDegrees));
+}
+
+void MovePhoto(CompositionState& s, int dx, int dy, RepeatTimer* timer)
+{
+    const int h = s.CurrentHole;
+    if (!validHole(h))
+        return;
+    int action = RepeatNone;
+    if (dy < 0)
+        action = RepeatUp;
+    else if (dy > 0)
+        action = RepeatDown;
+    else if (dx < 0)
+        action = RepeatLeft;
+    else if (dx > 0)
+        action = RepeatRight;
+    startRepeat(s, timer, action);
+    PhotoPlacement& p = s.Placement[h];
+    p.DrawX += dx;
+    p.AnchorX += float(dx);
+    p.DrawY += dy;
+    p.AnchorY += float(dy);
+    RenderComposite(s);
+}
+
+void MovePhotoUp(CompositionState& s, RepeatTimer* timer) { MovePhoto(s, 0, -s.MoveStepPixels, timer); }
+void MovePhotoDown(CompositionState& s, RepeatTimer* timer) { MovePhoto(s, 0, s.MoveStepPixels, timer); }
+void MovePhotoLeft(CompositionState& s, RepeatTimer* timer) { MovePhoto(s, -s.MoveStepPixels, 0, timer); }
+void MovePhotoRight(CompositionState& s, RepeatTimer* timer) { MovePhoto(s, s.MoveStepPixels, 0, timer); }
+
+void MirrorPhoto(CompositionState& s)
+{
+    const int h = s.CurrentHole;
+    if (!validHole(h))
+        return;
+    PhotoPlacement& p = s.Placement[h];
+    p.Mirrored = !p.Mirrored;
+    p.WorkingPhoto.mirrorHorizontally();
+    RenderComposite(s);
+}
+
+void ReleasePlacementButton(CompositionState& s, RepeatTimer* timer)
+{
+    if (timer)
+        timer->stop();
+    s.RepeatAction = RepeatNone;
+}
+
+void RunRepeatAction(CompositionState& s, RepeatTimer* timer)
+{
+    switch (s.RepeatAction) {
+    case RepeatEnlarge: EnlargePhoto(s, timer); break;
+    case RepeatShrink: ShrinkPhoto(s, timer); break;
+    case RepeatClockwise: RotatePhotoClockwise(s, timer); break;
+    case RepeatCounterclockwise: RotatePhotoCounterclockwise(s, timer); break;
+    case RepeatUp: MovePhotoUp(s, timer); break;
+    case RepeatDown: MovePhotoDown(s, timer); break;
+    case RepeatLeft: MovePhotoLeft(s, timer); break;
+    case RepeatRight: MovePhotoRight(s, timer); break;
+    default: break;
+    }
+}
+
+void RunKeyboardStep(CompositionState& s, RepeatCode action, RepeatTimer* timer)
+{
+    if (timer)
+        timer->stop();
+    const int move = s.MoveStepPixels;
+    const int rotate = s.RotateStepDegrees;
+    const int zoom = s.ZoomStepPixels;
+    s.MoveStepPixels = 1;
+    s.RotateStepDegrees = 1;
+    s.ZoomStepPixels = zoom + 1;
+    const int saved = s.RepeatAction;
+    s.RepeatAction = action;
+    RunRepeatAction(s, nullptr);
+    s.RepeatAction = saved;
+    s.MoveStepPixels = move;
+    s.RotateStepDegrees = rotate;
+    s.ZoomStepPixels = zoom;
+    if (timer)
+        timer->stop();
+}
+
+void LiveFrameStep(CompositionState& s)
+{
+    const int h = s.CurrentHole;
+    if (!validHole(h))
+        return;
+    PhotoPlacement& p = s.Placement[h];
+    if (p.SourcePhoto.isNull() || p.SourcePhoto.width() <= 0 || p.SourcePhoto.height() <= 0)
+        return;
+    p.FitWidth = p.ScaledWidth = float(p.SourcePhoto.width());
+    p.FitHeight = p.ScaledHeight = float(p.SourcePhoto.height());
+    AnchorHandOver anchor{s, h};
+    anchor.begin();
+    anchor.commit();
+    RebuildWorkingPhoto(s, h);
+    RenderComposite(s);
+    anchor.end();
+}
+
+void SelectPhotoPageHole(CompositionState& s, int hole)
+{
+    if (!validHole(hole))
+        return;
+    SelectHole(s, hole);
+    RebuildLayers(s);
+    RenderComposite(s);
+}
+
+PlacementRepeatTimer::PlacementRepeatTimer(CompositionState& state, QObject* parent)
+    : QObject(parent), state_(state)
+{
+    timer_.setInterval(kIntervalMs);
+    connect(&timer_, &QTimer::timeout, this, &PlacementRepeatTimer::tick);
+}
+
+void PlacementRepeatTimer::start()
+{
+    // A running timer keeps its rhythm: re-pressing from a tick must not
+    // push the next tick back.
+    if (!timer_.isActive())
+        timer_.start();
+}
+
+void PlacementRepeatTimer::stop()
+{
+    timer_.stop();
+}
+
+bool PlacementRepeatTimer::isActive() const
+{
+    return timer_.isActive();
+}
+
+void PlacementRepeatTimer::tick()
+{
+    RunRepeatAction(state_, this);
+    emit stepped();
+}
+
+}  // namespace pj

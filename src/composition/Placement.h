@@ -1,0 +1,61 @@
+#pragma once
+// Putting a photo into the current hole and moving, zooming, rotating and
+// mirroring it there. Every press operation ends with a composite render; the
+// caller refreshes the canvas control.
+
+#include "composition/CompositionState.h"
+
+#include <QString>
+
+namespace pj {
+
+class RepeatTimer;
+
+enum RepeatCode {
+    RepeatNone = 0,
+    RepeatEnlarge = 1,
+    RepeatShrink = 2,
+    RepeatClockwise = 3,
+    RepeatCounterclockwise = 4,
+    RepeatUp = 5,
+    RepeatDown = 6,
+    RepeatLeft = 7,
+    RepeatRight = 8,
+};
+
+// Fits a decoded photo into the current hole. False (and the hole unchanged)
+// when the file does not decode or there is no template to fit into.
+bool FitPhotoIntoHole(CompositionState& state, const QString& path);
+bool FitBitmapIntoHole(CompositionState& state, const Bitmap& photo);
+
+// Rebuilds WorkingPhoto[h] from SourcePhoto[h], zoom, rotation and mirror.
+// When drawSource is false the working photo only takes its new size.
+bool RebuildWorkingPhoto(CompositionState& state, int hole, bool drawSource = true);
+
+void EnlargePhoto(CompositionState& state, RepeatTimer* timer = nullptr);
+void ShrinkPhoto(CompositionState& state, RepeatTimer* timer = nullptr);
+void RotatePhotoClockwise(CompositionState& state, RepeatTimer* timer = nullptr);
+void RotatePhotoCounterclockwise(CompositionState& state, RepeatTimer* timer = nullptr);
+// dx, dy are multiples of MoveStepPixels; the direction picks RepeatAction.
+void MovePhoto(CompositionState& state, int dx, int dy, RepeatTimer* timer = nullptr);
+void MovePhotoUp(CompositionState& state, RepeatTimer* timer = nullptr);
+void MovePhotoDown(CompositionState& state, RepeatTimer* timer = nullptr);
+void MovePhotoLeft(CompositionState& state, RepeatTimer* timer = nullptr);
+void MovePhotoRight(CompositionState& state, RepeatTimer* timer = nullptr);
+void MirrorPhoto(CompositionState& state);
+void ReleasePlacementButton(CompositionState& state, RepeatTimer* timer);
+
+// Runs the step RepeatAction names (the repeat timer's tick).
+void RunRepeatAction(CompositionState& state, RepeatTimer* timer);
+
+// One key press of the Edit page: 1 pixel, 1 degree and one more zoom pixel
+// for this step only, without starting the repeat.
+void RunKeyboardStep(CompositionState& state, RepeatCode action, RepeatTimer* timer);
+
+// A new webcam frame has replaced SourcePhoto of the current hole.
+void LiveFrameStep(CompositionState& state);
+
+// The Photo page's hole selector: select, rebuild the layers, render.
+void SelectPhotoPageHole(CompositionState& state, int hole);
+
+}  // namespace pj
