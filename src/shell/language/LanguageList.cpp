@@ -1,0 +1,144 @@
+#include "shell/language/LanguageList.h"
+
+#include <QFile>
+#include <QHash>
+#include <QStringDecoder>
+
+namespace pj {
+
+namespace {
+
+// Bytes 0x80 to 0x9F of Windows-1252, the code page the five languages'
+// files used on their original platform; the rest of it is Latin-1.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString decodeCp1252(const QByteArray& bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        text[i] = (byte >= 0x80 && byte <= 0x9F) ? QChar(kCp1252High[byte - 0x80]) : QChar(byte);
+    }
+    return text;
+}
+
+QString decodeFile(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8);  // drops a leading byte-order mark
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return decodeCp1252(bytes);
+    return text;
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r';
+}
+
+QStringView trimmedBlanks(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+bool isQuote(QChar c)
+{
+    return c == u'"' || c == u'\'';
+}
+
+// Cuts a text to at most `limit` characters without splitting a surrogate pair.
+QString cutToCodePoints(QStringView text, qsizetype limit)
+{
+    qsizetype units = 0;
+    qsizetype points = 0;
+    while (units < text.size() && points < limit) {
+        const bool pair = text[units].isHighSurrogate() && units + 1 < text.size()
+                          && text[units + 1].isLowSurrogate();
+        units += pair ? 2 : 1;
+        ++points;
+    }
+    return text.first(units).toString();
+}
+
+QString readValue(QStringView raw)
+{
+    QStringView value = trimmedBlanks(raw);
+    if (value.size() >= 2 && isQuote(value.front()) && value.back() == value.front())
+        value = value.sliced(1, value.size() - 2);
+    return cutToCodePoints(value, LanguageList::kMaxTextLength);
+}
+
+// Keys of section "String" (any letter case), the first occurrence winning.
+QHash<QString, QString> stringSection(const QString& text)
+{
+    QHash<QString, QString> values;
+    bool inSection = false;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        const QStringView trimmed = trimmedBlanks(line);
+        if (trimmed.isEmpty() || trimmed.front() == u';' || trimmed.front() == u'#')
+            continue;
+        if (trimmed.front() == u'[') {
+            const qsizetype close = trimmed.indexOf(u']');
+            const QStringView name = close < 0 ? trimmed.sliced(1) : trimmed.sliced(1, close - 1);
+            inSection = trimmedBlanks(name).compare(QLatin1StringView(LanguageList::kSection),
+                                                    Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0)
+            continue;
+        const QString key = trimmedBlanks(line.first(equals)).toString().toCaseFolded();
+        if (!key.isEmpty() && !values.contains(key))
+            values.insert(key, readValue(line.sliced(equals + 1)));
+    }
+    return values;
+}
+
+}  // namespace
+
+LanguageList LanguageList::fromFile(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return fromBytes(QByteArray());
+    return fromBytes(file.readAll());
+}
+
+LanguageList LanguageList::fromBytes(const QByteArray& content)
+{
+    const QHash<QString, QString> values = stringSection(decodeFile(content));
+    LanguageList list;
+    for (int key = 1; key <= kMaxKeys; ++key) {
+        const QString text = values.value(QString::number(key), QStringLiteral("0"));
+        if (text.isEmpty()) {
+            list.endMarker_ = key;
+            return list;
+        }
+        list.texts_.append(text);
+    }
+    // No end marker: keep nothing, so no caller can put these texts anywhere.
+    list.texts_.clear();
+    return list;
+}
+
+QString LanguageList::text(int key) const
+{
+    if (key < 1 || key > texts_.size())
+        return QString();
+    return texts_[key - 1];
+}
+
+}  // namespace pj

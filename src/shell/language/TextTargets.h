@@ -1,0 +1,63 @@
+#pragma once
+// Where each language key goes: the controls, menu entries, hints and text
+// slots that applying a language changes, as data the main window walks.
+
+#include <span>
+
+namespace pj {
+
+// Texts that other parts of the window read when they need them; the value
+// is the language key that fills the slot.
+enum class TextSlot : int {
+    WarningCaption = 8,
+    EmptyHoleMessage = 9,
+    NoPhotoMessage = 10,
+    WebcamMessage = 11,
+    OutputCaption = 12,
+    MailFailureMessage = 14,
+    DemoVideoText = 30,  // held with four trailing blanks, for the typed label
+    MaskPageTitle = 37,
+    EditPageTitle = 38,
+    MainPageTitle = 39,
+    TemplePageTitle = 40,
+    PhotoPageTitle = 41,
+    TextPageTitle = 42,
+};
+
+// The title slot of a page of the page stack (0 Main, 1 Temple, 2 Photo,
+// 3 Edit, 4 Text, 5 Mask); MainPageTitle for any other index.
+TextSlot pageTitleSlot(int pageIndex);
+
+enum class TextTargetKind {
+    MenuCaption,    // a main menu entry's caption
+    ButtonCaption,  // a TMyImage caption, set through its Text setter
+    LabelCaption,   // a label's caption
+    Hint,           // a control's tooltip
+    Slot,           // a TextSlot, read through LanguageTexts::slot
+};
+
+struct TextTarget {
+    int key;
+    TextTargetKind kind;
+    const char* name;  // control or menu entry name; for a Slot, the slot's name
+};
+
+// Every target, in increasing key order (the order in which a language is
+// applied); a key with several targets appears once per target.
+std::span<const TextTarget> textTargets();
+
+// The targets of one key; empty for the keys that carry no interface text
+// (1, 2, 7, 13 and 63 to 99).
+std::span<const TextTarget> textTargetsOf(int key);
+
+// The window's own English text for a key whose targets are controls or
+// menu entries; nullptr for keys whose only targets are slots and for the
+// keys without targets.
+const char* windowText(int key);
+
+// The English text a slot holds until a language list fills it, so that the
+// interface stays usable when no language file can be applied; nullptr for
+// keys that are not slots.
+const char* fallbackSlotText(int key);
+
+}  // namespace pj

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "shell/language/LanguageList.h"
+#include "shell/language/LanguageTexts.h"
+#include "shell/language/Languages.h"
+#include "shell/language/TextTargets.h"
+
+#include <QFont>
+#include <QFontMetrics>
+
+namespace {
+
+using pj::LanguageList;
+
+QString shippedFile(const pj::LanguageInfo& language)
+{
+    return QStringLiteral(PJ_LANGUAGE_DATA_DIR "/") + QString::fromLatin1(language.fileName);
+}
+
+TEST(ShippedLanguageFiles, EveryFileFillsKeys1To72AndEndsAt73)
+{
+    for (const pj::LanguageInfo& language : pj::kLanguages) {
+        SCOPED_TRACE(language.fileName);
+        const LanguageList list = LanguageList::fromFile(shippedFile(language));
+        EXPECT_EQ(list.endMarker(), 73);
+        for (int key = 1; key <= 72; ++key) {
+            SCOPED_TRACE(key);
+            EXPECT_FALSE(list.text(key).isEmpty());
+            EXPECT_NE(list.text(key), "0");  // "0" is what a missing key reads as
+        }
+    }
+}
+
+TEST(ShippedLanguageFiles, EnglishFileHoldsTheWindowsOwnTexts)
+{
+    const LanguageList english = LanguageList::fromFile(shippedFile(*pj::findLanguage(1)));
+    const pj::LanguageTexts defaults;
+    for (const pj::TextTarget& target : pj::textTargets()) {
+        SCOPED_TRACE(target.key);
+        EXPECT_EQ(english.text(target.key), defaults.text(target.key));
+    }
+}
+
+TEST(ShippedLanguageFiles, TranslationsAreNotEnglish)
+{
+    const LanguageList english = LanguageList::fromFile(shippedFile(*pj::findLanguage(1)));
+    for (int number = 2; number <= 5; ++number) {
+        const pj::LanguageInfo& language = *pj::findLanguage(number);
+        SCOPED_TRACE(language.fileName);
+        const LanguageList list = LanguageList::fromFile(shippedFile(language));
+        int same = 0;
+        for (int key = 1; key <= 72; ++key)
+            same += list.text(key) == english.text(key);
+        // Names, "OK", "Zoom +" and the like may stay as they are; little else.
+        EXPECT_LE(same, 8);
+    }
+}
+
+int textWidth(const QString& family, int pixelSize, bool bold, const QString& text)
+{
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return QFontMetrics(font).horizontalAdvance(text);
+}
+
+// Captions are drawn from a fixed point and cut by the button's edge, so a
+// translation must fit the room the English caption has.
+TEST(ShippedLanguageFiles, CaptionsFitTheirControls)
+{
+    const QString buttonFont = QStringLiteral("Times New Roman");
+    // 67 x 26 text buttons: caption from x 18 (OK) or 8, clear of the 2-pixel rim.
+    const struct {
+        int key;
+        int room;
+    } wide[] = {{15, 67 - 8 - 2}, {16, 67 - 8 - 2}, {17, 67 - 18 - 2}, {18, 67 - 8 - 2}};
+    // 32 x 21 buttons: whatever font they use must fit "Open", the widest
+    // English caption there; a translation may be a little wider.
+    const int smallRoom = textWidth(buttonFont, 16, true, QStringLiteral("Open")) * 5 / 4;
+
+    for (const pj::LanguageInfo& language : pj::kLanguages) {
+        SCOPED_TRACE(language.fileName);
+        const LanguageList list = LanguageList::fromFile(shippedFile(language));
+        for (const auto& button : wide) {
+            SCOPED_TRACE(list.text(button.key).toStdString());
+            EXPECT_LE(textWidth(buttonFont, 16, true, list.text(button.key)), button.room);
+        }
+        for (int key : {19, 20, 21}) {
+            SCOPED_TRACE(list.text(key).toStdString());
+            EXPECT_LE(textWidth(buttonFont, 16, true, list.text(key)), smallRoom);
+        }
+        // The 105-pixel demo video label ends up showing the text and three blanks.
+        EXPECT_LE(textWidth("MS Sans Serif", 11, false, list.text(30) + "   "), 105)
+            << list.text(30).toStdString();
+        // The 89-pixel page title label, 8 pixels high.
+        for (int key = 37; key <= 42; ++key)
+            EXPECT_LE(textWidth("MS Sans Serif", 8, false, list.text(key)), 89)
+                << list.text(key).toStdString();
+    }
+}
+
+}  // namespace
