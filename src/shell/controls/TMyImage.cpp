@@ -1,0 +1,265 @@
+#include "shell/controls/TMyImage.h"
+
+#include "shell/controls/HotLook.h"
+
+#include <QEnterEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextDocument>
+
+namespace pj {
+
+namespace {
+
+// Skin captions are sized for a 96 dpi screen whatever resolution a loaded
+// picture file happens to carry.
+constexpr qreal kCaptionDpi = 96.0;
+
+CaptionFont defaultCaptionFont()
+{
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPointSize(12);
+    font.setBold(true);
+    return CaptionFont{font, QColor(255, 255, 255)};
+}
+
+QFont pixelSizedFont(QFont font)
+{
+    if (font.pixelSize() <= 0 && font.pointSizeF() > 0)
+        font.setPixelSize(qRound(font.pointSizeF() * kCaptionDpi / 72.0));
+    // The caption becomes part of a picture that is tinted, saved and shown
+    // anywhere: no colour fringes from screen subpixel rendering.
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoSubpixelAntialias));
+    return font;
+}
+
+bool paintable(const QImage& image)
+{
+    switch (image.format()) {
+    case QImage::Format_Invalid:
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+        return false;
+    default:
+        return true;
+    }
+}
+
+}  // namespace
+
+TMyImage::TMyImage(QWidget* parent)
+    : QWidget(parent), text_(QStringLiteral("Caption")), textFont_(defaultCaptionFont())
+{
+    setCursor(Qt::PointingHandCursor);
+    // Pointer-move events arrive without a button held, as for any picture control.
+    setMouseTracking(true);
+}
+
+TMyImage::~TMyImage() = default;
+
+void TMyImage::SetNormalPicture(const QImage& picture)
+{
+    normalPicture_ = picture;
+    autoSize_ = true;
+    showNormalLook();
+}
+
+void TMyImage::SetAutoSize(bool on)
+{
+    autoSize_ = on;
+    if (autoSize_ && !picture_.isNull())
+        resize(picture_.size());
+}
+
+void TMyImage::writeTexta(const QString& text)
+{
+    text_ = text;
+    SetNormalPicture(normalPicture_);
+}
+
+void TMyImage::SetTextFont(const CaptionFont& font)
+{
+    textFont_ = font;
+    SetNormalPicture(normalPicture_);
+}
+
+void TMyImage::SetTextLeft(int left)
+{
+    textLeft_ = left;
+    SetNormalPicture(normalPicture_);
+}
+
+void TMyImage::SetTextTop(int top)
+{
+    textTop_ = top;
+    SetNormalPicture(normalPicture_);
+}
+
+void TMyImage::SetShow(bool on)
+{
+    showText_ = on;
+    SetNormalPicture(normalPicture_);
+}
+
+void TMyImage::SetHint(const QString& hint)
+{
+    hint_ = hint;
+    // Hints are language texts: mark them up as escaped text so that nothing
+    // in them is ever read as markup.
+    setToolTip(hint.isEmpty() ? QString() : Qt::convertFromPlainText(hint, Qt::WhiteSpaceNoWrap));
+}
+
+void TMyImage::SetText(QImage& picture) const
+{
+    if (picture.isNull())
+        return;
+    if (!paintable(picture))
+        picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+
+    QPainter painter(&picture);
+    const QFont font = pixelSizedFont(textFont_.font);
+    painter.setFont(font);
+    painter.setPen(textFont_.color);
+    painter.setBrush(Qt::NoBrush);
+    // The given corner is the top of the text cell, not the baseline.
+    const QFontMetrics metrics(font, &picture);
+    painter.drawText(QPoint(textLeft_, textTop_ + metrics.ascent()), text_);
+}
+
+void TMyImage::SetHotPicture(const QImage& source, QImage& target) const
+{
+    target = makeHotLook(source);
+    if (showText_)
+        SetText(target);
+}
+
+void TMyImage::SetHotPicture()
+{
+    QImage hot;
+    SetHotPicture(normalPicture_, hot);
+    showPicture(std::move(hot));
+}
+
+QSize TMyImage::sizeHint() const
+{
+    return picture_.isNull() ? QWidget::sizeHint() : picture_.size();
+}
+
+void TMyImage::showPicture(QImage picture)
+{
+    picture_ = std::move(picture);
+    if (autoSize_ && !picture_.isNull())
+        resize(picture_.size());
+    updateGeometry();
+    update();
+}
+
+void TMyImage::showNormalLook()
+{
+    // The caption goes on a copy: NormalPicture stays the bare face, so a new
+    // caption, font or place never leaves the old caption behind.
+    QImage look = normalPicture_;
+    if (showText_)
+        SetText(look);
+    showPicture(std::move(look));
+}
+
+bool TMyImage::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            break;
+        if (!isEnabled()) {
+            event->ignore();
+            return false;
+        }
+        showNormalLook();
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            break;
+        if (!isEnabled()) {
+            event->ignore();
+            return false;
+        }
+        // Read as unsigned 16-bit numbers: a release left of or above the
+        // control counts as outside, as does one on column 0 or row 0.
+        const QPoint at = mouse->position().toPoint();
+        const int x = static_cast<quint16>(at.x());
+        const int y = static_cast<quint16>(at.y());
+        if (x > 0 && x < width() && y > 0 && y < height())
+            SetHotPicture();
+        break;
+    }
+    case QEvent::Enter:
+        if (!isEnabled())
+            return true;
+        SetHotPicture();
+        break;
+    case QEvent::Leave:
+        if (!isEnabled())
+            return true;
+        showNormalLook();
+        break;
+    default:
+        break;
+    }
+    return standardHandling(event);
+}
+
+void TMyImage::paintEvent(QPaintEvent*)
+{
+    if (picture_.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(0, 0, picture_);
+}
+
+void TMyImage::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        clickArmed_ = true;
+    emit mouseDown(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+void TMyImage::mouseMoveEvent(QMouseEvent* event)
+{
+    emit mouseMove(event->buttons(), event->modifiers(), event->position().toPoint());
+}
+
+void TMyImage::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        const bool click = clickArmed_ && rect().contains(at);
+        clickArmed_ = false;
+        if (click)
+            emit clicked();
+    }
+    emit mouseUp(event->button(), event->modifiers(), at);
+}
+
+void TMyImage::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click is not a click of its own.
+    emit doubleClicked();
+    emit mouseDown(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+void TMyImage::enterEvent(QEnterEvent*)
+{
+    emit mouseEnter();
+}
+
+void TMyImage::leaveEvent(QEvent*)
+{
+    emit mouseLeave();
+}
+
+}  // namespace pj
