@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QTextDocument>
 
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
