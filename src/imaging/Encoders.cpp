@@ -1,5 +1,6 @@
 #include "imaging/Encoders.h"
 
+#include <QHash>
 #include <QImageWriter>
 #include <QSaveFile>
 
@@ -55,6 +56,64 @@ std::vector<QString> encoderMimeTypes()
     return list;
 }
 
+namespace {
+
+// Pictures of at most 256 colours get those colours exactly; returns false
+// when there are more.
+bool exactPalette(const std::vector<GifByteType>& red, const std::vector<GifByteType>& green,
+                  const std::vector<GifByteType>& blue, std::vector<GifColorType>& palette,
+                  std::vector<GifByteType>& indices)
+{
+    QHash<quint32, int> slot;
+    palette.clear();
+    quint32 lastKey = 0xFFFFFFFFu;  // runs of one colour skip the lookup
+    int lastIndex = 0;
+    for (size_t i = 0; i < red.size(); ++i) {
+        const quint32 key = (quint32(red[i]) << 16) | (quint32(green[i]) << 8) | blue[i];
+        if (key != lastKey) {
+            auto it = slot.constFind(key);
+            if (it == slot.constEnd()) {
+                if (palette.size() == 256)
+                    return false;
+                it = slot.insert(key, int(palette.size()));
+                palette.push_back(GifColorType{red[i], green[i], blue[i]});
+            }
+            lastKey = key;
+            lastIndex = it.value();
+        }
+        indices[i] = GifByteType(lastIndex);
+    }
+    return true;
+}
+
+// giflib's quantiser keeps only 5 bits per channel, so its palette is darker
+// than the picture (white comes out 248). Each entry becomes the mean of the
+// pixels that were given it instead.
+void refinePalette(const std::vector<GifByteType>& red, const std::vector<GifByteType>& green,
+                   const std::vector<GifByteType>& blue, const std::vector<GifByteType>& indices,
+                   std::vector<GifColorType>& palette)
+{
+    std::vector<quint64> sumR(palette.size()), sumG(palette.size()), sumB(palette.size()), count(palette.size());
+    for (size_t i = 0; i < indices.size(); ++i) {
+        const size_t k = indices[i];
+        if (k >= palette.size())
+            continue;
+        sumR[k] += red[i];
+        sumG[k] += green[i];
+        sumB[k] += blue[i];
+        ++count[k];
+    }
+    for (size_t k = 0; k < palette.size(); ++k) {
+        if (count[k] == 0)
+            continue;
+        const quint64 half = count[k] / 2;
+        palette[k] = GifColorType{GifByteType((sumR[k] + half) / count[k]), GifByteType((sumG[k] + half) / count[k]),
+                                  GifByteType((sumB[k] + half) / count[k])};
+    }
+}
+
+}  // namespace
+
 Status writeGif(const QImage& source, QIODevice& device)
 {
     const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
@@ -75,13 +134,20 @@ Status writeGif(const QImage& source, QIODevice& device)
         }
     }
 
-    int paletteSize = 256;
-    std::vector<GifColorType> palette(256);
-    if (GifQuantizeBuffer(unsigned(width), unsigned(height), &paletteSize, red.data(), green.data(), blue.data(),
-                          indices.data(), palette.data()) == GIF_ERROR)
-        return Status::OutOfMemory;
+    std::vector<GifColorType> palette;
+    if (!exactPalette(red, green, blue, palette, indices)) {
+        int paletteSize = 256;
+        palette.assign(256, GifColorType{0, 0, 0});
+        if (GifQuantizeBuffer(unsigned(width), unsigned(height), &paletteSize, red.data(), green.data(), blue.data(),
+                              indices.data(), palette.data()) == GIF_ERROR)
+            return Status::OutOfMemory;
+        refinePalette(red, green, blue, indices, palette);
+    }
 
-    ColorMapObject* map = GifMakeMapObject(256, palette.data());
+    // A colour table holds a power of two entries.
+    const int bits = std::max(1, GifBitSize(int(palette.size())));
+    palette.resize(size_t(1) << bits, GifColorType{0, 0, 0});
+    ColorMapObject* map = GifMakeMapObject(int(palette.size()), palette.data());
     if (!map)
         return Status::OutOfMemory;
 
@@ -91,7 +157,7 @@ Status writeGif(const QImage& source, QIODevice& device)
         GifFreeMapObject(map);
         return Status::WriteFailed;
     }
-    bool ok = EGifPutScreenDesc(gif, width, height, 8, 0, map) != GIF_ERROR
+    bool ok = EGifPutScreenDesc(gif, width, height, bits, 0, map) != GIF_ERROR
         && EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) != GIF_ERROR;
     for (int y = 0; ok && y < height; ++y)
         ok = EGifPutLine(gif, indices.data() + size_t(y) * size_t(width), width) != GIF_ERROR;

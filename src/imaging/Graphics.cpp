@@ -160,7 +160,9 @@ void Graphics::apply(const Brush& brush)
 }
 
 namespace {
-// Texture brushes do not repeat: outside the texture nothing is painted.
+// Texture brushes do not repeat: outside the texture nothing is painted. The
+// texture lies in world coordinates (it moves with the transform), so the clip
+// that stops the repeat is set in the same coordinates.
 template<typename Fn>
 void withTextureClamp(QPainter& painter, const Brush& brush, Fn&& fill)
 {
@@ -169,10 +171,7 @@ void withTextureClamp(QPainter& painter, const Brush& brush, Fn&& fill)
         return;
     }
     painter.save();
-    const QTransform t = painter.transform();
-    painter.setTransform(QTransform());
-    painter.setClipRect(brush.texture->image().rect(), Qt::IntersectClip);
-    painter.setTransform(t);
+    painter.setClipRect(QRectF(brush.texture->image().rect()), Qt::IntersectClip);
     fill();
     painter.restore();
 }

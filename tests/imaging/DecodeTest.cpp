@@ -1,0 +1,461 @@
+// Decoding picture files: the formats, the failures, EXIF orientation and the
+// pixel limit.
+
+#include "imaging/Imaging.h"
+#include "support/ImageCompare.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+using namespace pj::imaging;
+using pj::test::pixelNear;
+
+namespace {
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Four quadrants of clearly different colours: a decoder that flips, rotates
+// or swaps channels puts a wrong colour in some quadrant.
+QImage quadrants(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool right = x >= w / 2, bottom = y >= h / 2;
+            img.setPixel(x, y, !right ? (!bottom ? qRgb(220, 30, 30) : qRgb(30, 30, 220))
+                                      : (!bottom ? qRgb(30, 200, 30) : qRgb(240, 240, 240)));
+        }
+    return img;
+}
+
+void expectQuadrants(const QImage& img, int tolerance)
+{
+    const int w = img.width(), h = img.height();
+    EXPECT_TRUE(pixelNear(img, w / 4, h / 4, qRgb(220, 30, 30), tolerance));
+    EXPECT_TRUE(pixelNear(img, w / 4, 3 * h / 4, qRgb(30, 30, 220), tolerance));
+    EXPECT_TRUE(pixelNear(img, 3 * w / 4, h / 4, qRgb(30, 200, 30), tolerance));
+    EXPECT_TRUE(pixelNear(img, 3 * w / 4, 3 * h / 4, qRgb(240, 240, 240), tolerance));
+}
+
+// --- byte builders ---------------------------------------------------------
+
+void putBe16(QByteArray& out, quint16 v)
+{
+    out.append(char(v >> 8));
+    out.append(char(v & 0xFF));
+}
+
+void putBe32(QByteArray& out, quint32 v)
+{
+    putBe16(out, quint16(v >> 16));
+    putBe16(out, quint16(v & 0xFFFF));
+}
+
+// An APP1 segment holding a big-endian Exif block with one IFD entry:
+// Orientation (tag 0x0112, SHORT).
+QByteArray exifOrientationSegment(quint16 orientation)
+{
+    QByteArray payload("Exif\0\0", 6);
+    payload.append("MM", 2);
+    putBe16(payload, 0x002A);
+    putBe32(payload, 8);  // first IFD right after the TIFF header
+    putBe16(payload, 1);  // one entry
+    putBe16(payload, 0x0112);
+    putBe16(payload, 3);  // SHORT
+    putBe32(payload, 1);  // count
+    putBe16(payload, orientation);
+    putBe16(payload, 0);  // value field padding
+    putBe32(payload, 0);  // no next IFD
+
+    QByteArray segment;
+    segment.append(char(0xFF));
+    segment.append(char(0xE1));
+    putBe16(segment, quint16(payload.size() + 2));
+    segment.append(payload);
+    return segment;
+}
+
+// A JPEG written by Qt with an Exif orientation spliced in right after SOI.
+QByteArray jpegWithOrientation(const QImage& img, quint16 orientation)
+{
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter w(&buffer, "jpeg");
+        w.setQuality(95);
+        if (!w.write(img))
+            return {};
+    }
+    if (jpeg.size() < 2 || uchar(jpeg[0]) != 0xFF || uchar(jpeg[1]) != 0xD8)
+        return {};
+    jpeg.insert(2, exifOrientationSegment(orientation));
+    return jpeg;
+}
+
+quint32 crc32(const QByteArray& data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char ch : data) {
+        crc ^= uchar(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putChunk(QByteArray& png, const char* type, const QByteArray& data)
+{
+    putBe32(png, quint32(data.size()));
+    QByteArray typed(type, 4);
+    typed.append(data);
+    png.append(typed);
+    putBe32(png, crc32(typed));
+}
+
+// A tiny PNG whose header claims width x height; its data cannot fill that.
+QByteArray pngClaimingSize(quint32 width, quint32 height)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray ihdr;
+    putBe32(ihdr, width);
+    putBe32(ihdr, height);
+    ihdr.append(char(8));  // bit depth
+    ihdr.append(char(2));  // truecolour
+    ihdr.append(char(0));
+    ihdr.append(char(0));
+    ihdr.append(char(0));
+    putChunk(png, "IHDR", ihdr);
+    putChunk(png, "IDAT", QByteArray("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9));
+    putChunk(png, "IEND", QByteArray());
+    return png;
+}
+
+class DecodeTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+// --- formats ----------------------------------------------------------------
+
+struct FormatCase {
+    const char* name;
+    const char* qtFormat;
+    const char* fileName;
+    int tolerance;  // lossy formats differ a little
+};
+
+class DecodeFormat : public DecodeTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(DecodeFormat, ReadsSizeAndPixels)
+{
+    const FormatCase& c = GetParam();
+    ASSERT_TRUE(dir.isValid());
+    const QImage src = quadrants(64, 48);
+    const QString file = path(QString::fromLatin1(c.fileName));
+    ASSERT_TRUE(src.save(file, c.qtFormat)) << "Qt could not write " << c.name;
+
+    EXPECT_EQ(Bitmap::probeSize(file), QSize(64, 48));
+    Bitmap b = Bitmap::decodeFile(file);
+    ASSERT_FALSE(b.isNull()) << statusText(b.status()).toStdString();
+    EXPECT_EQ(b.status(), Status::Ok);
+    EXPECT_EQ(b.size(), QSize(64, 48));
+    expectQuadrants(b.image(), c.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DecodeFormat,
+                         ::testing::Values(FormatCase{"jpeg", "jpeg", "a.jpg", 12},
+                                           FormatCase{"bmp", "bmp", "a.bmp", 0},
+                                           FormatCase{"png", "png", "a.png", 0},
+                                           FormatCase{"tiff", "tiff", "a.tif", 0},
+                                           // The content decides, not the name.
+                                           FormatCase{"png_named_jpg", "png", "png-with-jpeg-name.jpg", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Qt 6 cannot write GIF: build one by hand. Every pixel is its own LZW code
+// and a clear code follows every two of them, so codes stay 3 bits wide.
+QByteArray handMadeGif(const QImage& img, const QRgb (&palette)[4])
+{
+    QByteArray gif("GIF89a", 6);
+    auto putLe16 = [&gif](int v) {
+        gif.append(char(v & 0xFF));
+        gif.append(char((v >> 8) & 0xFF));
+    };
+    putLe16(img.width());
+    putLe16(img.height());
+    gif.append(char(0x81));  // global colour table of 4 entries, 2 bits
+    gif.append(char(0));
+    gif.append(char(0));
+    for (const QRgb c : palette) {
+        gif.append(char(qRed(c)));
+        gif.append(char(qGreen(c)));
+        gif.append(char(qBlue(c)));
+    }
+    gif.append(',');
+    putLe16(0);
+    putLe16(0);
+    putLe16(img.width());
+    putLe16(img.height());
+    gif.append(char(0));
+    gif.append(char(2));  // LZW minimum code size
+
+    QByteArray data;
+    quint32 acc = 0;
+    int bits = 0;
+    auto put = [&](int code) {
+        acc |= quint32(code) << bits;
+        bits += 3;
+        while (bits >= 8) {
+            data.append(char(acc & 0xFF));
+            acc >>= 8;
+            bits -= 8;
+        }
+    };
+    constexpr int clear = 4, end = 5;
+    int sinceClear = 2;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            if (sinceClear == 2) {
+                put(clear);
+                sinceClear = 0;
+            }
+            const QRgb px = img.pixel(x, y) | 0xFF000000u;
+            int index = 0;
+            while (index < 3 && palette[index] != px)
+                ++index;
+            put(index);
+            ++sinceClear;
+        }
+    put(end);
+    if (bits > 0)
+        data.append(char(acc & 0xFF));
+    for (qsizetype i = 0; i < data.size(); i += 255) {
+        const QByteArray block = data.mid(i, 255);
+        gif.append(char(block.size()));
+        gif.append(block);
+    }
+    gif.append(char(0));
+    gif.append(';');
+    return gif;
+}
+
+}  // namespace
+
+TEST_F(DecodeTest, GifDecodes)
+{
+    const QRgb palette[4] = {qRgb(220, 30, 30), qRgb(30, 30, 220), qRgb(30, 200, 30), qRgb(240, 240, 240)};
+    const QString file = path("hand.gif");
+    ASSERT_TRUE(writeBytes(file, handMadeGif(quadrants(30, 20), palette)));
+    EXPECT_EQ(Bitmap::probeSize(file), QSize(30, 20));
+    Bitmap b = Bitmap::decodeFile(file);
+    ASSERT_FALSE(b.isNull()) << statusText(b.status()).toStdString();
+    EXPECT_EQ(b.size(), QSize(30, 20));
+    EXPECT_TRUE(pj::test::imagesNear(b.image(), quadrants(30, 20)));
+}
+
+// --- failures -----------------------------------------------------------------
+
+TEST_F(DecodeTest, MissingFileGivesFileNotFoundAndNullBitmap)
+{
+    Bitmap b = Bitmap::decodeFile(path("nothing-here.jpg"));
+    EXPECT_TRUE(b.isNull());
+    EXPECT_EQ(b.status(), Status::FileNotFound);
+    Bitmap s = Bitmap::decodeFileScaled(path("nothing-here.jpg"), 50, 50);
+    EXPECT_TRUE(s.isNull());
+    EXPECT_EQ(s.status(), Status::FileNotFound);
+    EXPECT_FALSE(Bitmap::probeSize(path("nothing-here.jpg")).isValid());
+}
+
+struct BadFileCase {
+    const char* name;
+    const char* fileName;
+    QByteArray bytes;
+    Status expected;
+};
+
+class DecodeBadFile : public DecodeTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(DecodeBadFile, GivesAStatusAndANullBitmap)
+{
+    const BadFileCase& c = GetParam();
+    const QString file = path(QString::fromLatin1(c.fileName));
+    ASSERT_TRUE(writeBytes(file, c.bytes));
+    Bitmap b = Bitmap::decodeFile(file);
+    EXPECT_TRUE(b.isNull());
+    EXPECT_EQ(b.status(), c.expected) << statusText(b.status()).toStdString();
+    Bitmap s = Bitmap::decodeFileScaled(file, 40, 40);
+    EXPECT_TRUE(s.isNull());
+    EXPECT_EQ(s.status(), c.expected) << statusText(s.status()).toStdString();
+}
+
+namespace {
+QByteArray garbage(int n)
+{
+    QByteArray bytes;
+    quint32 x = 12345;
+    for (int i = 0; i < n; ++i) {
+        x = x * 1103515245u + 12345u;
+        bytes.append(char((x >> 16) & 0x7F));  // never an 0xFF marker byte
+    }
+    return bytes;
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DecodeBadFile,
+    ::testing::Values(BadFileCase{"garbage_named_jpg", "garbage.jpg", garbage(4000), Status::UnknownImageFormat},
+                      BadFileCase{"empty_file", "empty.png", QByteArray(), Status::UnknownImageFormat},
+                      BadFileCase{"jpeg_header_then_garbage", "broken.jpg",
+                                  QByteArray("\xFF\xD8\xFF\xE0", 4) + garbage(2000), Status::DecodeFailed},
+                      BadFileCase{"png_signature_then_garbage", "broken.png",
+                                  QByteArray("\x89PNG\r\n\x1a\n", 8) + garbage(500), Status::DecodeFailed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DecodeTest, FolderIsNotAPicture)
+{
+    Bitmap b = Bitmap::decodeFile(dir.path());
+    EXPECT_TRUE(b.isNull());
+    EXPECT_NE(b.status(), Status::Ok);
+}
+
+// --- EXIF orientation ---------------------------------------------------------
+
+namespace {
+// Stored picture: white, with a red block at the stored top-left corner and a
+// blue block at the stored bottom-left corner.
+QImage markedCorners(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    const int m = h / 5;
+    for (int y = 0; y < m; ++y)
+        for (int x = 0; x < m; ++x) {
+            img.setPixel(x, y, qRgb(255, 0, 0));
+            img.setPixel(x, h - 1 - y, qRgb(0, 0, 255));
+        }
+    return img;
+}
+}  // namespace
+
+TEST_F(DecodeTest, ExifOrientationSixLoadsUpright)
+{
+    const int w = 80, h = 40, m = h / 5;
+    const QByteArray jpeg = jpegWithOrientation(markedCorners(w, h), 6);
+    ASSERT_FALSE(jpeg.isEmpty());
+    const QString file = path("rotated.jpg");
+    ASSERT_TRUE(writeBytes(file, jpeg));
+
+    // Orientation 6: the stored picture is turned a quarter clockwise to show.
+    // Stored (x, y) lands at (h - 1 - y, x); the stored top-left goes to the
+    // top-right corner and the stored bottom-left to the top-left corner.
+    EXPECT_EQ(Bitmap::probeSize(file), QSize(h, w));
+    Bitmap b = Bitmap::decodeFile(file);
+    ASSERT_FALSE(b.isNull()) << statusText(b.status()).toStdString();
+    EXPECT_EQ(b.size(), QSize(h, w));
+    EXPECT_TRUE(pixelNear(b.image(), h - 1 - m / 2, m / 2, qRgb(255, 0, 0), 40));
+    EXPECT_TRUE(pixelNear(b.image(), m / 2, m / 2, qRgb(0, 0, 255), 40));
+    EXPECT_TRUE(pixelNear(b.image(), h / 2, w - 1 - m / 2, qRgb(255, 255, 255), 40));
+}
+
+TEST_F(DecodeTest, ExifOrientationSixLoadsUprightWhenScaled)
+{
+    const int w = 400, h = 200, m = h / 5;
+    const QByteArray jpeg = jpegWithOrientation(markedCorners(w, h), 6);
+    ASSERT_FALSE(jpeg.isEmpty());
+    const QString file = path("rotated-big.jpg");
+    ASSERT_TRUE(writeBytes(file, jpeg));
+
+    // Upright the picture is 200 x 400; fitting it into 100 x 100 gives 50 x 100.
+    Bitmap b = Bitmap::decodeFileScaled(file, 100, 100);
+    ASSERT_FALSE(b.isNull()) << statusText(b.status()).toStdString();
+    EXPECT_EQ(b.size(), QSize(50, 100));
+    const int ms = m / 4;  // the marks scaled by a quarter
+    EXPECT_TRUE(pixelNear(b.image(), 50 - 1 - ms / 2, ms / 2, qRgb(255, 0, 0), 50));
+    EXPECT_TRUE(pixelNear(b.image(), ms / 2, ms / 2, qRgb(0, 0, 255), 50));
+
+    // A box wider than tall still fits by the upright height.
+    Bitmap c = Bitmap::decodeFileScaled(file, 300, 100);
+    ASSERT_FALSE(c.isNull());
+    EXPECT_EQ(c.size(), QSize(50, 100));
+}
+
+TEST_F(DecodeTest, ScaledDecodeKeepsAspectAndNeverEnlarges)
+{
+    const QString file = path("q.png");
+    ASSERT_TRUE(quadrants(120, 60).save(file, "png"));
+    Bitmap small = Bitmap::decodeFileScaled(file, 30, 30);
+    ASSERT_FALSE(small.isNull());
+    EXPECT_EQ(small.size(), QSize(30, 15));
+    expectQuadrants(small.image(), 0);
+
+    Bitmap same = Bitmap::decodeFileScaled(file, 1000, 1000);
+    ASSERT_FALSE(same.isNull());
+    EXPECT_EQ(same.size(), QSize(120, 60));
+
+    Bitmap bad = Bitmap::decodeFileScaled(file, 0, 30);
+    EXPECT_TRUE(bad.isNull());
+    EXPECT_EQ(bad.status(), Status::InvalidParameter);
+}
+
+// --- size limit -----------------------------------------------------------------
+
+TEST_F(DecodeTest, PictureAboveThePixelLimitIsRefusedBeforeDecoding)
+{
+    // 20000 x 20000 is 400 million pixels. The file holds no such data: had
+    // the decoder been run, it would have failed with another status.
+    static_assert(qint64(20000) * 20000 > kMaxPicturePixels);
+    const QString file = path("huge.png");
+    ASSERT_TRUE(writeBytes(file, pngClaimingSize(20000, 20000)));
+    EXPECT_EQ(Bitmap::probeSize(file), QSize(20000, 20000));
+
+    Bitmap b = Bitmap::decodeFile(file);
+    EXPECT_TRUE(b.isNull());
+    EXPECT_EQ(b.status(), Status::TooLarge);
+    Bitmap s = Bitmap::decodeFileScaled(file, 100, 100);
+    EXPECT_TRUE(s.isNull());
+    EXPECT_EQ(s.status(), Status::TooLarge);
+}
+
+TEST_F(DecodeTest, PictureJustBelowTheLimitIsNotRefusedForItsSize)
+{
+    // A header inside the limit passes the size check and reaches the
+    // decoder, which then fails on the missing data.
+    const QString file = path("claims-small.png");
+    ASSERT_TRUE(writeBytes(file, pngClaimingSize(100, 100)));
+    Bitmap b = Bitmap::decodeFile(file);
+    EXPECT_NE(b.status(), Status::TooLarge);
+}
+
+TEST_F(DecodeTest, HundredMegapixelJpegLoads)
+{
+    // Qt's own decoder ceiling (128 MB) would refuse this silently.
+    const int side = 10000;
+    const QString file = path("large.jpg");
+    {
+        QImage big(side, side, QImage::Format_RGB32);
+        ASSERT_FALSE(big.isNull());
+        big.fill(qRgb(40, 120, 200));
+        QImageWriter w(file, "jpeg");
+        w.setQuality(50);
+        ASSERT_TRUE(w.write(big)) << w.errorString().toStdString();
+    }
+    Bitmap b = Bitmap::decodeFile(file);
+    ASSERT_FALSE(b.isNull()) << statusText(b.status()).toStdString();
+    EXPECT_EQ(b.size(), QSize(side, side));
+    EXPECT_TRUE(pixelNear(b.image(), side - 1, side - 1, qRgb(40, 120, 200), 3));
+    EXPECT_TRUE(pixelNear(b.image(), side / 2, 17, qRgb(40, 120, 200), 3));
+}
