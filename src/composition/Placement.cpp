@@ -62,9 +62,11 @@ bool validHole(int h)
 }
 
 // A step needs a fitted photo: without one the size rule would divide by zero.
+// The fit size tells, not HasPhoto: a photo zoomed to exactly the canvas size
+// would otherwise be stuck there.
 bool canStep(const CompositionState& s, int h)
 {
-    if (!validHole(h) || !HasPhoto(s, h))
+    if (!validHole(h))
         return false;
     const PhotoPlacement& p = s.Placement[h];
     return p.FitWidth > 0 && p.FitHeight > 0 && !p.SourcePhoto.isNull();

@@ -229,8 +229,11 @@ void RenderComposite(CompositionState& s)
     const long double m = s.HoleMagnifyX[hole];
     const long double n = s.HoleMagnifyY[hole];
     if (m != 0 && n != 0) {
-        pl.FitDrawX = (fit.x() * m + (m * s.ViewX + pl.DrawX)) / m;
-        pl.FitDrawY = (fit.y() * n + (n * s.ViewY + pl.DrawY)) / n;
+        // (fx * m + (m * ViewX + DrawX)) / m, summed so that the unzoomed
+        // view (ViewX = -fx, m = 1) gives exactly DrawX, not DrawX off by
+        // the rounding of adding and taking away fx.
+        pl.FitDrawX = (fit.x() + s.ViewX) + pl.DrawX / m;
+        pl.FitDrawY = (fit.y() + s.ViewY) + pl.DrawY / n;
     }
 
     QPainter present(&s.Screen->image());
