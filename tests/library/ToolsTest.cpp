@@ -1,0 +1,294 @@
+// Runs the built picjester-pjt and picjester-check as a user would.
+
+#include "ContainerBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <array>
+#include <optional>
+
+namespace pj {
+namespace {
+
+using test::containerBytes;
+using test::le32;
+using test::readFile;
+using test::writeFile;
+
+struct RunResult {
+    int exitCode = -1;
+    QString out;
+    QStringList errLines;
+};
+
+RunResult run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    RunResult result;
+    if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        result.errLines << QStringLiteral("<did not finish normally>");
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.errLines = QString::fromLocal8Bit(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return result;
+}
+
+RunResult pjt(const QStringList& arguments)
+{
+    return run(QStringLiteral(PJ_PJT_TOOL), arguments);
+}
+
+RunResult check(const QStringList& arguments)
+{
+    return run(QStringLiteral(PJ_CHECK_TOOL), arguments);
+}
+
+class ToolFiles : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    QTemporaryDir dir_;
+};
+
+// --- picjester-pjt -------------------------------------------------------
+
+TEST_F(ToolFiles, InfoListsRecordsWithTheirPictureSizes)
+{
+    const QByteArray mask1 = test::maskPng(64, 48, QRect(1, 1, 9, 9));
+    const QByteArray mask3 = test::maskPng(64, 48, QRect(20, 20, 9, 9));
+    ASSERT_TRUE(writeFile(path("c.pjt"), containerBytes({mask1, QByteArray(), mask3}, 200)));
+
+    const RunResult r = pjt({"info", path("c.pjt")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.errLines.isEmpty()) << r.errLines.join('\n').toStdString();
+    const QString expected = QStringLiteral(
+                                 "records: 3 (count byte 200)\n"
+                                 "record 1: %1 bytes, PNG 64x48\n"
+                                 "record 2: 0 bytes\n"
+                                 "record 3: %2 bytes, PNG 64x48\n")
+                                 .arg(mask1.size())
+                                 .arg(mask3.size());
+    EXPECT_EQ(r.out.toStdString(), expected.toStdString());
+}
+
+TEST_F(ToolFiles, InfoTellsARecordThatIsNotAPicture)
+{
+    ASSERT_TRUE(writeFile(path("c.pjt"), containerBytes({QByteArray("plain text")})));
+    const RunResult r = pjt({"info", path("c.pjt")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.toStdString(), "records: 1\nrecord 1: 10 bytes, not a PNG\n");
+}
+
+TEST_F(ToolFiles, PackWritesTheLayoutAndUnpackGivesTheFilesBack)
+{
+    const QByteArray mask1 = test::maskPng(30, 20, QRect(1, 1, 5, 5));
+    const QByteArray mask3 = test::maskPng(30, 20, QRect(10, 10, 5, 5));
+    ASSERT_TRUE(writeFile(path("m1.png"), mask1));
+    ASSERT_TRUE(writeFile(path("m3.png"), mask3));
+
+    // An empty second mask keeps the third in hole 3.
+    RunResult r = pjt({"pack", path("c.pjt"), path("m1.png"), QString(), path("m3.png")});
+    ASSERT_EQ(r.exitCode, 0) << r.errLines.join('\n').toStdString();
+    EXPECT_TRUE(readFile(path("c.pjt")) == containerBytes({mask1, QByteArray(), mask3}));
+
+    r = pjt({"unpack", path("c.pjt"), path("out")});
+    ASSERT_EQ(r.exitCode, 0) << r.errLines.join('\n').toStdString();
+    EXPECT_TRUE(readFile(path("out/mask1.png")) == mask1);
+    EXPECT_EQ(readFile(path("out/mask2.png")).size(), 0);
+    EXPECT_TRUE(readFile(path("out/mask3.png")) == mask3);
+}
+
+TEST_F(ToolFiles, UnpackWritesOneFilePerRecordOnly)
+{
+    ASSERT_TRUE(writeFile(path("c.pjt"), containerBytes({test::maskPng(8, 8, QRect(1, 1, 2, 2))})));
+    const RunResult r = pjt({"unpack", path("c.pjt"), path("out")});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(test::filesIn(path("out")), QStringList{"mask1.png"});
+}
+
+struct FailureCase {
+    const char* name;
+    const char* command;
+    QByteArray container;  // written as c.pjt; empty: no container file
+};
+
+class ToolFailure : public ToolFiles, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ToolFailure, ExitsOneWithOneLineAndWritesNothing)
+{
+    const FailureCase& c = GetParam();
+    const bool hasContainer = !c.container.isEmpty();
+    if (hasContainer) {
+        ASSERT_TRUE(writeFile(path("c.pjt"), c.container));
+    }
+
+    const QString command = QString::fromLatin1(c.command);
+    QStringList arguments{command, path("c.pjt")};
+    if (command == QLatin1String("unpack"))
+        arguments << path("out");
+    else if (command == QLatin1String("pack"))
+        arguments << path("m1.png") << path("missing.png");
+    if (command == QLatin1String("pack")) {
+        ASSERT_TRUE(writeFile(path("m1.png"), test::maskPng(8, 8, QRect(1, 1, 2, 2))));
+    }
+
+    const RunResult r = pjt(arguments);
+    EXPECT_EQ(r.exitCode, 1);
+    ASSERT_EQ(r.errLines.size(), 1) << r.errLines.join('\n').toStdString();
+    EXPECT_TRUE(r.errLines[0].startsWith(QLatin1String("picjester-pjt: "))) << r.errLines[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("out"))) << "unpack wrote files for a container it refused";
+    if (hasContainer) {
+        EXPECT_TRUE(readFile(path("c.pjt")) == c.container) << "the container was changed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ToolFailure,
+    ::testing::Values(
+        FailureCase{"info_length_past_the_end", "info", le32(5000) + QByteArray(20, 'x') + char(1)},
+        FailureCase{"info_count_claims_missing_records", "info", containerBytes({QByteArray("abc")}, 3)},
+        FailureCase{"info_no_container", "info", QByteArray()},
+        FailureCase{"unpack_negative_length", "unpack", le32(-1) + QByteArray(20, 'x') + char(1)},
+        FailureCase{"unpack_second_record_cut", "unpack", le32(3) + "abc" + le32(90) + "de" + char(2)},
+        FailureCase{"unpack_no_container", "unpack", QByteArray()},
+        FailureCase{"pack_missing_mask_keeps_container", "pack", containerBytes({QByteArray("old")})}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+class ToolUsage : public ToolFiles, public ::testing::WithParamInterface<std::vector<const char*>> {};
+
+TEST_P(ToolUsage, WrongArgumentsPrintUsageAndExitTwo)
+{
+    QStringList arguments;
+    for (const char* a : GetParam())
+        arguments << QString::fromLatin1(a);
+    const RunResult r = pjt(arguments);
+    EXPECT_EQ(r.exitCode, 2);
+    ASSERT_FALSE(r.errLines.isEmpty());
+    EXPECT_TRUE(r.errLines[0].startsWith(QLatin1String("usage:")));
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(test::filesIn(dir_.path()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, ToolUsage,
+                         ::testing::Values(std::vector<const char*>{}, std::vector<const char*>{"info"},
+                                           std::vector<const char*>{"info", "a.pjt", "b"},
+                                           std::vector<const char*>{"explode", "a.pjt"},
+                                           std::vector<const char*>{"pack", "a.pjt"},
+                                           std::vector<const char*>{"pack", "a.pjt", ""},
+                                           std::vector<const char*>{"pack", "a.pjt", "1", "2", "3", "4"},
+                                           std::vector<const char*>{"unpack", "a.pjt"}));
+
+// --- picjester-check -----------------------------------------------------
+
+struct CheckedHole {
+    bool found;
+    int right, bottom, left, top;
+};
+
+// Parses "hole N: found yes, right R, bottom B, left L, top T".
+std::optional<CheckedHole> holeLine(const QString& out, int hole)
+{
+    const QRegularExpression re(
+        QStringLiteral("^hole %1: found (yes|no), right (-?\\d+), bottom (-?\\d+), left (-?\\d+), top (-?\\d+)$").arg(hole),
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = re.match(out);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return CheckedHole{m.captured(1) == QLatin1String("yes"), m.captured(2).toInt(), m.captured(3).toInt(),
+                       m.captured(4).toInt(), m.captured(5).toInt()};
+}
+
+std::optional<QRectF> fitLine(const QString& out)
+{
+    const QRegularExpression re(QStringLiteral("^fit: x ([-\\d.e+]+), y ([-\\d.e+]+), width ([-\\d.e+]+), height ([-\\d.e+]+)$"),
+                                QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = re.match(out);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return QRectF(m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4).toDouble());
+}
+
+TEST_F(ToolFiles, CheckPrintsHoleBoundsAndFitOfATemplate)
+{
+    // 64 x 45, landscape: fitted by width first, then by height because it
+    // would be taller than the 528 x 327 canvas.
+    QImage picture(64, 45, QImage::Format_RGB32);
+    picture.fill(qRgb(40, 120, 200));
+    ASSERT_TRUE(picture.save(path("party.png")));
+    ASSERT_TRUE(writeFile(path("party.pjt"),
+                          containerBytes({test::maskPng(64, 45, QRect(5, 6, 10, 12)), QByteArray(),
+                                          test::maskPng(64, 45, QRect(0, 35, 64, 10))})));
+
+    const RunResult r = check({path("party.png")});
+    ASSERT_EQ(r.exitCode, 0) << r.errLines.join('\n').toStdString();
+    EXPECT_TRUE(r.out.contains(QLatin1String("template: 64x45\n")));
+    EXPECT_TRUE(r.out.contains(QLatin1String("masks: loaded\n"))) << r.out.toStdString();
+
+    const auto hole1 = holeLine(r.out, 1), hole2 = holeLine(r.out, 2), hole3 = holeLine(r.out, 3);
+    ASSERT_TRUE(hole1 && hole2 && hole3) << r.out.toStdString();
+    EXPECT_TRUE(hole1->found);
+    EXPECT_EQ((std::array{hole1->right, hole1->bottom, hole1->left, hole1->top}), (std::array{14, 17, 5, 6}));
+    // The empty record gives no hole: the 30 %..70 % default box.
+    EXPECT_FALSE(hole2->found);
+    EXPECT_EQ((std::array{hole2->right, hole2->bottom, hole2->left, hole2->top}), (std::array{44, 31, 19, 13}));
+    EXPECT_TRUE(hole3->found);
+    EXPECT_EQ((std::array{hole3->right, hole3->bottom, hole3->left, hole3->top}), (std::array{63, 44, 0, 35}));
+
+    const auto fit = fitLine(r.out);
+    ASSERT_TRUE(fit) << r.out.toStdString();
+    const double s = 45.0 / 327.0;
+    EXPECT_NEAR(fit->width(), 64.0 / s, 1e-3);
+    EXPECT_NEAR(fit->height(), 327.0, 1e-3);
+    EXPECT_NEAR(fit->x(), (528.0 - 64.0 / s) / 2, 1e-3);
+    EXPECT_NEAR(fit->y(), 0.0, 1e-3);
+    EXPECT_FALSE(QFileInfo::exists(path("party.msk1"))) << "temporary mask files stayed";
+}
+
+TEST_F(ToolFiles, CheckWithoutContainerFindsNoHoles)
+{
+    QImage picture(100, 200, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    ASSERT_TRUE(picture.save(path("tall.jpg"), "JPEG"));
+
+    const RunResult r = check({path("tall.jpg")});
+    ASSERT_EQ(r.exitCode, 0) << r.errLines.join('\n').toStdString();
+    EXPECT_TRUE(r.out.contains(QLatin1String("masks: no container\n")));
+    for (int hole = 1; hole <= 3; ++hole) {
+        const auto h = holeLine(r.out, hole);
+        ASSERT_TRUE(h) << r.out.toStdString();
+        EXPECT_FALSE(h->found);
+    }
+    const auto fit = fitLine(r.out);
+    ASSERT_TRUE(fit);
+    EXPECT_NEAR(fit->height(), 327.0, 1e-3);
+    EXPECT_NEAR(fit->width(), 163.5, 1e-3);
+    EXPECT_NEAR(fit->x(), (528.0 - 163.5) / 2, 1e-3);
+}
+
+TEST_F(ToolFiles, CheckOfAPictureThatDoesNotDecodeExitsOne)
+{
+    ASSERT_TRUE(writeFile(path("broken.png"), QByteArray("\x89PNG not really")));
+    const RunResult r = check({path("broken.png")});
+    EXPECT_EQ(r.exitCode, 1);
+    ASSERT_EQ(r.errLines.size(), 1) << r.errLines.join('\n').toStdString();
+    EXPECT_TRUE(r.errLines[0].contains(path("broken.png")));
+    EXPECT_TRUE(r.out.isEmpty());
+}
+
+TEST_F(ToolFiles, CheckWithoutArgumentsExitsTwo)
+{
+    EXPECT_EQ(check({}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace pj
