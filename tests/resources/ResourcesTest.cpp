@@ -1,4 +1,4 @@
-#include "SkinResources.h"
+#include "resources/SkinResources.h"
 
 #include "support/ImageCompare.h"
 
