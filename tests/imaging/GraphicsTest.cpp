@@ -498,3 +498,23 @@ TEST(Graphics, DrawingANullBitmapKeepsAStatus)
     g.drawImage(Bitmap(), 0, 0);
     EXPECT_EQ(g.status(), Status::InvalidParameter);
 }
+
+// The mask page keeps a 24-bit canvas buffer and masks are 24-bit: drawing on
+// them must work like drawing on 32-bit bitmaps.
+TEST(Graphics, DrawsOnTwentyFourBitBitmaps)
+{
+    Bitmap target = Bitmap::createRgb24(20, 10, qRgb(0, 0, 0));
+    {
+        Graphics g(target);
+        ASSERT_TRUE(g.isActive());
+        g.fillRect(QRectF(0, 0, 5, 10), Brush::solid(qRgb(255, 255, 255)));
+        g.drawImage(solidBitmap(5, 10, qRgba(255, 0, 0, 128)), 10, 0);
+        g.fillEllipse(QRectF(15, 0, 5, 10), Brush::solid(qRgb(0, 0, 255)));
+        EXPECT_EQ(g.status(), Status::Ok);
+    }
+    EXPECT_EQ(target.pixelFormat(), PixelFormat::Rgb24);
+    EXPECT_TRUE(pixelNear(target.image(), 2, 5, qRgb(255, 255, 255)));
+    EXPECT_TRUE(pixelNear(target.image(), 12, 5, qRgb(128, 0, 0), 1));
+    EXPECT_TRUE(pixelNear(target.image(), 17, 5, qRgb(0, 0, 255)));
+    EXPECT_TRUE(pixelNear(target.image(), 7, 5, qRgb(0, 0, 0)));
+}
