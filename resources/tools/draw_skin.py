@@ -32,7 +32,7 @@ STRIP = ("M29,13 H771 A18,18 0 0 1 789,31 V63 A6,6 0 0 0 783,69 H17 "
          "A6,6 0 0 0 11,63 V31 A18,18 0 0 1 29,13 Z")
 
 # Jester hat that sits on the logo's first letter and pokes above the window.
-HAT_X, HAT_Y = 43, 24
+HAT_X, HAT_Y = 42, 27
 
 
 def hat_shapes():
@@ -104,6 +104,13 @@ def main_background():
                   "V586 H29 A18,18 0 0 1 11,568 Z", SUN))
     # title strip
     b.append(path(STRIP, CORAL))
+    # a faint harlequin band between the logo and the window buttons
+    for i, x in enumerate(range(214, 664, 20)):
+        fade = min(1.0, (x - 200) / 120.0, (672 - x) / 120.0)
+        colour = CORAL_D if i % 2 == 0 else "#ffffff"
+        opacity = (0.30 if i % 2 == 0 else 0.10) * fade
+        b.append(path(f"M{x},27 L{x + 10},41 L{x},55 L{x - 10},41 Z", colour,
+                      extra=f' fill-opacity="{opacity:.3f}"'))
     b.append(path("M17,69 H783", stroke=DECO, sw=3, cap="butt"))
     b.append(bulbs())
     # canvas bezel: the black canvas frame sits inside it
@@ -118,7 +125,7 @@ def main_background():
     b.append(path(card, PAPER, DECO, 3))
     b.append(path("M600,561.5 H714", stroke=LILAC_D, sw=1.5, cap="round", extra=' stroke-dasharray="3,3"'))
     # logo
-    b.append(lettering("Picjester", 34, 50, 1.7, SUN, stroke=3.4, outline=2.2, shadow=CORAL_D,
+    b.append(lettering("Picjester", 34, 54, 1.6, SUN, stroke=3.4, outline=2.2, shadow=CORAL_D,
                        shadow_dx=1.4, shadow_dy=1.6, dot_fill=WHITE))
     b.append(hat())
     # window edge
@@ -221,8 +228,8 @@ def button(name, w, h, body):
 
 def text_buttons():
     # Plain faces: the program draws the captions in white.
-    button("button", 67, 26, button_frame(67, 26, 9, VIOLET, PAPER, highlight=False))
-    button("smallbutton", 32, 21, button_frame(32, 21, 7, VIOLET, PAPER, highlight=False, lip=False))
+    button("button", 67, 26, button_frame(67, 26, 9, VIOLET_D, PAPER, highlight=False))
+    button("smallbutton", 32, 21, button_frame(32, 21, 7, VIOLET_D, PAPER, highlight=False, lip=False))
 
 
 def chrome_buttons():
