@@ -1,0 +1,191 @@
+#include "shell/settings/Settings.h"
+
+#include "shell/settings/IniDocument.h"
+#include "shell/settings/ProgramFolders.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <limits>
+
+namespace pj {
+
+SettingsStatus SettingsStatus::failure(QString message)
+{
+    SettingsStatus status;
+    status.failed_ = true;
+    status.message_ = std::move(message);
+    return status;
+}
+
+namespace {
+
+QString withoutTrailingSeparators(QString folder)
+{
+    while (folder.endsWith(u'/'))
+        folder.chop(1);
+    return folder;
+}
+
+// Reads the whole file. A missing file is an empty document; a file that
+// exists but cannot be read gives nothing, so that no write replaces it with
+// a file that lost its other lines.
+std::optional<IniDocument> loadDocument(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return IniDocument();
+    if (info.isDir())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return IniDocument::fromBytes(bytes);
+}
+
+// A file without any write permission counts as read-only even for a user
+// the system would let through, as the read-only attribute does elsewhere.
+bool isReadOnly(const QFileInfo& info)
+{
+    constexpr QFileDevice::Permissions anyWrite =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return !(info.permissions() & anyWrite) || !info.isWritable();
+}
+
+// Parses an optionally signed decimal integer that fits in 32 bits.
+std::optional<int> parseDecimal(QStringView text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    qint64 magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        magnitude = magnitude * 10 + (c - u'0');
+        if (magnitude > qint64(std::numeric_limits<int>::max()) + 1)
+            return std::nullopt;
+    }
+    const qint64 value = negative ? -magnitude : magnitude;
+    if (value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+Settings::Settings() : Settings(QCoreApplication::applicationDirPath()) {}
+
+Settings::Settings(const QString& programFolder)
+    : programFolder_(withoutTrailingSeparators(programFolder))
+{
+}
+
+QString Settings::programPath(QStringView relative) const
+{
+    return QString(programFolder_).append(relative);
+}
+
+QString Settings::configFilePath() const
+{
+    return programPath(folders::kConfigFile);
+}
+
+QString Settings::ReadSetting(QStringView section, QStringView key) const
+{
+    const std::optional<IniDocument> document = loadDocument(configFilePath());
+    if (!document)
+        return kMissing.toString();
+    return document->value(section, key).value_or(kMissing.toString());
+}
+
+SettingsResult<int> Settings::ReadSettingNumber(QStringView section, QStringView key) const
+{
+    const QString text = ReadSetting(section, key);
+    if (const std::optional<int> number = parseDecimal(text))
+        return {*number, {}};
+    return {0, SettingsStatus::failure(QStringLiteral("'%1' is not a valid integer value").arg(text))};
+}
+
+SettingsStatus Settings::WriteSetting(QStringView section, QStringView key, const QString& text)
+{
+    return writeSettings({SettingChange::write(section.toString(), key.toString(), text)});
+}
+
+void Settings::DeleteSetting(QStringView section, QStringView key)
+{
+    // A failed deletion is not reported; the key simply stays.
+    (void)writeSettings({SettingChange::remove(section.toString(), key.toString())});
+}
+
+QStringList Settings::readSettings(QStringView section, const QStringList& keys) const
+{
+    QStringList values;
+    values.reserve(keys.size());
+    const std::optional<IniDocument> document = loadDocument(configFilePath());
+    const QHash<QString, QString> present =
+        document ? document->sectionValues(section) : QHash<QString, QString>();
+    for (const QString& key : keys)
+        values.append(present.value(key.toCaseFolded(), kMissing.toString()));
+    return values;
+}
+
+SettingsStatus Settings::writeFailure() const
+{
+    return SettingsStatus::failure(QStringLiteral("Unable to write to %1").arg(configFilePath()));
+}
+
+SettingsStatus Settings::writeSettings(const std::vector<SettingChange>& changes)
+{
+    const QString path = configFilePath();
+    const QFileInfo info(path);
+    if (info.exists() && (info.isDir() || isReadOnly(info)))
+        return writeFailure();
+    std::optional<IniDocument> document = loadDocument(path);
+    if (!document)
+        return writeFailure();
+
+    bool changed = false;
+    for (const SettingChange& change : changes) {
+        if (!IniDocument::isWritableSectionName(change.section)
+            || !IniDocument::isWritableKeyName(change.key))
+            return writeFailure();
+        if (!change.value) {
+            changed = document->remove(change.section, change.key) || changed;
+            continue;
+        }
+        const std::optional<QByteArray> written = IniDocument::encodeValue(*change.value);
+        if (!written)
+            return writeFailure();
+        document->setValue(change.section, change.key, *written);
+        changed = true;
+    }
+    // Deleting what is not there leaves the file, or its absence, alone.
+    if (!changed)
+        return {};
+
+    const QByteArray bytes = document->toBytes();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return writeFailure();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return writeFailure();
+    }
+    if (!file.commit())
+        return writeFailure();
+    return {};
+}
+
+}  // namespace pj

@@ -1,0 +1,98 @@
+#pragma once
+// The only access to config.ini beside the executable. Nothing is cached:
+// every operation opens the file, reads or writes it, and closes it again, so
+// a write is on disk when the call returns. A write replaces the file in one
+// step (a crash or a full disk leaves the old file, never a truncated one) and
+// keeps every line it does not change exactly as it was.
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+namespace pj {
+
+// How a settings operation ended. A failure carries the toolkit's message,
+// ready for the error box; the handler that got it goes no further.
+class SettingsStatus {
+public:
+    SettingsStatus() = default;  // success
+    static SettingsStatus failure(QString message);
+
+    bool ok() const { return !failed_; }
+    const QString& message() const { return message_; }
+
+private:
+    bool failed_ = false;
+    QString message_;
+};
+
+template <typename T>
+struct SettingsResult {
+    T value{};
+    SettingsStatus status;
+
+    bool ok() const { return status.ok(); }
+};
+
+// One step of a batch given to Settings::writeSettings: a write, or a
+// deletion when value is empty (std::nullopt).
+struct SettingChange {
+    QString section;
+    QString key;
+    std::optional<QString> value;
+
+    static SettingChange write(QString section, QString key, QString value)
+    {
+        return {std::move(section), std::move(key), std::move(value)};
+    }
+    static SettingChange remove(QString section, QString key)
+    {
+        return {std::move(section), std::move(key), std::nullopt};
+    }
+};
+
+class Settings {
+public:
+    // Settings of the running program: the folder of its executable.
+    Settings();
+    // Settings of the program laid out in `programFolder` (tests, tools).
+    explicit Settings(const QString& programFolder);
+
+    // The folder of the executable, without a trailing separator. Every file
+    // the program uses lies below it.
+    const QString& ProgramFolder() const { return programFolder_; }
+    // ProgramFolder() followed by a relative path that starts with "/".
+    QString programPath(QStringView relative) const;
+    QString configFilePath() const;
+
+    // The value as text; "0" when the key, its section or the file is missing.
+    QString ReadSetting(QStringView section, QStringView key) const;
+    // ReadSetting as a signed 32-bit decimal integer; fails with
+    // "'<text>' is not a valid integer value" when it is not one.
+    SettingsResult<int> ReadSettingNumber(QStringView section, QStringView key) const;
+    // Creates the file, section or key when missing, else replaces the value.
+    // Fails with "Unable to write to <config.ini path>".
+    [[nodiscard]] SettingsStatus WriteSetting(QStringView section, QStringView key, const QString& text);
+    // Removes the key; a missing key, and a failure, are not reported.
+    void DeleteSetting(QStringView section, QStringView key);
+
+    // Several keys of one section in one reading of the file; each value as
+    // ReadSetting gives it ("0" when missing), in the order of `keys`.
+    QStringList readSettings(QStringView section, const QStringList& keys) const;
+    // Applies the changes in order and writes the result as one replacement
+    // of the file: either all of them reach the disk or none does.
+    [[nodiscard]] SettingsStatus writeSettings(const std::vector<SettingChange>& changes);
+
+    // The default of every read, for number keys and text keys alike.
+    static constexpr QStringView kMissing = u"0";
+
+private:
+    SettingsStatus writeFailure() const;
+
+    QString programFolder_;
+};
+
+}  // namespace pj
