@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <numbers>
 
 namespace pj {
 namespace {
@@ -79,7 +80,7 @@ protected:
         const double rx = std::trunc(pl.BoundsOffsetX), ry = std::trunc(pl.BoundsOffsetY);
         const double rw = std::trunc(pl.ScaledWidth), rh = std::trunc(pl.ScaledHeight);
         const double cx = pl.PivotX + pl.BoundsOffsetX, cy = pl.PivotY + pl.BoundsOffsetY;
-        const double a = pl.RotationDegrees * M_PI / 180.0;
+        const double a = pl.RotationDegrees * std::numbers::pi / 180.0;
         int checked = 0;
         for (int y = 0; y < work.height(); ++y) {
             for (int x = 0; x < work.width(); ++x) {

@@ -183,6 +183,22 @@ INSTANTIATE_TEST_SUITE_P(Greys, GreyMaskTest,
                                            GreyCase{254, 1}, GreyCase{255, 0}),
                          [](const auto& info) { return "Grey" + std::to_string(info.param.grey); });
 
+// The plain photo is drawn first and the colour-adjusted one over it, so a
+// partly transparent photo pixel is laid on twice.
+TEST(RenderComposite, PartlyTransparentPhotoPixelsAreLaidOnTwice)
+{
+    const QRgb templ = qRgb(30, 160, 90);
+    const QRgb photo = qRgb(220, 40, 10);
+    CompositeFixture f(40, 40, test::solidImage(40, 40, templ));
+    f.paintHole(1, QRect(0, 0, 40, 40));
+    f.showTemplate();
+    f.beginPhotoStep();
+    f.putPhoto(1, test::solidImage(20, 20, qRgba(220, 40, 10, 128)), 10, 10);
+    RebuildLayers(f.state);
+    RenderComposite(f.state);
+    EXPECT_TRUE(pixelNear(f.canvas(), 20, 20, over(photo, 128, over(photo, 128, templ)), 2));
+}
+
 // Holes 1 and 2 overlap at canvas (20..30, 10..25); hole 3 lies apart.
 struct OverlapCase {
     int current;

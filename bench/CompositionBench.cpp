@@ -1,0 +1,328 @@
+// Timings of the composite renderer and the placement steps on the real
+// 528 x 327 canvas, each against a plain memcpy of as many canvas-sized
+// bitmaps as the operation passes over, so that the figures read the same on
+// any machine: "ratio RenderComposite/memcpy: 3.2" means the render costs 3.2
+// times copying its share of canvas-sized bitmaps.
+
+#include "composition/CompositionState.h"
+#include "composition/Geometry.h"
+#include "composition/Placement.h"
+#include "composition/Renderer.h"
+#include "imaging/Imaging.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using pj::CompositionState;
+using pj::imaging::Bitmap;
+
+constexpr int kCanvasWidth = 528;
+constexpr int kCanvasHeight = 327;
+
+// How many canvas-sized bitmap passes each operation makes, which is what its
+// memcpy reference copies.
+//
+// RenderComposite 5: two full-canvas draws of the prepared layers (under and
+//   over), two draws of the current photo (counted as canvas-sized: a photo
+//   can cover the canvas) and one full-canvas draw of the colour-adjusted
+//   temporary.
+// RebuildLayers 12: for each of the two other holes a copy of the background,
+//   the draw of its photo and the per-pixel cut (3 each, 6); the under layer's
+//   fill, background and two cut-outs (4); the over layer's copy of the under
+//   layer and its per-pixel cut (2).
+// EnlargePhoto 7: one resampled draw of the source photo into a working
+//   bitmap of at most canvas size, its copy into the working photo (2), then
+//   RenderComposite (5).
+// FitPhotoIntoHole 88: decoding writes the 4000 x 3000 picture, 69.5 canvas
+//   sizes (70); the scaled draw (1); RebuildLayers (12) and RenderComposite (5).
+const std::map<std::string, int> kPasses = {
+    {"RenderComposite", 5},
+    {"RebuildLayers", 12},
+    {"EnlargePhoto", 7},
+    {"FitPhotoIntoHole", 88},
+};
+
+// Cheap repeatable noise.
+struct Noise {
+    quint32 state = 12345u;
+    int next(int amplitude)
+    {
+        state = state * 1664525u + 1013904223u;
+        return int((state >> 16) % quint32(2 * amplitude + 1)) - amplitude;
+    }
+};
+
+int clampByte(int v)
+{
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+
+// A camera-like picture: sky and ground gradients, a few soft shapes and
+// sensor noise, so that it compresses like a real photo.
+QImage makePhoto(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient sky(0, 0, 0, h * 0.6);
+    sky.setColorAt(0, QColor(70, 110, 190));
+    sky.setColorAt(1, QColor(210, 220, 235));
+    p.fillRect(QRectF(0, 0, w, h * 0.6), sky);
+    QLinearGradient ground(0, h * 0.6, 0, h);
+    ground.setColorAt(0, QColor(90, 130, 60));
+    ground.setColorAt(1, QColor(50, 70, 30));
+    p.fillRect(QRectF(0, h * 0.6, w, h * 0.4), ground);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 12; ++i) {
+        const QPointF c(w * (0.1 + 0.07 * i), h * (0.3 + 0.04 * (i % 5)));
+        QRadialGradient blob(c, h * 0.12);
+        blob.setColorAt(0, QColor(200 - 12 * i, 80 + 9 * i, 60 + 11 * i, 230));
+        blob.setColorAt(1, QColor(0, 0, 0, 0));
+        p.setBrush(blob);
+        p.drawEllipse(c, h * 0.12, h * 0.12);
+    }
+    p.end();
+    Noise noise;
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = line[x];
+            const int n = noise.next(6);
+            line[x] = qRgb(clampByte(qRed(c) + n + noise.next(3)), clampByte(qGreen(c) + n + noise.next(3)),
+                           clampByte(qBlue(c) + n + noise.next(3)));
+        }
+    }
+    return img;
+}
+
+// A mask with an elliptic hole whose edge fades over the outer 12 % of its
+// radius, as templates are drawn.
+void paintSoftHole(Bitmap& mask, QRect box)
+{
+    QImage& img = mask.image();
+    const double cx = box.center().x(), cy = box.center().y();
+    const double rx = box.width() / 2.0, ry = box.height() / 2.0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        uchar* line = img.scanLine(y);
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const double r = std::hypot((x - cx) / rx, (y - cy) / ry);
+            if (r >= 1.0)
+                continue;
+            const int grey = r < 0.88 ? 0 : clampByte(int((r - 0.88) / 0.12 * 255));
+            line[3 * x] = line[3 * x + 1] = line[3 * x + 2] = uchar(grey);
+        }
+    }
+}
+
+// The picture being composed: a 2400 x 1600 template with three soft holes,
+// the 12-megapixel photo fitted into each, hole 1 current.
+struct Scene {
+    QTemporaryDir dir;
+    QString photoPath;
+    Bitmap screen;
+    CompositionState state;
+
+    Scene()
+    {
+        photoPath = dir.filePath("camera.jpg");
+        if (!makePhoto(4000, 3000).save(photoPath, "JPEG", 90))
+            std::fprintf(stderr, "could not write %s\n", qPrintable(photoPath));
+
+        screen = Bitmap::createArgb(kCanvasWidth, kCanvasHeight);
+        screen.fill(0xFF000000u);
+        state.Screen = &screen;
+        pj::AllocateCanvasBuffers(state);
+        state.TemplatePicture = Bitmap(makePhoto(2400, 1600));
+        state.TemplateScale = pj::ComputeFitScale(2400, 1600, kCanvasWidth, kCanvasHeight);
+        pj::RecreateHoleMasks(state);
+        paintSoftHole(state.HoleMask[1], QRect(300, 300, 600, 900));
+        paintSoftHole(state.HoleMask[2], QRect(1000, 250, 600, 700));
+        paintSoftHole(state.HoleMask[3], QRect(1700, 600, 550, 800));
+        pj::ResetTemplateColorMatrix(state);
+        pj::ResetView(state);
+        {
+            QPainter p(&screen.image());
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(pj::ComputeFitRect(state), state.TemplatePicture.image());
+        }
+        for (int hole = 1; hole <= pj::kHoleCount; ++hole)
+            state.HoleBounds[hole] = pj::ComputeHoleBounds(state.HoleMask[hole]).box;
+        state.CurrentHole = 1;
+        pj::PreparePhotoStepLayers(state);
+        for (int hole = 3; hole >= 1; --hole) {
+            pj::SelectPhotoPageHole(state, hole);
+            pj::FitPhotoIntoHole(state, photoPath);
+        }
+    }
+};
+
+Scene& scene()
+{
+    static Scene s;
+    return s;
+}
+
+// n canvas-sized bitmaps copied one by one, each from its own source.
+struct CopyReference {
+    explicit CopyReference(int n) : bytes(size_t(kCanvasWidth) * kCanvasHeight * 4)
+    {
+        for (int i = 0; i < n; ++i) {
+            from.emplace_back(bytes, uchar(i + 1));
+            to.emplace_back(bytes, 0);
+        }
+    }
+    void run()
+    {
+        for (size_t i = 0; i < from.size(); ++i) {
+            std::memcpy(to[i].data(), from[i].data(), bytes);
+            benchmark::DoNotOptimize(to[i].data());
+        }
+        benchmark::ClobberMemory();
+    }
+    size_t bytes;
+    std::vector<std::vector<uchar>> from, to;
+};
+
+void registerReference(const std::string& op)
+{
+    const int n = kPasses.at(op);
+    benchmark::RegisterBenchmark(("memcpy/" + op).c_str(), [n](benchmark::State& st) {
+        CopyReference ref(n);
+        for (auto _ : st)
+            ref.run();
+        st.SetLabel(std::to_string(n) + " canvas-sized bitmaps");
+    })->Unit(benchmark::kMicrosecond);
+}
+
+void registerBenchmarks()
+{
+    // A drag step: the photo moves by a pixel, then the composite is drawn.
+    benchmark::RegisterBenchmark("RenderComposite", [](benchmark::State& st) {
+        CompositionState& s = scene().state;
+        pj::PhotoPlacement& p = s.Placement[s.CurrentHole];
+        int step = 1;
+        for (auto _ : st) {
+            p.DrawX += step;
+            step = -step;
+            pj::RenderComposite(s);
+        }
+    })->Unit(benchmark::kMicrosecond);
+    registerReference("RenderComposite");
+
+    benchmark::RegisterBenchmark("RebuildLayers", [](benchmark::State& st) {
+        CompositionState& s = scene().state;
+        for (auto _ : st)
+            pj::RebuildLayers(s);
+    })->Unit(benchmark::kMicrosecond);
+    registerReference("RebuildLayers");
+
+    // One zoom step; the zoom level and position are put back each time so
+    // that every iteration does the same step.
+    benchmark::RegisterBenchmark("EnlargePhoto", [](benchmark::State& st) {
+        CompositionState& s = scene().state;
+        pj::PhotoPlacement& p = s.Placement[s.CurrentHole];
+        const pj::PhotoPlacement saved = p;
+        for (auto _ : st) {
+            pj::EnlargePhoto(s);
+            p.ZoomSteps = saved.ZoomSteps;
+            p.DrawX = saved.DrawX;
+            p.DrawY = saved.DrawY;
+            p.AnchorX = saved.AnchorX;
+            p.AnchorY = saved.AnchorY;
+            p.LastAnchorX = saved.LastAnchorX;
+            p.LastAnchorY = saved.LastAnchorY;
+        }
+        p = saved;
+        pj::RenderComposite(s);
+    })->Unit(benchmark::kMicrosecond);
+    registerReference("EnlargePhoto");
+
+    benchmark::RegisterBenchmark("FitPhotoIntoHole", [](benchmark::State& st) {
+        Scene& sc = scene();
+        for (auto _ : st) {
+            if (!pj::FitPhotoIntoHole(sc.state, sc.photoPath))
+                st.SkipWithError("the photo did not load");
+        }
+    })->Unit(benchmark::kMillisecond);
+    registerReference("FitPhotoIntoHole");
+}
+
+// Prints as usual and keeps each benchmark's time per iteration: the median
+// of the repetitions when --benchmark_repetitions asks for several (steadier
+// on a busy machine), otherwise the one run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations <= 0)
+                continue;
+            const std::string& name = run.run_name.function_name;
+            const double perIteration = run.real_accumulated_time / double(run.iterations);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                median_[name] = perIteration;
+            else if (run.run_type == Run::RT_Iteration)
+                single_[name] = perIteration;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatios() const
+    {
+        for (const auto& [op, passes] : kPasses) {
+            const double a = seconds(op);
+            const double b = seconds("memcpy/" + op);
+            if (a > 0 && b > 0)
+                std::printf("ratio %s/memcpy: %.1f\n", op.c_str(), a / b);
+        }
+    }
+
+private:
+    double seconds(const std::string& name) const
+    {
+        if (const auto m = median_.find(name); m != median_.end())
+            return m->second;
+        const auto s = single_.find(name);
+        return s == single_.end() ? 0.0 : s->second;
+    }
+    std::map<std::string, double> median_, single_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    pj::imaging::startup();
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    registerBenchmarks();
+    scene();  // the files and the scene are made once, before any timing
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::fflush(stdout);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    pj::imaging::shutdown();
+    return 0;
+}
