@@ -424,6 +424,37 @@ TEST_F(DeleteSettings, MissingKeyOrFileIsNoError)
     EXPECT_EQ(readConfig(), before);
 }
 
+// --- The shipped file -------------------------------------------------------
+
+TEST_F(SettingsFixture, ShippedConfigStartsAFirstRunInEnglish)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PJ_SHIPPED_CONFIG), configPath()));
+
+    EXPECT_EQ(settings.ReadSetting(keys::kOptions, keys::kIsFirst), QStringLiteral("1"));
+    EXPECT_EQ(settings.ReadSetting(keys::kOptions, keys::kLanguage), QStringLiteral("1"));
+    const SettingsResult<int> folders = settings.ReadSettingNumber(keys::kTemplate, keys::kCount);
+    ASSERT_TRUE(folders.ok());
+    QStringList names;
+    for (int k = 1; k <= folders.value; ++k)
+        names.append(settings.ReadSetting(keys::kTemplate, keys::templateFolderKey(k)));
+    EXPECT_EQ(names, QStringList({QStringLiteral("MyTemplate"), QStringLiteral("Fun"), QStringLiteral("Frames")}));
+    EXPECT_EQ(settings.ReadSetting(keys::kPhoto, keys::templateFolderKey(1)), QStringLiteral("MyPhoto"));
+    for (const QStringView list : {keys::kTemplateFiles, keys::kPhotoFiles}) {
+        const SettingsResult<int> count = settings.ReadSettingNumber(list, keys::kCount);
+        EXPECT_TRUE(count.ok());
+        EXPECT_EQ(count.value, 0);
+    }
+
+    // The first run flips the flag; the rest of the file stays as shipped.
+    QFile shipped(QStringLiteral(PJ_SHIPPED_CONFIG));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray before = shipped.readAll();
+    ASSERT_TRUE(settings.WriteSetting(keys::kOptions, keys::kIsFirst, QStringLiteral("0")).ok());
+    QByteArray expected = before;
+    expected.replace("IsFirst=1\n", "IsFirst=0\n");
+    EXPECT_EQ(readConfig(), expected);
+}
+
 // --- Never cached -----------------------------------------------------------
 
 TEST_F(SettingsFixture, EveryOperationSeesTheFileAsItIsNow)
