@@ -32,7 +32,10 @@ MaskContainerStatus LoadHoleMasks(CompositionState& state)
 
     const MaskContainerStatus status = UnpackMaskContainer(container, maskFiles[1], maskFiles[2], maskFiles[3]);
 
-    for (int hole = 1; hole <= kHoleCount; ++hole) {
+    // After a failed write a mask file may still hold an older template's
+    // mask; better to keep every hole as it is than to load that.
+    const bool masksTrusted = status == MaskContainerStatus::Ok || status == MaskContainerStatus::ContainerDamaged;
+    for (int hole = 1; hole <= kHoleCount && masksTrusted; ++hole) {
         const QString& path = maskFiles[size_t(hole)];
         if (!QFileInfo::exists(path))
             continue;

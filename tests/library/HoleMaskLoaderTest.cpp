@@ -202,6 +202,33 @@ TEST_F(HoleMaskFiles, StaleMaskFilesAreReplacedAndRemoved)
     EXPECT_TRUE(noMaskFilesLeft());
 }
 
+TEST_F(HoleMaskFiles, MaskFileThatCannotBeWrittenKeepsEveryHole)
+{
+    ASSERT_TRUE(writeFile(container(), containerBytes({test::maskPng(kWidth, kHeight, kHole1),
+                                                       test::maskPng(kWidth, kHeight, kHole2)})));
+    // Something that is not a file sits under hole 2's temporary name.
+    ASSERT_TRUE(QDir().mkdir(MaskFilePath(state_.CurrentMaskBase, 2)));
+
+    EXPECT_EQ(LoadHoleMasks(state_), MaskContainerStatus::WriteFailed);
+    for (int hole = 1; hole <= kHoleCount; ++hole)
+        EXPECT_TRUE(holeIs(hole, markerMask(hole))) << "hole " << hole;
+}
+
+TEST_F(HoleMaskFiles, ReadOnlyStaleMaskFileIsNotLoaded)
+{
+    ASSERT_TRUE(writeFile(container(), containerBytes({test::maskPng(kWidth, kHeight, kHole1)})));
+    const QString stale = MaskFilePath(state_.CurrentMaskBase, 2);
+    ASSERT_TRUE(writeFile(stale, test::maskPng(kWidth, kHeight, QRect(0, 0, kWidth, kHeight))));
+    ASSERT_TRUE(QFile::setPermissions(stale, QFileDevice::ReadOwner));
+    QFile probe(stale);
+    if (probe.open(QIODevice::WriteOnly))
+        GTEST_SKIP() << "file permissions do not stop this user from writing";
+
+    EXPECT_EQ(LoadHoleMasks(state_), MaskContainerStatus::WriteFailed);
+    EXPECT_TRUE(holeIs(2, markerMask(2))) << "an older template's mask was loaded";
+    EXPECT_TRUE(noMaskFilesLeft());
+}
+
 TEST_F(HoleMaskFiles, FreshTemplateMasksGetTheirHoles)
 {
     RecreateHoleMasks(state_);  // white, as after a template load
