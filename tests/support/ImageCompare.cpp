@@ -43,7 +43,7 @@ bool near(QRgb a, QRgb b, int tol)
     if (!image.valid(x, y))
         return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") lies outside the "
                                              << image.width() << "x" << image.height() << " image";
-    const QRgb got = image.pixel(x, y);
+    const QRgb got = image.pixelColor(x, y).rgba();
     if (near(got, expected, tolerance))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << "): expected "

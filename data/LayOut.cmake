@@ -1,0 +1,16 @@
+# Run as a script: copies the installed files into the program folder.
+# config.ini is copied only when missing, so a rebuild keeps the user's settings.
+foreach(dir Language PhotoTemplates PhotoTemplates/MyTemplate PhotoTemplates/MyPhoto Mask Temp help)
+  file(MAKE_DIRECTORY "${OUT}/${dir}")
+endforeach()
+if(NOT EXISTS "${OUT}/config.ini")
+  file(COPY "${SRC}/config.ini" DESTINATION "${OUT}")
+endif()
+file(GLOB languages "${SRC}/Language/*.txt")
+file(COPY ${languages} DESTINATION "${OUT}/Language")
+if(EXISTS "${SRC}/help")
+  file(COPY "${SRC}/help/" DESTINATION "${OUT}/help")
+endif()
+if(EXISTS "${SRC}/video.htm")
+  file(COPY "${SRC}/video.htm" DESTINATION "${OUT}")
+endif()

@@ -1,0 +1,82 @@
+#include "shell/app/KeyRouting.h"
+
+namespace pj {
+
+namespace {
+
+int mainDigit(int key, Qt::KeyboardModifiers mods)
+{
+    if (mods.testFlag(Qt::KeypadModifier))
+        return 0;
+    if (key >= Qt::Key_1 && key <= Qt::Key_3)
+        return key - Qt::Key_0;
+    return 0;
+}
+
+}  // namespace
+
+std::vector<KeyAction> RouteKey(int key, Qt::KeyboardModifiers mods, const KeyContext& c)
+{
+    using K = KeyAction::Kind;
+    std::vector<KeyAction> actions;
+    const int digit = mainDigit(key, mods);
+    const bool ctrl = mods.testFlag(Qt::ControlModifier);
+
+    if (key == Qt::Key_F12)
+        actions.push_back({K::ShowCode});
+    if (key == Qt::Key_F1)
+        actions.push_back({K::OpenHelp});
+    if (digit && !ctrl && (c.page == PageIndex::Photo || c.page == PageIndex::Edit))
+        actions.push_back({K::ClickHoleSelector, digit});
+    if (digit && ctrl && c.page == PageIndex::Text)
+        actions.push_back({K::ClickCaptionSelector, digit});
+    if (digit && !ctrl && c.page == PageIndex::Mask && !c.maskEditFromEditPage)
+        actions.push_back({K::ClickMaskSelector, digit});
+    if (key == Qt::Key_Delete && c.page == PageIndex::Temple)
+        actions.push_back(c.templateDelVisible ? KeyAction{K::ClickTemplateDel} : KeyAction{K::Beep});
+    if (key == Qt::Key_Delete && c.page == PageIndex::Photo)
+        actions.push_back(c.photoDelVisible ? KeyAction{K::ClickPhotoDel} : KeyAction{K::Beep});
+    if (c.page == PageIndex::Mask) {
+        switch (key) {
+        case Qt::Key_L: actions.push_back({K::ClickTool, 'L'}); break;
+        case Qt::Key_D: actions.push_back({K::ClickTool, 'D'}); break;
+        case Qt::Key_B: actions.push_back({K::ClickTool, 'B'}); break;
+        case Qt::Key_E: actions.push_back({K::ClickTool, 'E'}); break;
+        case Qt::Key_R: actions.push_back({K::ClickTool, 'R'}); break;
+        default: break;
+        }
+        const bool known = c.brushSize == 5 || c.brushSize == 10 || c.brushSize == 15 || c.brushSize == 20;
+        if (key == Qt::Key_Comma && known) {
+            if (c.brushSize == 5)
+                actions.push_back({K::Beep});
+            else
+                actions.push_back({K::ClickPointSize, c.brushSize - 5});
+        }
+        if (key == Qt::Key_Period && known) {
+            if (c.brushSize == 20)
+                actions.push_back({K::Beep});
+            else
+                actions.push_back({K::ClickPointSize, c.brushSize + 5});
+        }
+    }
+    if (c.page == PageIndex::Edit) {
+        int step = RepeatNone;
+        switch (key) {
+        case Qt::Key_Home: step = RepeatEnlarge; break;
+        case Qt::Key_End: step = RepeatShrink; break;
+        case Qt::Key_Up: step = RepeatUp; break;
+        case Qt::Key_Down: step = RepeatDown; break;
+        case Qt::Key_Left: step = RepeatLeft; break;
+        case Qt::Key_Right: step = RepeatRight; break;
+        case Qt::Key_PageUp: step = RepeatCounterclockwise; break;
+        case Qt::Key_PageDown: step = RepeatClockwise; break;
+        default: break;
+        }
+        // Every key on the Edit page goes through the one-step path, which
+        // stops the repeat timer even when the key names no step.
+        actions.push_back({K::EditStep, step});
+    }
+    return actions;
+}
+
+}  // namespace pj

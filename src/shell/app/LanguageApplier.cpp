@@ -1,0 +1,67 @@
+#include "shell/app/LanguageApplier.h"
+
+#include "shell/controls/TMyImage.h"
+#include "shell/language/LanguageList.h"
+#include "shell/language/LanguageTexts.h"
+#include "shell/language/Languages.h"
+#include "shell/language/TextTargets.h"
+#include "shell/pages/ControlRegistry.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QWidget>
+
+namespace pj {
+
+QString languageActionName(int n)
+{
+    const LanguageInfo* info = findLanguage(n);
+    return info ? QString::fromLatin1(info->menuEntry) + QLatin1Char('1') : QString();
+}
+
+void PutTextsOnTargets(const LanguageTexts& texts, ControlRegistry& controls, int upToKey)
+{
+    for (const TextTarget& t : textTargets()) {
+        if (t.key > upToKey)
+            break;
+        const QString name = QString::fromLatin1(t.name);
+        const QString text = texts.text(t.key);
+        switch (t.kind) {
+        case TextTargetKind::MenuCaption:
+            if (QAction* a = controls.action(name))
+                a->setText(text);
+            break;
+        case TextTargetKind::ButtonCaption:
+            if (TMyImage* b = controls.button(name))
+                b->writeTexta(text);
+            break;
+        case TextTargetKind::LabelCaption:
+            if (auto* l = qobject_cast<QLabel*>(controls.widget(name)))
+                l->setText(text);
+            break;
+        case TextTargetKind::Hint:
+            if (TMyImage* b = controls.button(name))
+                b->SetHint(text);
+            else if (QWidget* w = controls.widget(name))
+                w->setToolTip(text.toHtmlEscaped());
+            break;
+        case TextTargetKind::Slot:
+            break;
+        }
+    }
+}
+
+int ApplyLanguage(int n, const QString& programFolder, LanguageTexts& texts, ControlRegistry& controls)
+{
+    if (!findLanguage(n))
+        return 0;
+    for (int i = 1; i <= 5; ++i) {
+        if (QAction* a = controls.action(languageActionName(i)))
+            a->setChecked(i == n);
+    }
+    const int count = texts.apply(LanguageList::fromFile(languageFilePath(programFolder, n)));
+    PutTextsOnTargets(texts, controls, count);
+    return count;
+}
+
+}  // namespace pj

@@ -1,0 +1,28 @@
+#pragma once
+// The options menu: question mail, help, demo video, home page, About and the
+// language radio entries.
+
+#include <QMenu>
+
+namespace pj {
+
+class ControlRegistry;
+
+class MainMenu : public QMenu {
+    Q_OBJECT
+public:
+    static constexpr const char* kHomePage = "https://www.picjester.org/";
+    static constexpr const char* kSupportAddress = "support@picjester.org";
+
+    MainMenu(ControlRegistry& controls, QWidget* parent = nullptr);
+
+signals:
+    void submitQuestion();
+    void helpContents();
+    void demoVideo();
+    void homePage();
+    void about();
+    void languageChosen(int number);
+};
+
+}  // namespace pj

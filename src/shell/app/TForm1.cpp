@@ -1,0 +1,448 @@
+#include "shell/app/TForm1.h"
+
+#include "composition/Placement.h"
+#include "resources/SkinResources.h"
+#include "shell/app/DragStrip.h"
+#include "shell/app/LanguageApplier.h"
+#include "shell/app/MainMenu.h"
+#include "shell/app/TSplashForm.h"
+#include "shell/app/WindowRegion.h"
+#include "shell/controls/TMyImage.h"
+#include "shell/language/Languages.h"
+#include "shell/language/TextTargets.h"
+#include "shell/pages/CanvasView.h"
+#include "shell/pages/HolderPage.h"
+#include "shell/pages/MainPage.h"
+#include "shell/pages/Messages.h"
+#include "shell/pages/Navigation.h"
+#include "shell/pages/PhotoPage.h"
+#include "shell/pages/TemplePage.h"
+#include "shell/pages/Workflow.h"
+#include "shell/settings/MaskPruning.h"
+#include "shell/settings/SettingsKeys.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QUrl>
+#include <QWindow>
+
+namespace pj {
+
+namespace {
+
+constexpr int kWindowWidth = 800;
+constexpr int kWindowHeight = 600;
+constexpr int kCanvasWidth = 528;
+constexpr int kCanvasHeight = 327;
+
+// A transparent label that reacts to clicks (the logo) or shows plain text.
+class ClickLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> onClick;
+    std::function<void(bool)> onHover;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
+            onClick();
+    }
+    void enterEvent(QEnterEvent*) override
+    {
+        if (onHover)
+            onHover(true);
+    }
+    void leaveEvent(QEvent*) override
+    {
+        if (onHover)
+            onHover(false);
+    }
+};
+
+TMyImage* chromeButton(QWidget* parent, ControlRegistry& controls, const char* name, const char* picture,
+                       QPoint place, const char* hint)
+{
+    auto* b = new TMyImage(parent);
+    b->SetNormalPicture(skinPicture(QString::fromLatin1(picture)));
+    b->move(place);
+    b->SetHint(QString::fromLatin1(hint));
+    controls.add(QString::fromLatin1(name), b);
+    return b;
+}
+
+}  // namespace
+
+TForm1::TForm1(Settings settings, TSplashForm* splash, QWidget* parent)
+    : QWidget(parent), settings_(std::move(settings)), splash_(splash)
+{
+    setWindowTitle(QStringLiteral("Picjester"));
+    setWindowFlags(Qt::FramelessWindowHint | Qt::Window);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    timer1_.setInterval(1);
+    timer4_.setInterval(300);
+    connect(&timer4_, &QTimer::timeout, this, &TForm1::typeDemoLabel);
+
+    buildChrome();
+    timer2_ = std::make_unique<PlacementRepeatTimer>(state_);
+    connect(timer2_.get(), &PlacementRepeatTimer::stepped, canvas_, &CanvasView::refresh);
+    buildPages();
+    PutTextsOnTargets(texts_, controls_, 99);
+    label8_->clear();
+
+    // The window sees every key before the focused control.
+    qApp->installEventFilter(this);
+}
+
+TForm1::~TForm1()
+{
+    qApp->removeEventFilter(this);
+    // Containers no list entry names are cleared away on the way out.
+    PruneMaskContainers(settings_);
+}
+
+void TForm1::buildChrome()
+{
+    movebar_ = new DragStrip(this);
+    movebar_->setGeometry(16, 16, 801, 49);
+    controls_.add(QStringLiteral("Movebar"), movebar_);
+
+    auto* logo = new ClickLabel(this);
+    logo->setGeometry(24, 24, 257, 33);
+    logo->setCursor(Qt::PointingHandCursor);
+    logo->onClick = [this] { showAbout(); };
+    logo_ = logo;
+    controls_.add(QStringLiteral("Image27"), logo_);
+
+    helpButton_ = chromeButton(this, controls_, "MyImage2", "BTN_HELP", {684, 17}, "Help");
+    minimizeButton_ = chromeButton(this, controls_, "MyImage3", "BTN_MINIMIZE", {717, 17}, "Minz");
+    closeButton_ = chromeButton(this, controls_, "MyImage4", "BTN_CLOSE", {750, 17}, "Close");
+    optionsButton_ = chromeButton(this, controls_, "MyImage1", "BTN_OPTIONS", {68, 480}, "Options");
+    connect(helpButton_, &TMyImage::clicked, this, &TForm1::openHelp);
+    connect(minimizeButton_, &TMyImage::clicked, this, &QWidget::showMinimized);
+    connect(closeButton_, &TMyImage::clicked, this, &QWidget::close);
+
+    scrollBox_ = new QWidget(this);
+    scrollBox_->setGeometry(46, 89, 528, 331);
+    scrollBox_->setAutoFillBackground(true);
+    QPalette black = scrollBox_->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    scrollBox_->setPalette(black);
+    controls_.add(QStringLiteral("ScrollBox1"), scrollBox_);
+
+    canvas_ = new CanvasView(kCanvasWidth, kCanvasHeight, scrollBox_);
+    canvas_->move(1, 2);
+    controls_.add(QStringLiteral("Screen"), canvas_);
+    state_.Screen = &canvas_->picture();
+
+    auto* label = new ClickLabel(scrollBox_);
+    label->setGeometry(416, 312, 105, 13);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setText(QStringLiteral("Play Demo Video"));
+    auto setLabelColour = [label](QColor c) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, c);
+        label->setPalette(p);
+    };
+    setLabelColour(QColor(0xA0, 0xA0, 0xA4));
+    label->onHover = [setLabelColour](bool in) { setLabelColour(in ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xA0, 0xA0, 0xA4)); };
+    label->onClick = [this] { openDemoVideo(); };
+    label->hide();
+    label8_ = label;
+    controls_.add(QStringLiteral("Label8"), label8_);
+
+    zoomIn_ = chromeButton(this, controls_, "MyImage32", "BTN_ZOOMIN", {483, 424}, "Zoom +");
+    zoomOut_ = chromeButton(this, controls_, "MyImage33", "BTN_ZOOMOUT", {527, 424}, "Zoom -");
+    zoomIn_->hide();
+    zoomOut_->hide();
+
+    pageControl_ = new QStackedWidget(this);
+    pageControl_->setGeometry(596, 74, 197, 501);
+    // The stack shows only the inner part of its area; the rim belongs to the skin.
+    pageControl_->setMask(QRegion(4, 6, 178 - 4, 483 - 6));
+    controls_.add(QStringLiteral("PageControl1"), pageControl_);
+
+    title_ = new QLabel(this);
+    title_->setGeometry(608, 568, 89, 13);
+    title_->setTextFormat(Qt::PlainText);
+    QFont titleFont = font();
+    titleFont.setPixelSize(8);
+    title_->setFont(titleFont);
+    QPalette titlePalette = title_->palette();
+    titlePalette.setColor(QPalette::WindowText, QColor(0x16, 0x3C, 0x5C));
+    title_->setPalette(titlePalette);
+    controls_.add(QStringLiteral("Label5"), title_);
+
+    titleMark_ = new QLabel(this);
+    titleMark_->setGeometry(600, 567, 4, 15);
+    titleMark_->setPixmap(QPixmap::fromImage(skinPicture(QStringLiteral("TITLEMARK"))));
+    controls_.add(QStringLiteral("Image14"), titleMark_);
+
+    webcamPanel_ = new QWidget(this);
+    webcamPanel_->setGeometry(259, 473, 162, 69);
+    webcamPanel_->hide();
+    controls_.add(QStringLiteral("Panel4"), webcamPanel_);
+
+    switchPanel_ = new QWidget(this);
+    switchPanel_->setGeometry(524, 485, 58, 53);
+    switchPanel_->hide();
+    controls_.add(QStringLiteral("Panel12"), switchPanel_);
+
+    menu_ = new MainMenu(controls_, this);
+    connect(optionsButton_, &TMyImage::mouseUp, this, [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint at) {
+        menu_->popup(optionsButton_->mapToGlobal(at));
+    });
+    connect(menu_, &MainMenu::helpContents, this, [this] { emit helpButton_->clicked(); });
+    connect(menu_, &MainMenu::demoVideo, this, &TForm1::openDemoVideo);
+    connect(menu_, &MainMenu::homePage, this,
+            [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(MainMenu::kHomePage))); });
+    connect(menu_, &MainMenu::submitQuestion, this, [] {
+        QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(MainMenu::kSupportAddress)));
+    });
+    connect(menu_, &MainMenu::about, this, &TForm1::showAbout);
+    connect(menu_, &MainMenu::languageChosen, this, &TForm1::chooseLanguage);
+}
+
+void TForm1::buildPages()
+{
+    navigation_ = std::make_unique<Navigation>(*pageControl_, *title_, texts_);
+    context_ = std::make_unique<ShellContext>(ShellContext{state_, settings_, texts_, *canvas_, controls_,
+                                                           *navigation_, canvases_, *timer2_, this, nullptr});
+    mainPage_ = new MainPage(*context_);
+    templePage_ = new TemplePage(*context_);
+    photoPage_ = new PhotoPage(*context_);
+    navigation_->addPage(mainPage_);
+    navigation_->addPage(templePage_);
+    navigation_->addPage(photoPage_);
+    navigation_->addPage(new HolderPage(*context_, PageIndex::Edit));
+    navigation_->addPage(new HolderPage(*context_, PageIndex::Text));
+    navigation_->addPage(new HolderPage(*context_, PageIndex::Mask));
+    workflow_ = std::make_unique<Workflow>(*context_, *mainPage_, *templePage_, *photoPage_);
+    context_->workflow = workflow_.get();
+}
+
+bool TForm1::reportFailure(const SettingsStatus& status)
+{
+    if (status.ok())
+        return false;
+    showError(this, status.message());
+    return true;
+}
+
+bool TForm1::create()
+{
+    setFixedSize(kWindowWidth, kWindowHeight);
+
+    background_ = skinPicture(QStringLiteral("MAIN"));
+    for (int i = 0; i < kPageCount; ++i)
+        navigation_->page(PageIndex(i))->setBackground(skinPicture(QStringLiteral("PANEL%1").arg(i)));
+
+    AllocateCanvasBuffers(state_);
+
+    setMask(BuildWindowRegion(skinPicture(QString::fromLatin1(kOutlineMask)), 0xFFFFFFFFu));
+    navigation_->open(PageIndex::Main);
+
+    // Template folders, the photo folder item and the first-run flag.
+    const SettingsResult<int> count = settings_.ReadSettingNumber(keys::kTemplate, keys::kCount);
+    if (reportFailure(count.status))
+        return false;
+    QStringList folders;
+    for (int k = 1; k <= count.value; ++k)
+        folders << settings_.ReadSetting(keys::kTemplate, keys::templateFolderKey(k));
+    templePage_->setFolders(folders);
+    photoPage_->setPhotoFolderItem(settings_.ReadSetting(keys::kPhoto, keys::templateFolderKey(1)));
+    const SettingsResult<int> isFirst = settings_.ReadSettingNumber(keys::kOptions, keys::kIsFirst);
+    if (reportFailure(isFirst.status))
+        return false;
+    firstRun_ = isFirst.value == 1;
+    if (firstRun_ && reportFailure(settings_.WriteSetting(keys::kOptions, keys::kIsFirst, QStringLiteral("0"))))
+        return false;
+
+    // The canvas starts with the part of the skin it covers.
+    canvas_->picture() = imaging::Bitmap(background_.copy(47, 90, kCanvasWidth, kCanvasHeight)
+                                             .convertToFormat(QImage::Format_ARGB32));
+    state_.Screen = &canvas_->picture();
+
+    // The photo page shares the template page's background; the template
+    // page's title strip comes from the hub's.
+    QImage templeBackground = navigation_->page(PageIndex::Temple)->background();
+    navigation_->page(PageIndex::Photo)->setBackground(templeBackground);
+    {
+        QPainter p(&templeBackground);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPoint(56, 5), navigation_->page(PageIndex::Main)->background(), QRect(56, 5, 121, 47));
+    }
+    navigation_->page(PageIndex::Temple)->setBackground(templeBackground);
+
+    const SettingsResult<int> language = settings_.ReadSettingNumber(keys::kOptions, keys::kLanguage);
+    if (reportFailure(language.status))
+        return false;
+    applyLanguage(language.value);
+    navigation_->refreshTitle();
+
+    if (splash_)
+        splash_->exec();
+
+    label8_->clear();
+    if (firstRun_) {
+        label8_->show();
+        typed_ = 0;
+        timer4_.start();
+    }
+    return true;
+}
+
+void TForm1::typeDemoLabel()
+{
+    const QString text = texts_.slot(TextSlot::DemoVideoText);
+    if (typed_ < text.size()) {
+        label8_->setText(text.left(typed_));
+        ++typed_;
+    } else {
+        timer4_.stop();
+    }
+}
+
+void TForm1::applyLanguage(int n)
+{
+    ApplyLanguage(n, settings_.ProgramFolder(), texts_, controls_);
+    // Before the first run's typing starts the label stays empty.
+    if (!timer4_.isActive() && !firstRun_)
+        label8_->clear();
+}
+
+void TForm1::chooseLanguage(int n)
+{
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kRestartNoteCaption),
+                    QString::fromLatin1(kRestartNoteText), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    if (reportFailure(settings_.WriteSetting(keys::kOptions, keys::kLanguage, QString::number(n))))
+        return;
+    applyLanguage(n);
+}
+
+void TForm1::openHelp()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(settings_.programPath(u"/help/index.html")));
+}
+
+void TForm1::openDemoVideo()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(settings_.programPath(u"/video.htm")));
+}
+
+void TForm1::showAbout()
+{
+    if (splash_)
+        splash_->lendPanel(scrollBox_);
+}
+
+KeyContext TForm1::keyContext() const
+{
+    KeyContext c;
+    c.page = navigation_->current();
+    c.templateDelVisible = controls_.isShown(QStringLiteral("MyImage8"));
+    c.photoDelVisible = controls_.isShown(QStringLiteral("MyImage13"));
+    c.brushSize = state_.BrushSize;
+    return c;
+}
+
+void TForm1::handleKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    static const char* const kPhotoSelectors[] = {"MyImage83", "MyImage82", "MyImage81"};
+    static const char* const kEditSelectors[] = {"MyImage80", "MyImage79", "MyImage78"};
+    static const char* const kTextSelectors[] = {"MyImage75", "MyImage76", "MyImage77"};
+    static const char* const kMaskSelectors[] = {"MyImage72", "MyImage73", "MyImage74"};
+    const KeyContext context = keyContext();
+    for (const KeyAction& a : RouteKey(key, modifiers, context)) {
+        switch (a.kind) {
+        case KeyAction::Kind::ShowCode: {
+            QMessageBox box(QMessageBox::NoIcon, windowTitle(), QStringLiteral("886002"), QMessageBox::Ok, this);
+            box.exec();
+            break;
+        }
+        case KeyAction::Kind::OpenHelp:
+            emit helpButton_->clicked();
+            break;
+        case KeyAction::Kind::ClickHoleSelector: {
+            const auto* names = context.page == PageIndex::Photo ? kPhotoSelectors : kEditSelectors;
+            controls_.click(QString::fromLatin1(names[a.value - 1]));
+            break;
+        }
+        case KeyAction::Kind::ClickCaptionSelector:
+            controls_.click(QString::fromLatin1(kTextSelectors[a.value - 1]));
+            break;
+        case KeyAction::Kind::ClickMaskSelector:
+            controls_.click(QString::fromLatin1(kMaskSelectors[a.value - 1]));
+            break;
+        case KeyAction::Kind::ClickTemplateDel:
+            controls_.click(QStringLiteral("MyImage8"));
+            break;
+        case KeyAction::Kind::ClickPhotoDel:
+            controls_.click(QStringLiteral("MyImage13"));
+            break;
+        case KeyAction::Kind::Beep:
+            QApplication::beep();
+            break;
+        case KeyAction::Kind::ClickTool: {
+            static const QHash<int, QString> tools{{'L', QStringLiteral("MyImage34")}, {'D', QStringLiteral("MyImage35")},
+                                                   {'B', QStringLiteral("MyImage36")}, {'E', QStringLiteral("MyImage38")},
+                                                   {'R', QStringLiteral("MyImage37")}};
+            controls_.click(tools.value(a.value));
+            break;
+        }
+        case KeyAction::Kind::ClickPointSize: {
+            // Point sizes 5, 10, 15, 20 are buttons 45 to 48.
+            controls_.click(QStringLiteral("MyImage%1").arg(44 + a.value / 5));
+            break;
+        }
+        case KeyAction::Kind::EditStep:
+            RunKeyboardStep(state_, RepeatCode(a.value), timer2_.get());
+            if (a.value != RepeatNone)
+                canvas_->refresh();
+            break;
+        }
+    }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && isActiveWindow()) {
+        // Every key press of this window passes its native window exactly
+        // once before any widget sees it: act there, then let it go on.
+        if (windowHandle() && watched == windowHandle()) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            handleKey(key->key(), key->modifiers());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (!background_.isNull())
+        p.drawImage(0, 0, background_);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    timer1_.stop();
+    webcamPanel_->hide();
+    event->accept();
+}
+
+}  // namespace pj

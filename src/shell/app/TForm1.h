@@ -1,0 +1,120 @@
+#pragma once
+// The main window: the skinned, shaped 800 x 600 chrome around the canvas and
+// the page stack, the program-wide timers and the keyboard table. Pages and
+// their work live in their own classes; this window only holds them together.
+
+#include "composition/CompositionState.h"
+#include "composition/RepeatTimer.h"
+#include "shell/app/KeyRouting.h"
+#include "shell/language/LanguageTexts.h"
+#include "shell/pages/ControlRegistry.h"
+#include "shell/pages/ShellContext.h"
+#include "shell/settings/Settings.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QStackedWidget;
+
+namespace pj {
+
+class CanvasView;
+class DragStrip;
+class MainMenu;
+class MainPage;
+class Navigation;
+class PhotoPage;
+class TMyImage;
+class TSplashForm;
+class TemplePage;
+class Workflow;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // settings: where config.ini and the program folders are.
+    TForm1(Settings settings, TSplashForm* splash, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The creation handler: reads the settings, applies the language, shows
+    // the splash modally. False when a step failed (its message was shown).
+    bool create();
+
+    // Carries out what the keyboard table says for one key press.
+    void handleKey(int key, Qt::KeyboardModifiers modifiers);
+    KeyContext keyContext() const;
+
+    CompositionState& state() { return state_; }
+    ControlRegistry& controls() { return controls_; }
+    Navigation& navigation() { return *navigation_; }
+    LanguageTexts& texts() { return texts_; }
+    const Settings& settings() const { return settings_; }
+    CanvasView& canvas() { return *canvas_; }
+    QTimer& demoLabelTimer() { return timer4_; }
+    QLabel& demoLabel() { return *label8_; }
+    MainPage& mainPage() { return *mainPage_; }
+    bool firstRun() const { return firstRun_; }
+
+    // The demo label's typing tick (every 300 ms on the first run).
+    void typeDemoLabel();
+    void applyLanguage(int n);
+    void chooseLanguage(int n);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildChrome();
+    void buildPages();
+    void openHelp();
+    void openDemoVideo();
+    void showAbout();
+    bool reportFailure(const SettingsStatus& status);
+
+    Settings settings_;
+    TSplashForm* splash_;
+    LanguageTexts texts_;
+    CompositionState state_;
+    WorkflowCanvases canvases_;
+    ControlRegistry controls_;
+
+    QImage background_;
+    DragStrip* movebar_ = nullptr;
+    QLabel* logo_ = nullptr;
+    TMyImage* helpButton_ = nullptr;
+    TMyImage* minimizeButton_ = nullptr;
+    TMyImage* closeButton_ = nullptr;
+    TMyImage* optionsButton_ = nullptr;
+    QWidget* scrollBox_ = nullptr;
+    CanvasView* canvas_ = nullptr;
+    QLabel* label8_ = nullptr;
+    TMyImage* zoomIn_ = nullptr;
+    TMyImage* zoomOut_ = nullptr;
+    QStackedWidget* pageControl_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* titleMark_ = nullptr;
+    QWidget* webcamPanel_ = nullptr;
+    QWidget* switchPanel_ = nullptr;
+    MainMenu* menu_ = nullptr;
+
+    QTimer timer1_;                                    // webcam preview
+    std::unique_ptr<PlacementRepeatTimer> timer2_;     // press-and-hold repeat
+    QTimer timer4_;                                    // demo label typing
+
+    std::unique_ptr<Navigation> navigation_;
+    std::unique_ptr<ShellContext> context_;
+    std::unique_ptr<Workflow> workflow_;
+    MainPage* mainPage_ = nullptr;
+    TemplePage* templePage_ = nullptr;
+    PhotoPage* photoPage_ = nullptr;
+
+    bool firstRun_ = false;
+    int typed_ = 0;
+};
+
+}  // namespace pj

@@ -1,0 +1,33 @@
+#pragma once
+// The hub page: four numbered step buttons that unlock one after another,
+// and the output buttons once a composite exists.
+
+#include "shell/pages/PageBase.h"
+
+#include <array>
+
+class QLabel;
+
+namespace pj {
+
+class MainPage : public PageBase {
+    Q_OBJECT
+public:
+    MainPage(ShellContext& context, QWidget* parent = nullptr);
+
+    void unlockPhotoStep();
+    void unlockAdjustAndOutput();
+    bool isStepShown(int step) const;
+
+    void onShown() override;
+
+private:
+    std::array<QWidget*, 5> holders_{};      // steps 1..4
+    std::array<TMyImage*, 5> steps_{};
+    std::array<QLabel*, 5> glows_{};         // behind steps 2..4
+    TMyImage* mail_ = nullptr;
+    TMyImage* save_ = nullptr;
+    TMyImage* print_ = nullptr;
+};
+
+}  // namespace pj

@@ -1,0 +1,50 @@
+#pragma once
+// One page of the page stack: its skin background and its controls, placed
+// at their designed positions.
+
+#include "shell/pages/PageIndex.h"
+
+#include <QImage>
+#include <QWidget>
+
+namespace pj {
+
+class TMyImage;
+struct ShellContext;
+
+class PageBase : public QWidget {
+    Q_OBJECT
+public:
+    PageBase(ShellContext& context, PageIndex index, QWidget* parent = nullptr);
+
+    PageIndex index() const { return index_; }
+    void setBackground(const QImage& picture);
+    const QImage& background() const { return background_; }
+
+    // Called by navigation when the page becomes or stops being the shown one.
+    virtual void onShown() {}
+    virtual void onHidden() {}
+
+protected:
+    // A skinned button with its designed name, picture, place and hint,
+    // registered so that language texts and keys can reach it.
+    TMyImage* makeButton(const QString& name, const QString& picture, QPoint place, const QString& hint,
+                         QWidget* parent = nullptr);
+    // A text button on the "BUTTON" face with a caption drawn by the program.
+    TMyImage* makeTextButton(const QString& name, const QString& caption, QPoint place, QPoint textAt,
+                             const QString& hint = QString(), QWidget* parent = nullptr);
+    // The OK and Cancel buttons every page but Main has.
+    void makeOkCancel(const QString& okName, const QString& cancelName);
+
+    void paintEvent(QPaintEvent* event) override;
+
+    ShellContext& context_;
+    TMyImage* okButton_ = nullptr;
+    TMyImage* cancelButton_ = nullptr;
+
+private:
+    PageIndex index_;
+    QImage background_;
+};
+
+}  // namespace pj

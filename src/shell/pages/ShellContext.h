@@ -1,0 +1,42 @@
+#pragma once
+// The narrow view of the window that pages and their controllers get: the
+// composition, settings, texts, the canvas, the controls by name and page
+// navigation. Pages never see the main window itself.
+
+#include "composition/CompositionState.h"
+
+class QWidget;
+
+namespace pj {
+
+class CanvasView;
+class ControlRegistry;
+class LanguageTexts;
+class Navigation;
+class RepeatTimer;
+class Settings;
+class Workflow;
+
+// Canvas copies the window keeps so that a page's Cancel can restore the
+// canvas, and the composite of the photo step.
+struct WorkflowCanvases {
+    Bitmap CanvasBeforeTemplateStep;
+    Bitmap CanvasBeforePhotoStep;
+    Bitmap PhotoStepResult;
+    Bitmap CaptionLayer;
+};
+
+struct ShellContext {
+    CompositionState& state;
+    Settings& settings;
+    LanguageTexts& texts;
+    CanvasView& canvas;
+    ControlRegistry& controls;
+    Navigation& navigation;
+    WorkflowCanvases& canvases;
+    RepeatTimer& repeatTimer;
+    QWidget* window = nullptr;  // parent for dialogs and message boxes
+    Workflow* workflow = nullptr;
+};
+
+}  // namespace pj

@@ -1,0 +1,117 @@
+#include "shell/pages/Workflow.h"
+
+#include "composition/Geometry.h"
+#include "composition/Renderer.h"
+#include "library/HoleMaskLoader.h"
+#include "shell/language/LanguageTexts.h"
+#include "shell/language/TextTargets.h"
+#include "shell/pages/CanvasView.h"
+#include "shell/pages/ControlRegistry.h"
+#include "shell/pages/Cursors.h"
+#include "shell/pages/MainPage.h"
+#include "shell/pages/Messages.h"
+#include "shell/pages/Navigation.h"
+#include "shell/pages/PhotoPage.h"
+#include "shell/pages/ShellContext.h"
+#include "shell/pages/TemplePage.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace pj {
+
+Workflow::Workflow(ShellContext& context, MainPage& main, TemplePage& temple, PhotoPage& photo, QObject* parent)
+    : QObject(parent), context_(context), main_(main), temple_(temple), photo_(photo)
+{
+}
+
+void Workflow::copyCanvasTo(imaging::Bitmap& target)
+{
+    target = imaging::Bitmap(context_.canvas.picture().image().copy());
+}
+
+void Workflow::putBackCanvas(imaging::Bitmap& saved)
+{
+    if (!saved.isNull()) {
+        QPainter p(&context_.canvas.picture().image());
+        p.drawImage(0, 0, saved.image());
+    }
+    saved = imaging::Bitmap();
+    context_.canvas.refresh();
+}
+
+void Workflow::stepTemplate()
+{
+    if (QWidget* label = context_.controls.widget(QStringLiteral("Label8")))
+        label->hide();
+    context_.state.CanvasMode = 1;
+    copyCanvasTo(context_.canvases.CanvasBeforeTemplateStep);
+    context_.navigation.open(PageIndex::Temple);
+    temple_.RefreshTemplateBrowser();
+}
+
+void Workflow::templateOk()
+{
+    CompositionState& s = context_.state;
+    LoadHoleMasks(s);
+    if (!ComputeHoleBounds(s.HoleMask[1]).found) {
+        showWarning(context_.window, context_.texts.slot(TextSlot::WarningCaption),
+                    context_.texts.slot(TextSlot::EmptyHoleMessage));
+        return;
+    }
+    main_.unlockPhotoStep();
+    context_.navigation.open(PageIndex::Main);
+    copyCanvasTo(context_.canvases.CanvasBeforePhotoStep);
+}
+
+void Workflow::templateCancel()
+{
+    putBackCanvas(context_.canvases.CanvasBeforeTemplateStep);
+    context_.navigation.open(PageIndex::Main);
+}
+
+void Workflow::stepPhotos()
+{
+    CompositionState& s = context_.state;
+    TakePlacementBackup(s);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents();
+    s.CanvasMode = 2;
+    for (int hole = 1; hole <= kHoleCount; ++hole)
+        s.HoleBounds[hole] = ComputeHoleBounds(s.HoleMask[hole]).box;
+    ResetView(s);
+    PreparePhotoStepLayers(s);
+    s.CurrentHole = 1;
+    photo_.prepareForPhotoStep();
+    copyCanvasTo(context_.canvases.CanvasBeforePhotoStep);
+    QApplication::restoreOverrideCursor();
+    context_.canvas.setCursor(skinCursor(QStringLiteral("Cur_handopen")));
+    QApplication::processEvents();
+    context_.navigation.open(PageIndex::Photo);
+    photo_.RefreshPhotoBrowser();
+}
+
+void Workflow::photoOk()
+{
+    if (context_.state.Placement[1].FitWidth == 0) {
+        showWarning(context_.window, context_.texts.slot(TextSlot::WarningCaption),
+                    context_.texts.slot(TextSlot::NoPhotoMessage));
+        return;
+    }
+    main_.unlockAdjustAndOutput();
+    context_.canvas.unsetCursor();
+    QApplication::processEvents();
+    copyCanvasTo(context_.canvases.PhotoStepResult);
+    context_.navigation.open(PageIndex::Main);
+}
+
+void Workflow::photoCancel()
+{
+    RestorePlacementBackup(context_.state);
+    putBackCanvas(context_.canvases.CanvasBeforePhotoStep);
+    context_.canvas.unsetCursor();
+    QApplication::processEvents();
+    context_.navigation.open(PageIndex::Main);
+}
+
+}  // namespace pj
