@@ -135,8 +135,14 @@ void AddGrain(QImage& image, int strength, std::uint32_t seed)
     const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
     for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::uint32_t state = Hash2(0, y, seed) | 1U;
         for (int x = 0; x < image.width(); ++x) {
-            const int n = static_cast<int>(Hash2(x, y, seed) & 255U) - 128;
+            // xorshift32 along the row: cheap, and seeded per row so the
+            // grain does not repeat visibly.
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const int n = static_cast<int>(state >> 24) - 128;
             const int a = qAlpha(row[x]);
             const int d = n * strength / 128;
             const int top = premultiplied ? a : 255;

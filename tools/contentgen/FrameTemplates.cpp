@@ -669,7 +669,7 @@ TemplateArt DrawFilmStrip()
         p.fillRect(QRectF(0, y, size.width(), 2), QColor(120, 130, 150, 30));
 
     const QSizeF strip(2400, 600);
-    const QTransform place = Placement(QPointF(1000, 660), -7.0, strip, 1.1);
+    const QTransform place = Placement(QPointF(1000, 660), -7.0, strip);
     QPainterPath film = RectPath(QRectF(QPointF(0, 0), strip));
     QPainterPath sprockets;
     for (qreal x = 20; x < strip.width(); x += 58) {
@@ -679,7 +679,7 @@ TemplateArt DrawFilmStrip()
     film = film.subtracted(sprockets);
     std::vector<QRectF> windows;
     for (int i = 0; i < 3; ++i)
-        windows.emplace_back(270 + i * 640, 100, 600, 400);
+        windows.emplace_back(270 + i * 630, 100, 600, 400);
     DrawSoftShadow(p, place.map(film), QPointF(10, 16), 16, QColor(0, 0, 0, 110));
     p.setTransform(place);
     QLinearGradient base(0, 0, 0, strip.height());
@@ -690,7 +690,7 @@ TemplateArt DrawFilmStrip()
     const QFont edge = MakeFont(kMono, 24, QFont::Bold);
     const QColor orange(236, 146, 46);
     for (int i = 0; i < 4; ++i) {
-        const qreal x = 230 + i * 640;
+        const qreal x = 230 + i * 630;
         p.fillPath(LeftText(QStringLiteral("PICJESTER 400"), edge, x, 88), orange);
         p.fillPath(LeftText(QStringLiteral("\u25b6 %1").arg(11 + i), edge, x + 300, 88), orange);
         p.fillPath(LeftText(QStringLiteral("%1A").arg(11 + i), edge, x + 120, strip.height() - 74), orange);

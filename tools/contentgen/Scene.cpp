@@ -42,6 +42,28 @@ void PaintPlaceholder(QPainter& painter, const QRectF& box)
     painter.restore();
 }
 
+namespace {
+
+// Blurs a mask's edge. Wide feathers are blurred on a reduced copy: the edge
+// is smooth anyway, and the full-size blur would dominate the run time.
+void Feather(QImage& mask, qreal feather)
+{
+    const int radius = std::max(1, static_cast<int>(std::lround(feather / 1.7)));
+    const int shrink = radius / 4;
+    if (shrink < 2) {
+        BoxBlur(mask, radius);
+        return;
+    }
+    const QSize full = mask.size();
+    QImage small = mask.scaled(full / shrink, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_Grayscale8);
+    BoxBlur(small, std::max(1, radius / shrink));
+    mask = small.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+               .convertToFormat(QImage::Format_Grayscale8);
+}
+
+}  // namespace
+
 TemplateArt FinishTemplate(Scene scene)
 {
     TemplateArt art;
@@ -78,7 +100,7 @@ TemplateArt FinishTemplate(Scene scene)
             p.fillPath(hole.shape, Qt::black);
         }
         if (hole.feather > 0.0)
-            BoxBlur(mask, std::max(1, static_cast<int>(std::lround(hole.feather / 1.7))));
+            Feather(mask, hole.feather);
         const uchar veil = static_cast<uchar>(std::clamp(hole.veil, 0, 255));
         for (int y = 0; y < size.height(); ++y) {
             uchar* m = mask.scanLine(y);

@@ -29,6 +29,12 @@ namespace {
 using pj::contentgen::PhotoCatalog;
 using pj::contentgen::TemplateCatalog;
 
+int Fail(const QString& message)
+{
+    std::fprintf(stderr, "picjester-contentgen: %s\n", qPrintable(message));
+    return 1;
+}
+
 bool Wanted(const QStringList& names, const QString& file)
 {
     if (names.isEmpty())
@@ -59,7 +65,7 @@ int main(int argc, char** argv)
         if (!Wanted(args, path))
             continue;
         if (!QDir().mkpath(dir))
-            return std::fprintf(stderr, "picjester-contentgen: cannot create %s\n", qPrintable(dir)), 1;
+            return Fail(QStringLiteral("cannot create %1").arg(dir));
         jobs.emplace_back([path, draw = entry.draw] { return pj::contentgen::WriteTemplate(draw(), path); });
     }
     const QString photoDir = QDir(templateRoot).filePath(QStringLiteral("MyPhoto"));
@@ -68,7 +74,7 @@ int main(int argc, char** argv)
         if (!Wanted(args, path))
             continue;
         if (!QDir().mkpath(photoDir))
-            return std::fprintf(stderr, "picjester-contentgen: cannot create %s\n", qPrintable(photoDir)), 1;
+            return Fail(QStringLiteral("cannot create %1").arg(photoDir));
         jobs.emplace_back([path, draw = entry.draw] { return pj::contentgen::WritePhoto(draw(), path); });
     }
 
@@ -97,6 +103,6 @@ int main(int argc, char** argv)
 
     errors.sort();
     for (const QString& e : errors)
-        std::fprintf(stderr, "picjester-contentgen: %s\n", qPrintable(e));
+        Fail(e);
     return errors.isEmpty() ? 0 : 1;
 }
