@@ -131,8 +131,8 @@ TemplateArt DrawMagazineCover()
     p.setPen(Qt::NoPen);
     p.fillPath(headline, Qt::white);
     ShadowedText(p, LeftText(QStringLiteral("How one smile conquered the world"),
-                             MakeFont(kSerif, 50, QFont::Normal, true), left + 4, 1870),
-                 yellow);
+                             MakeFont(kSerif, 50, QFont::Bold, true), left + 4, 1870),
+                 yellow, 230, 5, QPointF(2, 3));
     DrawBarcode(p, QRectF(1230, 1790, 210, 150), 42);
     p.fillPath(CentredText(QStringLiteral("$4.99"), MakeFont(kHeavy, 44, QFont::Black), 1335, 1770), Qt::white);
     p.end();
@@ -441,8 +441,9 @@ TemplateArt DrawRetroTelevision()
     ShadowedText(o, LeftText(QStringLiteral("CH 7"), MakeFont(kMono, 46, QFont::Bold),
                              tube.right() - 170, tube.top() + 88),
                  QColor(120, 255, 120), 160, 6, QPointF(3, 3));
-    const QRectF red(tube.left() + 30, tube.bottom() - 190, 400, 56);
-    const QRectF white(tube.left() + 30, red.bottom(), tube.width() - 60, 74);
+    // The lower third sits low, clear of a centred face's mouth.
+    const QRectF red(tube.left() + 30, tube.bottom() - 168, 400, 52);
+    const QRectF white(tube.left() + 30, red.bottom(), tube.width() - 60, 66);
     DrawSoftShadow(o, RectPath(red).united(RectPath(white)), QPointF(0, 6), 10, QColor(0, 0, 0, 140));
     o.fillRect(red, QColor(212, 24, 36));
     o.fillPath(LeftText(QStringLiteral("BREAKING NEWS"), MakeFont(kHeavy, 40, QFont::Black, false, 106),
