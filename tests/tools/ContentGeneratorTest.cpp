@@ -106,7 +106,8 @@ protected:
 
     static QStringList Templates()
     {
-        return PicturesIn(Folder(QStringLiteral("Fun"))) + PicturesIn(Folder(QStringLiteral("Frames")));
+        return PicturesIn(Folder(QStringLiteral("MyTemplate"))) + PicturesIn(Folder(QStringLiteral("Fun")))
+            + PicturesIn(Folder(QStringLiteral("Frames")));
     }
 
     static std::unique_ptr<QTemporaryDir> output_;
@@ -123,8 +124,10 @@ TEST_F(ContentGeneratorTest, RunSucceedsWithoutMessages)
     EXPECT_FALSE(run_.errors.contains(QStringLiteral("picjester-contentgen"))) << run_.errors.toStdString();
 }
 
-TEST_F(ContentGeneratorTest, BothTemplateFoldersAreFilled)
+TEST_F(ContentGeneratorTest, EveryTemplateFolderIsFilled)
 {
+    // The first listed folder is what a new user sees first: it must not be empty.
+    EXPECT_GE(PicturesIn(Folder(QStringLiteral("MyTemplate"))).size(), 2);
     EXPECT_GE(PicturesIn(Folder(QStringLiteral("Fun"))).size(), 3);
     EXPECT_GE(PicturesIn(Folder(QStringLiteral("Frames"))).size(), 3);
     EXPECT_GE(Templates().size(), 8);

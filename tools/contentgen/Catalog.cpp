@@ -8,14 +8,14 @@ namespace pj::contentgen {
 const std::vector<TemplateEntry>& TemplateCatalog()
 {
     static const std::vector<TemplateEntry> catalog = {
-        {"Fun", "magazine-cover.jpg", DrawMagazineCover},
+        {"MyTemplate", "magazine-cover.jpg", DrawMagazineCover},
         {"Fun", "wanted-poster.jpg", DrawWantedPoster},
-        {"Fun", "retro-tv.jpg", DrawRetroTelevision},
+        {"MyTemplate", "retro-tv.jpg", DrawRetroTelevision},
         {"Fun", "trading-card.jpg", DrawTradingCard},
         {"Fun", "astronaut.jpg", DrawSpaceHelmet},
         {"Fun", "air-mail.jpg", DrawAirMailStamps},
         {"Frames", "gallery-wall.jpg", DrawGalleryWall},
-        {"Frames", "instant-photos.jpg", DrawInstantPhotos},
+        {"MyTemplate", "instant-photos.jpg", DrawInstantPhotos},
         {"Frames", "passport.jpg", DrawPassportPage},
         {"Frames", "love-ovals.jpg", DrawLoveOvals},
         {"Frames", "film-strip.jpg", DrawFilmStrip},
