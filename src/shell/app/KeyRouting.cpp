@@ -26,11 +26,13 @@ std::vector<KeyAction> RouteKey(int key, Qt::KeyboardModifiers mods, const KeyCo
         actions.push_back({K::ShowCode});
     if (key == Qt::Key_F1)
         actions.push_back({K::OpenHelp});
-    if (digit && !ctrl && (c.page == PageIndex::Photo || c.page == PageIndex::Edit))
+    // The digit rules look at the key alone; only the Text page asks for Ctrl,
+    // so that plain digits there are typing.
+    if (digit && (c.page == PageIndex::Photo || c.page == PageIndex::Edit))
         actions.push_back({K::ClickHoleSelector, digit});
     if (digit && ctrl && c.page == PageIndex::Text)
         actions.push_back({K::ClickCaptionSelector, digit});
-    if (digit && !ctrl && c.page == PageIndex::Mask && !c.maskEditFromEditPage)
+    if (digit && c.page == PageIndex::Mask && !c.maskEditFromEditPage)
         actions.push_back({K::ClickMaskSelector, digit});
     if (key == Qt::Key_Delete && c.page == PageIndex::Temple)
         actions.push_back(c.templateDelVisible ? KeyAction{K::ClickTemplateDel} : KeyAction{K::Beep});

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace pj {
@@ -28,22 +29,27 @@ void PutTextsOnTargets(const LanguageTexts& texts, ControlRegistry& controls, in
         const QString text = texts.text(t.key);
         switch (t.kind) {
         case TextTargetKind::MenuCaption:
+            // A menu caption would read a single "&" as a mnemonic mark.
             if (QAction* a = controls.action(name))
-                a->setText(text);
+                a->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
             break;
         case TextTargetKind::ButtonCaption:
             if (TMyImage* b = controls.button(name))
                 b->writeTexta(text);
             break;
         case TextTargetKind::LabelCaption:
-            if (auto* l = qobject_cast<QLabel*>(controls.widget(name)))
+            if (auto* l = qobject_cast<QLabel*>(controls.widget(name))) {
+                l->setTextFormat(Qt::PlainText);
                 l->setText(text);
+            }
             break;
         case TextTargetKind::Hint:
             if (TMyImage* b = controls.button(name))
                 b->SetHint(text);
             else if (QWidget* w = controls.widget(name))
-                w->setToolTip(text.toHtmlEscaped());
+                // Tooltips guess between plain and rich text; wrapping the
+                // text as rich text shows it literally either way.
+                w->setToolTip(text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap));
             break;
         case TextTargetKind::Slot:
             break;

@@ -40,11 +40,12 @@ int main(int argc, char** argv)
         pj::TSplashForm splash;
         QApplication::processEvents();
         pj::TForm1 window{pj::Settings(), &splash};
-        if (window.create()) {
-            window.move(window.screen()->availableGeometry().center() - window.rect().center());
-            window.show();
-            rc = QApplication::exec();
-        }
+        // A creation step that failed has shown its message and skipped the
+        // steps after it; the window still opens, as a toolkit form would.
+        window.create();
+        window.move(window.screen()->availableGeometry().center() - window.rect().center());
+        window.show();
+        rc = QApplication::exec();
     }
     pj::imaging::shutdown();
     return rc;

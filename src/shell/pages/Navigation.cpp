@@ -12,6 +12,8 @@ namespace pj {
 Navigation::Navigation(QStackedWidget& stack, QLabel& title, LanguageTexts& texts, QObject* parent)
     : QObject(parent), stack_(stack), title_(title), texts_(texts)
 {
+    // Titles are language texts: shown as they are, never as markup.
+    title_.setTextFormat(Qt::PlainText);
 }
 
 void Navigation::addPage(PageBase* page)

@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# Starts the real program under a virtual X display and checks the start and
+# the end as a user sees them: the splash comes first, a click on it shows the
+# shaped main window, the first run types the demo label (a later run does
+# not), the close button ends the process with status 0 and the mask
+# containers no list names are gone.
+#
+# Usage: xvfb_startup_check.sh <built program folder>
+# Exits 77 (skipped) when Xvfb or xdotool is missing.
+set -u
+
+src=${1:?program folder}
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed (scripts/deps.sh test installs it)"
+    exit 77
+  fi
+done
+have_im=1
+command -v import >/dev/null 2>&1 && command -v convert >/dev/null 2>&1 || have_im=0
+[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  if [ "${keep_work:-0}" = 1 ]; then echo "kept: $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); keep_work=1; }
+pass() { echo "ok: $*"; }
+
+# A program folder of our own: a first run, English, one listed container.
+prog="$work/picjester"
+cp -r "$src" "$prog"
+rm -f "$prog"/Mask/*.pjt
+sed -i -e 's/^IsFirst=.*/IsFirst=1/' -e 's/^Language=.*/Language=1/' "$prog/config.ini"
+sed -i '/^\[SmallIndex\]/a File1=listed.pjt' "$prog/config.ini"
+echo pjt > "$prog/Mask/listed.pjt"
+echo pjt > "$prog/Mask/stray.pjt"
+grep -q '^File1=listed.pjt' "$prog/config.ini" || { echo "FAIL: could not list the container"; exit 1; }
+
+# A display of its own with a black root, so that what lies outside the
+# window's outline is known: the skin there is white.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+
+# Visible top-level windows of the program as "id x y w h".
+program_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --classname '^picjester$' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
+    echo "$id $X $Y $WIDTH $HEIGHT"
+  done
+}
+# Waits until a visible program window of that size exists; prints "x y".
+wait_window() {
+  local size=$1 line
+  for _ in $(seq 100); do
+    line=$(program_windows | awk -v w="${size%x*}" -v h="${size#*x}" '$4 == w && $5 == h {print $2, $3; exit}')
+    [ -n "$line" ] && { echo "$line"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+shot() { import -window root "$1" 2>/dev/null; }
+# The colour of one screen pixel in a screenshot, as #RRGGBB.
+pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr a-f A-F; }
+# A hash of a screen rectangle in a screenshot.
+area() { convert "$1" -crop "$4x$5+$2+$3" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+
+start_program() {
+  "$prog/picjester" >"$work/run$1.log" 2>&1 &
+  app_pid=$!
+}
+# Waits for the program to end; prints its exit status (or "running").
+wait_exit() {
+  for _ in $(seq 100); do
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+      wait "$app_pid"; echo $?; app_pid=; return
+    fi
+    sleep 0.1
+  done
+  echo running
+}
+
+# ---- first run ----
+start_program 1
+if splash=$(wait_window 529x331); then
+  pass "the splash shows"
+else
+  fail "no splash window"; cat "$work/run1.log"; exit 1
+fi
+sleep 0.5
+if program_windows | awk '$4 == 800 && $5 == 600' | grep -q .; then
+  fail "the main window shows before the splash is clicked"
+else
+  pass "the main window waits for the splash"
+fi
+read -r sx sy <<<"$splash"
+[ $have_im = 1 ] && shot "$work/splash.png"
+xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
+if main=$(wait_window 800x600); then
+  pass "a click on the splash shows the main window"
+else
+  fail "no main window after the splash click"; cat "$work/run1.log"; exit 1
+fi
+read -r wx wy <<<"$main"
+if program_windows | awk '$4 == 529 && $5 == 331' | grep -q .; then
+  fail "the splash is still shown"
+fi
+# Away from the label, so that the pointer does not light it.
+xdotool mousemove $((wx + 300)) $((wy + 470))
+sleep 0.6
+
+# The demo label inside the canvas frame: window (46 + 416, 89 + 312), 105 x 13.
+lx=$((wx + 462)); ly=$((wy + 401))
+if [ $have_im = 1 ]; then
+  shot "$work/main1.png"
+  outside=$(pixel "$work/main1.png" $((wx + 2)) $((wy + 2)))
+  bay=$(pixel "$work/main1.png" $((wx + 13)) $((wy + 69)))
+  inside=$(pixel "$work/main1.png" $((wx + 300)) $((wy + 470)))
+  echo "outside corner $outside, bay $bay, inside $inside"
+  [ "$outside" = "#000000" ] && pass "outside the rounded corner is the root background" \
+    || fail "outside the rounded corner shows $outside, not the black root"
+  [ "$bay" = "#000000" ] && pass "the bay beside the title strip is cut away" || fail "the bay shows $bay"
+  [ "$inside" = "#FFF1DA" ] && pass "inside the outline is the skin" || fail "inside the outline shows $inside"
+  early=$(area "$work/main1.png" $lx $ly 105 13)
+  sleep 2
+  shot "$work/main2.png"
+  later=$(area "$work/main2.png" $lx $ly 105 13)
+  [ "$early" != "$later" ] && pass "the first run types the demo label" || fail "the demo label does not change"
+  sleep 5   # the text and its blanks take under 6 s at 300 ms a character
+  shot "$work/main3.png"
+  typed=$(area "$work/main3.png" $lx $ly 105 13)
+  sleep 1
+  shot "$work/main4.png"
+  [ "$typed" = "$(area "$work/main4.png" $lx $ly 105 13)" ] && pass "the typing ends" \
+    || fail "the demo label is still changing"
+else
+  echo "note: ImageMagick missing, outline and label pixels not checked"
+fi
+grep -q '^IsFirst=0' "$prog/config.ini" && pass "the first-run flag is written back as 0" \
+  || fail "IsFirst is not 0 after the first start"
+
+# The close button: window (750 + 13, 17 + 13).
+xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
+rc=$(wait_exit)
+[ "$rc" = 0 ] && pass "the close button ends the program with 0" || fail "the program ended with $rc"
+[ ! -e "$prog/Mask/stray.pjt" ] && pass "the unlisted container is pruned" || fail "Mask/stray.pjt is still there"
+[ -e "$prog/Mask/listed.pjt" ] && pass "the listed container stays" || fail "Mask/listed.pjt was deleted"
+
+# ---- second run: no first-run label ----
+start_program 2
+if splash=$(wait_window 529x331); then
+  read -r sx sy <<<"$splash"
+  xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
+  if main=$(wait_window 800x600); then
+    read -r wx wy <<<"$main"
+    lx=$((wx + 462)); ly=$((wy + 401))
+    xdotool mousemove $((wx + 300)) $((wy + 470))
+    if [ $have_im = 1 ]; then
+      sleep 0.6
+      shot "$work/second1.png"
+      sleep 1.5
+      shot "$work/second2.png"
+      first=$(area "$work/second1.png" $lx $ly 105 13)
+      [ "$first" = "$(area "$work/second2.png" $lx $ly 105 13)" ] && [ "$first" != "$typed" ] \
+        && pass "a later run shows no demo label" || fail "the demo label shows on a later run"
+    fi
+    xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
+    rc=$(wait_exit)
+    [ "$rc" = 0 ] || fail "the second run ended with $rc"
+  else
+    fail "no main window on the second run"
+  fi
+else
+  fail "no splash on the second run"
+fi
+
+if [ $failures -gt 0 ]; then
+  echo "$failures check(s) failed; screenshots and logs in $work"
+  exit 1
+fi
+echo "all start-up checks passed"
