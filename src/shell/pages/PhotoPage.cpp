@@ -1,33 +1,143 @@
 #include "shell/pages/PhotoPage.h"
 
 #include "composition/Placement.h"
+#include "library/TemplateLibrary.h"
+#include "library/TemplatePreview.h"
 #include "shell/controls/TMyImage.h"
 #include "shell/pages/CanvasView.h"
+#include "shell/pages/ControlRegistry.h"
 #include "shell/pages/HoleSelectorRow.h"
+#include "shell/pages/Messages.h"
 #include "shell/pages/ShellContext.h"
+#include "shell/pages/TemplePage.h"
+#include "shell/pages/ThumbnailBrowser.h"
 #include "shell/pages/Workflow.h"
+#include "shell/settings/Settings.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <algorithm>
 
 namespace pj {
 
-PhotoPage::PhotoPage(ShellContext& context, QWidget* parent) : PageBase(context, PageIndex::Photo, parent)
+namespace {
+
+const ThumbnailBrowserLayout kLayout{
+    {"Image5", "Image6", "Image7", "Image8"},
+    "Shape2",
+    "MyImage23", {133, 92},
+    "MyImage25", {134, 401},
+    "MyImage24", 137,
+    "Image38", {136, 126},
+};
+
+}  // namespace
+
+PhotoPage::PhotoPage(ShellContext& context, QWidget* parent)
+    : PageBase(context, PageIndex::Photo, parent), chooseFile_(choosePictureFile)
 {
     makeOkCancel(QStringLiteral("MyImage14"), QStringLiteral("MyImage16"));
     connect(okButton_, &TMyImage::clicked, this, [this] { context_.workflow->photoOk(); });
     connect(cancelButton_, &TMyImage::clicked, this, [this] { context_.workflow->photoCancel(); });
     selectors_ = new HoleSelectorRow(context, this, {"MyImage83", "MyImage82", "MyImage81"});
     connect(selectors_, &HoleSelectorRow::selected, this, &PhotoPage::selectHole);
+
+    edit2_ = new QLineEdit(this);
+    edit2_->setGeometry(11, 64, 113, 21);
+    edit2_->setReadOnly(true);
+    edit2_->setText(QStringLiteral("MYPHOTOS"));
+    context.controls.add(QStringLiteral("Edit2"), edit2_);
+
+    comboBox2_ = new QComboBox(this);
+    comboBox2_->setGeometry(11, 64, 113, 21);
+    comboBox2_->hide();
+    context.controls.add(QStringLiteral("ComboBox2"), comboBox2_);
+
+    browser_ = new ThumbnailBrowser(context, this, kLayout, [this](Bitmap& image, const QString& path, int) {
+        DrawThumbnail(image, path, -1, QString(), context_.state.HoleOverlayColor);
+    });
+    connect(browser_, &ThumbnailBrowser::slotClicked, this, &PhotoPage::clickSlot);
+
+    del_ = makeSmallButton(context, this, QStringLiteral("MyImage13"), QStringLiteral("Del"), QPoint(12, 0),
+                           QPoint(8, 3));
+    open_ = makeSmallButton(context, this, QStringLiteral("MyImage11"), QStringLiteral("Open"), QPoint(130, 64),
+                            QPoint(3, 3), QStringLiteral("Open other Picture"));
+    del_->hide();
+    browser_->hideWithSlots(del_);
+    connect(del_, &TMyImage::clicked, this, &PhotoPage::deletePhoto);
+    connect(open_, &TMyImage::clicked, this, &PhotoPage::openPhoto);
 }
 
 void PhotoPage::prepareForPhotoStep()
 {
+    del_->hide();
+    browser_->hideFrame();
     selectors_->markCurrent(1);
 }
 
-void PhotoPage::RefreshPhotoBrowser() {}
+void PhotoPage::RefreshPhotoBrowser()
+{
+    const SettingsResult<QStringList> list = BuildPhotoList(context_.settings, std::max(0, comboBox2_->currentIndex()));
+    if (!list.ok()) {
+        showError(context_.window, list.status.message());
+        return;
+    }
+    browser_->setList(list.value);
+}
+
+void PhotoPage::ShowPhotoPage()
+{
+    browser_->showPage();
+}
 
 void PhotoPage::setPhotoFolderItem(const QString& item)
 {
-    photoFolderItem_ = item;
+    comboBox2_->clear();
+    comboBox2_->addItem(item);
+    comboBox2_->setCurrentIndex(0);
+}
+
+void PhotoPage::clickSlot(int slot)
+{
+    const QString path = browser_->slotPath(slot);
+    if (path.isEmpty())
+        return;
+    CompositionState& s = context_.state;
+    const int hole = s.CurrentHole;
+    s.Placement[hole].PhotoChosen = true;
+    browser_->markSlot(slot);
+    del_->setVisible(OffersPhotoDel(context_.settings, comboBox2_->currentIndex(), path));
+    del_->move(del_->x(), kSlotTops[size_t(slot - 1)] + 66 / 2 - del_->height() - 4);
+    s.Placement[hole].RotationDegrees = 0;
+    FitPhotoIntoHole(s, path);
+    context_.canvas.refresh();
+}
+
+void PhotoPage::openPhoto()
+{
+    const QString path = chooseFile_(context_.window);
+    if (path.isEmpty())
+        return;
+    if (const SettingsStatus added = AddListedPhoto(context_.settings, path); !added.ok()) {
+        showError(context_.window, added.message());
+        return;
+    }
+    comboBox2_->setCurrentIndex(0);
+    RefreshPhotoBrowser();
+    clickSlot(1);
+}
+
+void PhotoPage::deletePhoto()
+{
+    const SettingsResult<int> removed = RemoveListedPhoto(context_.settings, browser_->markedPath());
+    if (!removed.ok()) {
+        showError(context_.window, removed.status.message());
+        return;
+    }
+    browser_->hideFrame();
+    del_->hide();
+    RefreshPhotoBrowser();
 }
 
 void PhotoPage::selectHole(int n)
@@ -35,6 +145,8 @@ void PhotoPage::selectHole(int n)
     SelectPhotoPageHole(context_.state, n);
     context_.canvas.refresh();
     selectors_->markCurrent(n);
+    del_->hide();
+    browser_->hideFrame();
 }
 
 }  // namespace pj

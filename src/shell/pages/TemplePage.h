@@ -2,23 +2,55 @@
 // The template page: the template browser with its folder selector, four
 // thumbnail slots, scrolling, Open, Del, Edit, OK and Cancel.
 
+#include "imaging/Imaging.h"
 #include "shell/pages/PageBase.h"
 
 #include <QStringList>
 
+#include <functional>
+
+class QComboBox;
+
 namespace pj {
+
+class ThumbnailBrowser;
 
 class TemplePage : public PageBase {
     Q_OBJECT
 public:
+    // Asks the user for a picture file; empty when nothing was chosen.
+    using FileChooser = std::function<QString(QWidget* parent)>;
+
     TemplePage(ShellContext& context, QWidget* parent = nullptr);
 
     // The template folder names from the settings, in order; item 0 selected.
     void setFolders(const QStringList& folders);
+    // Lists the selected folder and shows its first four entries.
     void RefreshTemplateBrowser();
+    // Redraws the four slots from the scroll offset.
+    void ShowTemplatePage();
+
+    // A click on slot 1..4, as the pointer gives it.
+    void clickSlot(int slot);
+    void openTemplate();
+    void deleteTemplate();
+
+    ThumbnailBrowser& browser() { return *browser_; }
+    QComboBox& folderSelector() { return *comboBox1_; }
+    void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
 private:
-    QStringList folders_;
+    void drawSlot(imaging::Bitmap& slotImage, const QString& path, int slot);
+
+    ThumbnailBrowser* browser_ = nullptr;
+    QComboBox* comboBox1_ = nullptr;
+    TMyImage* edit_ = nullptr;
+    TMyImage* del_ = nullptr;
+    TMyImage* open_ = nullptr;
+    FileChooser chooseFile_;
 };
+
+// The open-picture dialog: Qt's own file dialog with the picture types.
+QString choosePictureFile(QWidget* parent);
 
 }  // namespace pj
