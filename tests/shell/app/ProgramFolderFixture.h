@@ -72,6 +72,7 @@ public:
             if (!box || !box->isVisible())
                 return;
             texts << box->text();
+            titles << box->windowTitle();
             formats << box->textFormat();
             icons << box->icon();
             box->done(QMessageBox::Ok);
@@ -80,6 +81,7 @@ public:
     }
 
     QStringList texts;
+    QStringList titles;
     QList<Qt::TextFormat> formats;
     QList<QMessageBox::Icon> icons;
 

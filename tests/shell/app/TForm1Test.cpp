@@ -151,6 +151,43 @@ TEST_F(MainWindowTest, FrenchAtStartCaptionsButtonsHintsAndMenu)
     EXPECT_FALSE(action("English1")->isChecked());
 }
 
+TEST_F(MainWindowTest, LanguageMenuNotesTheRestartStoresAndApplies)
+{
+    set("Options", "Language", QStringLiteral("1"));
+    start();
+    ASSERT_TRUE(created);
+    MessageBoxCatcher boxes;
+    action("French1")->trigger();
+    ASSERT_EQ(boxes.texts, QStringList{QStringLiteral("Please restart this Program.")});
+    EXPECT_EQ(boxes.titles.value(0), QStringLiteral("Note"));
+    EXPECT_EQ(boxes.icons.value(0), QMessageBox::Warning);
+    EXPECT_EQ(settings.ReadSetting(u"Options", u"Language"), QStringLiteral("2"));
+    EXPECT_EQ(button("MyImage6")->Text(), QStringLiteral("Annuler"));
+    EXPECT_TRUE(action("French1")->isChecked());
+
+    // Choosing the active language again notes, stores and applies it again.
+    action("French1")->trigger();
+    EXPECT_EQ(boxes.texts.size(), 2);
+    EXPECT_EQ(settings.ReadSetting(u"Options", u"Language"), QStringLiteral("2"));
+}
+
+TEST_F(MainWindowTest, LanguageMenuOnAnUnwritableSettingsFileReportsAndStops)
+{
+    start();
+    ASSERT_TRUE(created);
+    // A folder in the file's place cannot be replaced, whatever the rights.
+    ASSERT_TRUE(QFile::remove(path(u"/config.ini")));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("config.ini")));
+    MessageBoxCatcher boxes;
+    action("German1")->trigger();
+    ASSERT_EQ(boxes.texts.size(), 2);
+    EXPECT_EQ(boxes.texts[0], QStringLiteral("Please restart this Program."));
+    EXPECT_EQ(boxes.texts[1], QStringLiteral("Unable to write to ") + path(u"/config.ini"));
+    EXPECT_EQ(boxes.formats.value(1), Qt::PlainText);
+    // The handler stopped: German was not applied.
+    EXPECT_EQ(button("MyImage6")->Text(), QStringLiteral("Cancel"));
+}
+
 TEST_F(MainWindowTest, DamagedFolderCountStopsTheCreationHandler)
 {
     set("Template", "Count", QStringLiteral("abc"));

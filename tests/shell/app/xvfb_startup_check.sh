@@ -191,6 +191,34 @@ else
   fail "no splash on the second run"
 fi
 
+# ---- a damaged setting: its message, then the window without the splash ----
+sed -i '/^\[Template\]/,/^\[/ s/^Count=.*/Count=abc/' "$prog/config.ini"
+grep -q '^Count=abc' "$prog/config.ini" || fail "could not damage the template count"
+start_program 3
+box=
+for _ in $(seq 100); do
+  box=$(program_windows | awk '!($4 == 800 && $5 == 600) && !($4 == 529 && $5 == 331) {print $1; exit}')
+  [ -n "$box" ] && break
+  sleep 0.1
+done
+if [ -n "$box" ]; then
+  pass "a damaged setting shows a message first"
+  # There is no window manager: give the message the keyboard, then OK it.
+  xdotool windowfocus --sync "$box" 2>/dev/null
+  xdotool key Return 2>/dev/null
+  if main=$(wait_window 800x600); then
+    pass "the window still opens after the message"
+    read -r wx wy <<<"$main"
+    xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
+    rc=$(wait_exit)
+    [ "$rc" = 0 ] || fail "the run with a damaged setting ended with $rc"
+  else
+    fail "no main window after the message"
+  fi
+else
+  fail "no message for Count=abc"
+fi
+
 if [ $failures -gt 0 ]; then
   echo "$failures check(s) failed; screenshots and logs in $work"
   exit 1
