@@ -73,7 +73,11 @@ TemplePage::TemplePage(ShellContext& context, QWidget* parent)
     comboBox1_->setGeometry(11, 64, 113, 21);
     comboBox1_->setToolTip(QStringLiteral("Template directory"));
     context.controls.add(QStringLiteral("ComboBox1"), comboBox1_);
-    connect(comboBox1_, &QComboBox::activated, this, [this] { RefreshTemplateBrowser(); });
+    // Only a change of folder by the user lists again; picking the shown one changes nothing.
+    connect(comboBox1_, &QComboBox::activated, this, [this](int index) {
+        if (index != listedFolder_)
+            RefreshTemplateBrowser();
+    });
 
     browser_ = new ThumbnailBrowser(context, this, kLayout,
                                     [this](Bitmap& image, const QString& path, int slot) { drawSlot(image, path, slot); });
@@ -117,7 +121,8 @@ void TemplePage::RefreshTemplateBrowser()
     SettingsResult<QStringList> list;
     {
         const WaitCursor wait;
-        list = BuildTemplateList(context_.settings, std::max(0, comboBox1_->currentIndex()));
+        listedFolder_ = std::max(0, comboBox1_->currentIndex());
+        list = BuildTemplateList(context_.settings, listedFolder_);
         if (list.ok())
             browser_->setList(list.value);
     }

@@ -48,6 +48,7 @@ private:
     TMyImage* del_ = nullptr;
     TMyImage* open_ = nullptr;
     FileChooser chooseFile_;
+    int listedFolder_ = -1;  // the folder item the slots were last listed for
 };
 
 // The open-picture dialog: Qt's own file dialog with the picture types.

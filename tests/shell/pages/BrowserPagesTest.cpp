@@ -143,6 +143,12 @@ protected:
     bool shown(const char* name) const { return controls.isShown(QLatin1String(name)); }
     void click(const char* name) { QTest::mouseClick(controls.widget(QLatin1String(name)), Qt::LeftButton); }
     void clickButton(const char* name) { ASSERT_TRUE(controls.click(QLatin1String(name))) << name; }
+    // What picking an item of the folder list does.
+    void chooseFolder(int index)
+    {
+        temple->folderSelector().setCurrentIndex(index);
+        emit temple->folderSelector().activated(index);
+    }
 
     // Canvas pixel where template pixel (x, y) shows right after loading.
     QRgb canvasAt(QPointF templatePoint) const
@@ -258,8 +264,7 @@ TEST_F(BrowserPages, DelIsOfferedForAddedTemplatesAndRemovesEntryAndContainer)
     // Never for a picture of another folder item.
     const QString fun = path("/PhotoTemplates/Fun/c.jpg");
     saveTemplate(fun, QColor(10, 10, 200), false);
-    temple->folderSelector().setCurrentIndex(1);
-    temple->RefreshTemplateBrowser();
+    chooseFolder(1);
     ASSERT_EQ(hint("Image1"), fun);
     click("Image1");
     EXPECT_TRUE(shown("MyImage7"));
@@ -272,8 +277,7 @@ TEST_F(BrowserPages, OpenAddsTheTemplateAndLoadsIt)
     saveTemplate(mine, QColor(250, 250, 0), false);
     temple->setFileChooser([&](QWidget*) { return mine; });
     clickButton("MyImage64");
-    temple->folderSelector().setCurrentIndex(1);
-    temple->RefreshTemplateBrowser();
+    chooseFolder(1);
 
     clickButton("MyImage10");
     EXPECT_EQ(settings.ReadSetting(u"TemplateFiles", u"File1"), mine);
@@ -298,8 +302,7 @@ TEST_F(BrowserPages, ArrowsKnobAndTrackScrollTheTemplates)
         saveTemplate(fun.back(), QColor(20 * i, 40, 40), false);
     }
     clickButton("MyImage64");
-    temple->folderSelector().setCurrentIndex(1);
-    temple->RefreshTemplateBrowser();
+    chooseFolder(1);
     ASSERT_EQ(hint("Image1"), fun[0]);
     QWidget* knob = controls.widget(QStringLiteral("MyImage15"));
     EXPECT_EQ(knob->pos(), QPoint(137, 120));
@@ -317,6 +320,12 @@ TEST_F(BrowserPages, ArrowsKnobAndTrackScrollTheTemplates)
     clickButton("MyImage9");
     EXPECT_EQ(hint("Image1"), fun[0]);
     EXPECT_EQ(knob->y(), 120);
+
+    // Picking the folder that is shown again keeps the list where it is.
+    clickButton("MyImage12");
+    chooseFolder(1);
+    EXPECT_EQ(hint("Image1"), fun[1]);
+    clickButton("MyImage9");
 
     // Drag the knob all the way down: offset 2, entries 3 to 5 and an empty slot.
     auto send = [&](QEvent::Type type, int y, Qt::MouseButtons buttons) {
