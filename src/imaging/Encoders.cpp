@@ -188,9 +188,10 @@ Status encodeToFile(const QImage& image, const QString& path, const QString& mim
             writer.setQuality(std::clamp(quality, 1, 100));
             writer.setOptimizedWrite(true);
         } else if (mimeType == QLatin1String("image/png")) {
-            // Qt's default level made large pictures take many seconds; this
-            // level keeps files small without that cost.
-            writer.setCompression(3);
+            // Qt takes PNG compression on a 0..100 scale (values below 10
+            // write no compression at all). 33 is about zlib level 3: files
+            // near the default size at a third of the default's time.
+            writer.setCompression(33);
         } else if (mimeType == QLatin1String("image/tiff")) {
             writer.setCompression(1);  // lossless LZW
         }

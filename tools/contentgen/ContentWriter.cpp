@@ -1,6 +1,7 @@
 #include "ContentWriter.h"
 
 #include "library/MaskContainer.h"
+#include "library/MaskPreview.h"
 #include "library/TemplateFiles.h"
 
 #include <QFile>
@@ -19,8 +20,10 @@ QString WriteTemplate(const TemplateArt& art, const QString& picturePath)
     for (size_t k = 0; k < art.masks.size() && error.isEmpty(); ++k) {
         maskPaths[k] = MaskFilePath(picturePath, static_cast<int>(k) + 1);
         // The program reads masks as 24-bit RGB pictures, never grey-scale ones.
-        const QImage rgb = art.masks[k].convertToFormat(QImage::Format_RGB888);
-        if (!rgb.save(maskPaths[k], "PNG"))
+        // The mask carries a reduced copy of itself so the browser can tint a
+        // thumbnail without inflating the full-size mask.
+        const imaging::Bitmap rgb = imaging::Bitmap::fromRgb24(art.masks[k]);
+        if (!WriteMaskPng(rgb, maskPaths[k]))
             error = QStringLiteral("%1: cannot write a mask file").arg(maskPaths[k]);
     }
     if (error.isEmpty()) {
