@@ -80,7 +80,7 @@ void PhotoPage::RefreshPhotoBrowser()
 {
     const SettingsResult<QStringList> list = BuildPhotoList(context_.settings, std::max(0, comboBox2_->currentIndex()));
     if (!list.ok()) {
-        showError(context_.window, list.status.message());
+        reportError(list.status.message());
         return;
     }
     browser_->setList(list.value);
@@ -117,27 +117,37 @@ void PhotoPage::clickSlot(int slot)
 void PhotoPage::openPhoto()
 {
     const QString path = chooseFile_(context_.window);
+    ActivateWindowAfterDialog(this);
     if (path.isEmpty())
         return;
     if (const SettingsStatus added = AddListedPhoto(context_.settings, path); !added.ok()) {
-        showError(context_.window, added.message());
+        reportError(added.message());
         return;
     }
     comboBox2_->setCurrentIndex(0);
     RefreshPhotoBrowser();
-    clickSlot(1);
+    // Slot 1 shows the new photo unless the list skipped it (gone by now, or
+    // not a file at all); the photo that shows there instead is not the choice.
+    if (browser_->slotPath(1) == path)
+        clickSlot(1);
 }
 
 void PhotoPage::deletePhoto()
 {
     const SettingsResult<int> removed = RemoveListedPhoto(context_.settings, browser_->markedPath());
     if (!removed.ok()) {
-        showError(context_.window, removed.status.message());
+        reportError(removed.status.message());
         return;
     }
     browser_->hideFrame();
     del_->hide();
     RefreshPhotoBrowser();
+}
+
+void PhotoPage::reportError(const QString& text)
+{
+    showError(context_.window, text);
+    ActivateWindowAfterDialog(this);
 }
 
 void PhotoPage::selectHole(int n)

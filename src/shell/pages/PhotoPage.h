@@ -44,6 +44,8 @@ public:
 
 private:
     void selectHole(int n);
+    // The toolkit's error box for a step that stops, then the window active again.
+    void reportError(const QString& text);
 
     HoleSelectorRow* selectors_ = nullptr;
     ThumbnailBrowser* browser_ = nullptr;

@@ -33,24 +33,45 @@ const ThumbnailBrowserLayout kLayout{
 
 constexpr int kSmallButtonHeight = 21;
 
-// The wait cursor for as long as a browser step runs.
+// The wait cursor for as long as a browser step runs. Where the step lets
+// pending work run as the cursor comes and goes (paints, timers), the user's
+// clicks and keys stay queued: run in the middle of the step, a click on OK
+// would act on the template before this one.
 class WaitCursor {
 public:
-    WaitCursor()
+    enum class Pending { Run, Wait };
+
+    explicit WaitCursor(Pending pending) : runPending_(pending == Pending::Run)
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        QApplication::processEvents();
+        runPending();
     }
     ~WaitCursor()
     {
         QApplication::restoreOverrideCursor();
-        QApplication::processEvents();
+        runPending();
     }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    void runPending() const
+    {
+        if (runPending_)
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    bool runPending_;
 };
 
 }  // namespace
+
+void ActivateWindowAfterDialog(QWidget* widget)
+{
+    QWidget* window = widget ? widget->window() : nullptr;
+    if (window && window->isVisible())
+        window->activateWindow();
+}
 
 QString choosePictureFile(QWidget* parent)
 {
@@ -110,6 +131,12 @@ void TemplePage::setFolders(const QStringList& folders)
     comboBox1_->setCurrentIndex(folders.isEmpty() ? -1 : 0);
 }
 
+void TemplePage::reportError(const QString& text)
+{
+    showError(context_.window, text);
+    ActivateWindowAfterDialog(this);
+}
+
 void TemplePage::drawSlot(Bitmap& slotImage, const QString& path, int slot)
 {
     const SettingsResult<QString> base = ResolveMaskBasePath(context_.settings, path);
@@ -120,14 +147,14 @@ void TemplePage::RefreshTemplateBrowser()
 {
     SettingsResult<QStringList> list;
     {
-        const WaitCursor wait;
+        const WaitCursor wait(WaitCursor::Pending::Run);
         listedFolder_ = std::max(0, comboBox1_->currentIndex());
         list = BuildTemplateList(context_.settings, listedFolder_);
         if (list.ok())
             browser_->setList(list.value);
     }
     if (!list.ok())
-        showError(context_.window, list.status.message());
+        reportError(list.status.message());
 }
 
 void TemplePage::ShowTemplatePage()
@@ -142,7 +169,7 @@ void TemplePage::clickSlot(int slot)
         return;
     const SettingsResult<QString> base = ResolveMaskBasePath(context_.settings, path);
     if (!base.ok()) {
-        showError(context_.window, base.status.message());
+        reportError(base.status.message());
         return;
     }
 
@@ -158,7 +185,7 @@ void TemplePage::clickSlot(int slot)
     s.ViewX = 0;
     s.ViewY = 0;
     {
-        const WaitCursor wait;
+        const WaitCursor wait(WaitCursor::Pending::Wait);
         LoadTemplate(s, context_.canvas.picture(), path, base.value);
     }
     context_.canvas.refresh();
@@ -167,10 +194,11 @@ void TemplePage::clickSlot(int slot)
 void TemplePage::openTemplate()
 {
     const QString path = chooseFile_(context_.window);
+    ActivateWindowAfterDialog(this);
     if (path.isEmpty())
         return;
     if (const SettingsStatus added = AddListedTemplate(context_.settings, path); !added.ok()) {
-        showError(context_.window, added.message());
+        reportError(added.message());
         return;
     }
     ResetTemplateColorMatrix(context_.state);
@@ -178,7 +206,10 @@ void TemplePage::openTemplate()
     context_.state.ViewY = 0;
     comboBox1_->setCurrentIndex(0);
     RefreshTemplateBrowser();
-    clickSlot(1);
+    // Slot 1 shows the new picture unless the list skipped it (gone by now,
+    // or not a file at all); whatever shows there instead is not the choice.
+    if (browser_->slotPath(1) == path)
+        clickSlot(1);
 }
 
 void TemplePage::deleteTemplate()
@@ -186,7 +217,7 @@ void TemplePage::deleteTemplate()
     const QString path = browser_->markedPath();
     const SettingsResult<RemovedTemplate> removed = RemoveListedTemplate(context_.settings, path);
     if (!removed.ok()) {
-        showError(context_.window, removed.status.message());
+        reportError(removed.status.message());
         return;
     }
     browser_->hideFrame();

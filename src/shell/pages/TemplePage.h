@@ -41,6 +41,8 @@ public:
 
 private:
     void drawSlot(imaging::Bitmap& slotImage, const QString& path, int slot);
+    // The toolkit's error box for a step that stops, then the window active again.
+    void reportError(const QString& text);
 
     ThumbnailBrowser* browser_ = nullptr;
     QComboBox* comboBox1_ = nullptr;
@@ -53,5 +55,10 @@ private:
 
 // The open-picture dialog: Qt's own file dialog with the picture types.
 QString choosePictureFile(QWidget* parent);
+
+// Makes the window of `widget` the active one again after a modal dialog
+// closed. Without a window manager nobody else does, and keys would go
+// nowhere until the next click.
+void ActivateWindowAfterDialog(QWidget* widget);
 
 }  // namespace pj

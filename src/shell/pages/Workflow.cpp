@@ -20,9 +20,27 @@
 
 namespace pj {
 
+namespace {
+
+// Lets pending paints and timers run, as a step does at its fixed points.
+// The user's clicks and keys stay queued until the step is over: run in the
+// middle of it they would act on a half-made composition.
+void runPendingWork()
+{
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace
+
 Workflow::Workflow(ShellContext& context, MainPage& main, TemplePage& temple, PhotoPage& photo, QObject* parent)
     : QObject(parent), context_(context), main_(main), temple_(temple), photo_(photo)
 {
+}
+
+void Workflow::warn(TextSlot message)
+{
+    showWarning(context_.window, context_.texts.slot(TextSlot::WarningCaption), context_.texts.slot(message));
+    ActivateWindowAfterDialog(context_.window);
 }
 
 void Workflow::copyCanvasTo(imaging::Bitmap& target)
@@ -55,8 +73,7 @@ void Workflow::templateOk()
     CompositionState& s = context_.state;
     LoadHoleMasks(s);
     if (!ComputeHoleBounds(s.HoleMask[1]).found) {
-        showWarning(context_.window, context_.texts.slot(TextSlot::WarningCaption),
-                    context_.texts.slot(TextSlot::EmptyHoleMessage));
+        warn(TextSlot::EmptyHoleMessage);
         return;
     }
     main_.unlockPhotoStep();
@@ -75,7 +92,7 @@ void Workflow::stepPhotos()
     CompositionState& s = context_.state;
     TakePlacementBackup(s);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QApplication::processEvents();
+    runPendingWork();
     s.CanvasMode = 2;
     for (int hole = 1; hole <= kHoleCount; ++hole)
         s.HoleBounds[hole] = ComputeHoleBounds(s.HoleMask[hole]).box;
@@ -86,7 +103,7 @@ void Workflow::stepPhotos()
     copyCanvasTo(context_.canvases.CanvasBeforePhotoStep);
     QApplication::restoreOverrideCursor();
     context_.canvas.setCursor(skinCursor(QStringLiteral("Cur_handopen")));
-    QApplication::processEvents();
+    runPendingWork();
     context_.navigation.open(PageIndex::Photo);
     photo_.RefreshPhotoBrowser();
 }
@@ -94,13 +111,12 @@ void Workflow::stepPhotos()
 void Workflow::photoOk()
 {
     if (context_.state.Placement[1].FitWidth == 0) {
-        showWarning(context_.window, context_.texts.slot(TextSlot::WarningCaption),
-                    context_.texts.slot(TextSlot::NoPhotoMessage));
+        warn(TextSlot::NoPhotoMessage);
         return;
     }
     main_.unlockAdjustAndOutput();
     context_.canvas.unsetCursor();
-    QApplication::processEvents();
+    runPendingWork();
     copyCanvasTo(context_.canvases.PhotoStepResult);
     context_.navigation.open(PageIndex::Main);
 }
@@ -110,7 +126,7 @@ void Workflow::photoCancel()
     RestorePlacementBackup(context_.state);
     putBackCanvas(context_.canvases.CanvasBeforePhotoStep);
     context_.canvas.unsetCursor();
-    QApplication::processEvents();
+    runPendingWork();
     context_.navigation.open(PageIndex::Main);
 }
 

@@ -12,6 +12,7 @@ class MainPage;
 class PhotoPage;
 class TemplePage;
 struct ShellContext;
+enum class TextSlot : int;
 
 class Workflow : public QObject {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
     void photoCancel();
 
 private:
+    // The warning box that stops a step, then the window active again.
+    void warn(TextSlot message);
     void copyCanvasTo(imaging::Bitmap& target);
     void putBackCanvas(imaging::Bitmap& saved);
 

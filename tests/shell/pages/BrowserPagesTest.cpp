@@ -7,8 +7,10 @@
 #include "library/MaskContainer.h"
 #include "library/MaskPreview.h"
 #include "library/TemplateFiles.h"
+#include "library/TemplateLibrary.h"
 #include "shell/controls/TMyImage.h"
 #include "shell/language/LanguageTexts.h"
+#include "shell/language/TextTargets.h"
 #include "shell/pages/CanvasView.h"
 #include "shell/pages/ControlRegistry.h"
 #include "shell/pages/MainPage.h"
@@ -28,15 +30,33 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+#include <QtEndian>
 
 #include <cmath>
 #include <memory>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << '{';
+    for (const QString& s : list)
+        *os << " \"" << s.toStdString() << '"';
+    *os << " }";
+}
+QT_END_NAMESPACE
 
 namespace pj {
 namespace {
@@ -60,6 +80,97 @@ Bitmap boxMask()
     p.fillRect(QRect(100, 75, 150, 150), Qt::black);
     return mask;
 }
+
+void writeBytes(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << file.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray readBytes(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data)
+{
+    QByteArray out(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), out.data());
+    const QByteArray typed = QByteArray(type, 4) + data;
+    out += typed;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(Crc32(typed.constData(), typed.size()), crc.data());
+    return out + crc;
+}
+
+// A PNG whose header claims 30000 x 30000 pixels over a few bytes of data.
+QByteArray hugePng()
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(30000, header.data());
+    qToBigEndian<quint32>(30000, header.data() + 4);
+    header[8] = 8;  // bit depth
+    header[9] = 2;  // RGB
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header)
+        + pngChunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + pngChunk("IEND", {});
+}
+
+bool allBlack(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFFu) != 0)
+                return false;
+    return true;
+}
+
+// What a tooltip shows, as plain text.
+QString shownText(const QString& toolTip)
+{
+    if (!Qt::mightBeRichText(toolTip))
+        return toolTip;
+    QTextDocument doc;
+    doc.setHtml(toolTip);
+    return doc.toPlainText().replace(QChar(0xA0), QLatin1Char(' '));
+}
+
+// Closes every message box that opens while it lives and keeps its icon
+// and text. Message boxes run their own loop, so they are read from a timer
+// inside that loop.
+class MessageBoxCatcher {
+public:
+    MessageBoxCatcher()
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            texts << box->text();
+            icons << box->icon();
+            box->done(QMessageBox::Ok);
+        });
+        timer_.start();
+    }
+    int warnings() const { return int(icons.count(QMessageBox::Warning)); }
+    int errors() const { return int(icons.count(QMessageBox::Critical)); }
+
+    QStringList texts;
+    QList<QMessageBox::Icon> icons;
+
+private:
+    QTimer timer_;
+};
+
+// The files of a folder that are not plain good pictures: a JPEG with
+// damaged bytes, an empty PNG, a PNG too large to decode, two good pictures
+// beside damaged containers, a folder named like a picture and a good
+// picture whose name holds blanks, quotes, markup and non-ASCII letters.
+struct OddFiles {
+    QString corrupt, empty, huge, damaged, torn, named;
+};
 
 class BrowserPages : public ::testing::Test {
 protected:
@@ -136,6 +247,65 @@ protected:
         photo->setPhotoFolderItem(QStringLiteral("MyPhoto"));
         navigation->open(PageIndex::Main);
         window->show();
+    }
+
+    OddFiles addOddFiles(const QString& folder)
+    {
+        OddFiles odd;
+        odd.corrupt = folder + QStringLiteral("/broken.jpg");
+        {
+            const QString good = folder + QStringLiteral("/scratch.jpg");
+            EXPECT_TRUE(scene(QSize(400, 300), Qt::red).save(good));
+            QByteArray bytes = readBytes(good);
+            QFile::remove(good);
+            for (qsizetype i = 20; i < bytes.size(); i += 7)
+                bytes[i] = char(bytes[i] ^ 0x5A);
+            writeBytes(odd.corrupt, bytes);
+        }
+        odd.empty = folder + QStringLiteral("/empty.png");
+        writeBytes(odd.empty, QByteArray());
+        odd.huge = folder + QStringLiteral("/huge.png");
+        writeBytes(odd.huge, hugePng());
+
+        // Holes 1 and 2 packed; then record 2 cut short with the count byte
+        // kept, and a copy cut at half its length, count byte and all.
+        odd.damaged = folder + QStringLiteral("/damaged.jpg");
+        odd.torn = folder + QStringLiteral("/torn.jpg");
+        const QString box = MaskContainerPath(odd.damaged);
+        Bitmap second = Bitmap::createRgb24(kTemplateSize.width(), kTemplateSize.height());
+        QPainter(&second.image()).fillRect(QRect(400, 50, 100, 100), Qt::black);
+        EXPECT_TRUE(WriteMaskPng(boxMask(), MaskFilePath(box, 1)));
+        EXPECT_TRUE(WriteMaskPng(second, MaskFilePath(box, 2)));
+        EXPECT_EQ(PackMaskContainer(box, MaskFilePath(box, 1), MaskFilePath(box, 2), QString()),
+                  MaskContainerStatus::Ok);
+        QFile::remove(MaskFilePath(box, 1));
+        QFile::remove(MaskFilePath(box, 2));
+        const QByteArray packed = readBytes(box);
+        const qint32 first = qFromLittleEndian<qint32>(packed.constData());
+        writeBytes(box, packed.left(4 + first + 4 + 10) + packed.right(1));
+        writeBytes(MaskContainerPath(odd.torn), packed.left(packed.size() / 2));
+        for (const QString& picture : {odd.damaged, odd.torn})
+            EXPECT_TRUE(scene(kTemplateSize, QColor(200, 60, 40)).save(picture, nullptr, 95));
+
+        EXPECT_TRUE(QDir().mkpath(folder + QStringLiteral("/x.jpg")));
+        odd.named = folder + QString::fromUtf8("/a b \"c\" & <b>bold \u00e9t\u00e9 'q'.png");
+        EXPECT_TRUE(scene(QSize(300, 200), QColor(40, 160, 60)).save(odd.named, "PNG"));
+        return odd;
+    }
+
+    // Scrolls the list until the path shows and returns its slot (0 if never).
+    int showInSlot(const QString& picture, const char* upArrow, const char* downArrow, ThumbnailBrowser& browser)
+    {
+        for (int i = 0; i < 10; ++i)
+            clickButton(upArrow);
+        for (int tries = 0; tries < 10; ++tries) {
+            for (int s = 1; s <= 4; ++s) {
+                if (browser.slotPath(s) == picture)
+                    return s;
+            }
+            clickButton(downArrow);
+        }
+        return 0;
     }
 
     ThumbnailSlot* slot(const char* name) const { return qobject_cast<ThumbnailSlot*>(controls.widget(QLatin1String(name))); }
@@ -364,6 +534,224 @@ TEST_F(BrowserPages, DoubleClickingATemplateActsAsEdit)
     EXPECT_EQ(edit.count(), 1);
 }
 
+TEST_F(BrowserPages, TemplatesThatDoNotDecodeLeaveTheCanvasBlackAndOkWarns)
+{
+    const QString folder = path("/PhotoTemplates/Fun");
+    const OddFiles odd = addOddFiles(folder);
+    const QStringList filesBefore = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    MessageBoxCatcher boxes;
+    clickButton("MyImage64");
+    chooseFolder(1);
+    ASSERT_EQ(temple->browser().list(),
+              QStringList({odd.corrupt, odd.damaged, odd.torn, odd.named, odd.empty, odd.huge}));
+
+    enum class Ok { Warns, GoesOn, Either };
+    struct Case {
+        const char* name;
+        QString picture;
+        bool decodes;
+        Ok ok;
+    };
+    const Case cases[] = {
+        {"corrupt JPEG", odd.corrupt, false, Ok::Warns},
+        {"empty PNG", odd.empty, false, Ok::Warns},
+        {"PNG too large to decode", odd.huge, false, Ok::Warns},
+        // Hole 1's record is whole, hole 2's was cut short.
+        {"container with a record cut short", odd.damaged, true, Ok::GoesOn},
+        // What is left depends on the byte the cut made the record count.
+        {"container cut in half", odd.torn, true, Ok::Either},
+        {"markup in the name, no container", odd.named, true, Ok::Warns},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (navigation->current() != PageIndex::Temple) {
+            clickButton("MyImage64");
+            chooseFolder(1);
+        }
+        const int s = showInSlot(c.picture, "MyImage9", "MyImage12", temple->browser());
+        ASSERT_GT(s, 0);
+        ThumbnailSlot* widget = temple->browser().slotWidget(s);
+        EXPECT_TRUE(widget->isEnabled());
+        EXPECT_EQ(allBlack(widget->picture().image()), !c.decodes);
+        EXPECT_EQ(shownText(widget->toolTip()), c.picture);
+
+        canvas->picture().fill(0xFFFF00FFu);
+        QTest::mouseClick(widget, Qt::LeftButton);
+        EXPECT_TRUE(shown("Shape1"));
+        EXPECT_TRUE(shown("MyImage7"));
+        EXPECT_EQ(state.TemplatePicture.isNull(), !c.decodes);
+        EXPECT_EQ(allBlack(canvas->picture().image()), !c.decodes);
+        if (c.ok == Ok::GoesOn) {
+            // The whole record tints its hole; the one cut short tints nothing.
+            EXPECT_GT(qBlue(canvasAt(QPointF(175, 150))), 90);
+            EXPECT_LT(qBlue(canvasAt(QPointF(450, 100))), 70);
+        }
+
+        const int warningsBefore = boxes.warnings();
+        clickButton("MyImage5");
+        const bool wentOn = navigation->current() == PageIndex::Main;
+        if (c.ok != Ok::Either) {
+            EXPECT_EQ(wentOn, c.ok == Ok::GoesOn);
+        }
+        EXPECT_EQ(boxes.warnings(), warningsBefore + (wentOn ? 0 : 1));
+        EXPECT_EQ(ComputeHoleBounds(state.HoleMask[1]).found, wentOn);
+        if (c.ok == Ok::GoesOn) {
+            EXPECT_FALSE(ComputeHoleBounds(state.HoleMask[2]).found);
+        }
+    }
+    EXPECT_EQ(boxes.errors(), 0);
+    EXPECT_EQ(boxes.texts.value(0), texts.slot(TextSlot::EmptyHoleMessage));
+
+    // Scrolling over them by arrows, knob and track.
+    if (navigation->current() != PageIndex::Temple)
+        clickButton("MyImage64");
+    chooseFolder(1);
+    clickButton("MyImage9");
+    clickButton("MyImage9");
+    ASSERT_EQ(hint("Image1"), odd.corrupt);
+    clickButton("MyImage12");
+    clickButton("MyImage12");
+    EXPECT_EQ(hint("Image3"), odd.empty);
+    EXPECT_EQ(hint("Image4"), odd.huge);
+    TMyImage* knob = controls.button(QStringLiteral("MyImage15"));
+    QTest::mousePress(knob, Qt::LeftButton, {}, QPoint(10, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 10 - 100), knob->mapToGlobal(QPointF(10, 10 - 100)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(knob, &move);
+    QTest::mouseRelease(knob, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(hint("Image1"), odd.corrupt);  // knob at 160: 4 * 40 / 281 = 0
+    QTest::mouseClick(controls.widget(QStringLiteral("Image37")), Qt::LeftButton, {}, QPoint(12, 260));
+    EXPECT_EQ(hint("Image1"), odd.named);  // knob at 376: 4 * 256 / 281 = 3
+    EXPECT_EQ(hint("Image3"), odd.huge);
+    EXPECT_FALSE(slot("Image4")->isEnabled());
+    QTest::mouseClick(controls.widget(QStringLiteral("Image37")), Qt::LeftButton, {}, QPoint(12, 3));
+    EXPECT_EQ(hint("Image1"), odd.corrupt);
+
+    // Nothing was written or left in the folder.
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), filesBefore);
+}
+
+TEST_F(BrowserPages, OpenTakesAnyFileWithoutHarm)
+{
+    const OddFiles odd = addOddFiles(path("/elsewhere"));
+    const QString lineBreak = path("/elsewhere/line\nbreak.png");
+    ASSERT_TRUE(scene(QSize(300, 200), Qt::gray).save(lineBreak, "PNG"));
+    MessageBoxCatcher boxes;
+    clickButton("MyImage64");
+    click("Image1");  // a good template is loaded before each Open
+    ASSERT_EQ(state.TemplatePicture.size(), kTemplateSize);
+
+    struct Case {
+        const char* name;
+        QString picture;
+        bool listed;    // the settings take it
+        bool shown;     // it shows in slot 1 and is clicked
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"corrupt JPEG", odd.corrupt, true, true, false},
+        {"empty PNG", odd.empty, true, true, false},
+        {"PNG too large to decode", odd.huge, true, true, false},
+        {"markup in the name", odd.named, true, true, true},
+        // Not a file: it stays in the settings but is never listed, so the
+        // template of another entry must not be loaded in its place.
+        {"a folder named like a picture", path("/elsewhere/x.jpg"), true, false, false},
+        {"a name a settings line cannot hold", lineBreak, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bitmap before = state.TemplatePicture;
+        const int count = settings.ReadSettingNumber(u"TemplateFiles", u"Count").value;
+        const int errors = boxes.errors();
+        temple->setFileChooser([&](QWidget*) { return c.picture; });
+        clickButton("MyImage10");
+
+        EXPECT_EQ(settings.ReadSettingNumber(u"TemplateFiles", u"Count").value, count + (c.listed ? 1 : 0));
+        EXPECT_EQ(boxes.errors(), errors + (c.listed ? 0 : 1));
+        EXPECT_EQ(hint("Image1") == c.picture, c.shown);
+        if (c.listed) {
+            EXPECT_EQ(shown("Shape1"), c.shown);
+        }
+        if (c.shown) {
+            EXPECT_EQ(state.TemplatePicture.isNull(), !c.decodes);
+            EXPECT_TRUE(shown("MyImage8"));
+            EXPECT_EQ(shownText(slot("Image1")->toolTip()), c.picture);
+        } else {
+            EXPECT_EQ(state.TemplatePicture.image().constBits(), before.image().constBits());
+        }
+    }
+    // The listed entries come back exactly as they were opened.
+    EXPECT_EQ(FindListedTemplate(settings, odd.named).value, 4);
+}
+
+// The user clicks a template and then OK before the template has loaded:
+// OK must act on that template, after it.
+TEST_F(BrowserPages, AClickQueuedDuringATemplateClickRunsAfterIt)
+{
+    MessageBoxCatcher boxes;
+    clickButton("MyImage64");
+    click("Image2");  // a template without holes
+    QWidget* ok = controls.widget(QStringLiteral("MyImage5"));
+    const QPointF at(33, 13);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QCoreApplication::postEvent(ok, new QMouseEvent(type, at, ok->mapToGlobal(at), Qt::LeftButton,
+                                                        type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                         : Qt::NoButton,
+                                                        Qt::NoModifier));
+    }
+    click("Image1");  // the template with a hole
+    EXPECT_EQ(navigation->current(), PageIndex::Temple);
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.warnings(), 0);
+    EXPECT_EQ(navigation->current(), PageIndex::Main);
+    EXPECT_EQ(state.CurrentMaskBase, withHole);
+    EXPECT_TRUE(ComputeHoleBounds(state.HoleMask[1]).found);
+}
+
+// Without a window manager nobody gives activation back when a modal dialog
+// closes, and keys would go nowhere until the next click.
+TEST_F(BrowserPages, TheWindowIsActiveAgainAfterAModalDialog)
+{
+    QWidget dialog;
+    dialog.resize(200, 100);
+    auto takeActivation = [&] {
+        dialog.show();
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    };
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    clickButton("MyImage64");
+    temple->setFileChooser([&](QWidget*) {
+        takeActivation();
+        return QString();
+    });
+    clickButton("MyImage10");
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << "after the template Open dialog";
+
+    click("Image2");
+    // The warning box of OK: the catcher closes it; the dialog stands for
+    // whatever else took activation meanwhile.
+    {
+        MessageBoxCatcher boxes;
+        QTimer::singleShot(0, [&] { takeActivation(); });
+        clickButton("MyImage5");
+        ASSERT_EQ(boxes.warnings(), 1);
+    }
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << "after the warning of template OK";
+
+    click("Image1");
+    clickButton("MyImage5");
+    clickButton("MyImage65");
+    photo->setFileChooser([&](QWidget*) {
+        takeActivation();
+        return QString();
+    });
+    clickButton("MyImage11");
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << "after the photo Open dialog";
+}
+
 class PhotoStep : public BrowserPages {
 protected:
     void SetUp() override
@@ -410,6 +798,89 @@ TEST_F(PhotoStep, OpenPutsTheNewPhotoInAndDelTakesOnlyItsEntryAway)
     EXPECT_FALSE(shown("MyImage13"));
     EXPECT_FALSE(shown("Shape2"));
     EXPECT_TRUE(HasPhoto(state, 1));  // the photo stays in its hole
+}
+
+TEST_F(PhotoStep, PhotosThatDoNotDecodeLeaveTheHoleEmptyAndOkWarns)
+{
+    const QString folder = path("/PhotoTemplates/MyPhoto");
+    const OddFiles odd = addOddFiles(folder);
+    photo->RefreshPhotoBrowser();
+    ASSERT_EQ(photo->browser().list(),
+              QStringList({odd.corrupt, cat, odd.damaged, odd.torn, odd.named, dog, odd.empty, odd.huge}));
+    MessageBoxCatcher boxes;
+
+    struct Case {
+        const char* name;
+        QString picture;
+        bool decodes;
+    };
+    // The ones that decode come last: Photo OK then leaves the page.
+    const Case cases[] = {
+        {"corrupt JPEG", odd.corrupt, false},
+        {"empty PNG", odd.empty, false},
+        {"PNG too large to decode", odd.huge, false},
+        {"markup in the name", odd.named, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int s = showInSlot(c.picture, "MyImage23", "MyImage25", photo->browser());
+        ASSERT_GT(s, 0);
+        ThumbnailSlot* widget = photo->browser().slotWidget(s);
+        EXPECT_EQ(allBlack(widget->picture().image()), !c.decodes);
+        EXPECT_EQ(shownText(widget->toolTip()), c.picture);
+        const QImage before = canvas->picture().image().copy();
+
+        QTest::mouseClick(widget, Qt::LeftButton);
+        EXPECT_TRUE(shown("Shape2"));
+        EXPECT_EQ(HasPhoto(state, 1), c.decodes);
+        EXPECT_EQ(canvas->picture().image() == before, !c.decodes);
+
+        const int warnings = boxes.warnings();
+        clickButton("MyImage14");
+        EXPECT_EQ(navigation->current(), c.decodes ? PageIndex::Main : PageIndex::Photo);
+        EXPECT_EQ(boxes.warnings(), warnings + (c.decodes ? 0 : 1));
+    }
+    EXPECT_EQ(boxes.texts.value(0), texts.slot(TextSlot::NoPhotoMessage));
+    EXPECT_EQ(boxes.errors(), 0);
+}
+
+TEST_F(PhotoStep, OpenTakesAnyFileWithoutHarm)
+{
+    const OddFiles odd = addOddFiles(path("/elsewhere"));
+    MessageBoxCatcher boxes;
+    click("Image5");  // cat goes into hole 1 first
+    ASSERT_TRUE(HasPhoto(state, 1));
+
+    struct Case {
+        const char* name;
+        QString picture;
+        bool shown;  // it shows in slot 1 and is clicked
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"corrupt JPEG", odd.corrupt, true, false},
+        {"empty PNG", odd.empty, true, false},
+        {"PNG too large to decode", odd.huge, true, false},
+        {"a folder named like a picture", path("/elsewhere/x.jpg"), false, false},
+        {"markup in the name", odd.named, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bitmap before = state.Placement[1].SourcePhoto;
+        const int count = settings.ReadSettingNumber(u"PhotoFiles", u"Count").value;
+        photo->setFileChooser([&](QWidget*) { return c.picture; });
+        clickButton("MyImage11");
+
+        EXPECT_EQ(settings.ReadSettingNumber(u"PhotoFiles", u"Count").value, count + 1);
+        EXPECT_EQ(hint("Image5") == c.picture, c.shown);
+        EXPECT_EQ(shown("Shape2"), c.shown);
+        EXPECT_EQ(shown("MyImage13"), c.shown);
+        EXPECT_TRUE(HasPhoto(state, 1));
+        // Only a photo that decodes replaces the one in the hole.
+        EXPECT_EQ(state.Placement[1].SourcePhoto.image().constBits() == before.image().constBits(), !c.decodes);
+    }
+    EXPECT_EQ(boxes.errors(), 0);
+    EXPECT_EQ(state.Placement[1].SourcePhoto.size(), QSize(300, 200));
 }
 
 }  // namespace
