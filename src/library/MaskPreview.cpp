@@ -205,8 +205,10 @@ MaskPreview ReadMaskPreview(const QByteArray& png)
         const int pw = int(qFromBigEndian<quint32>(d + 11));
         const int ph = int(qFromBigEndian<quint32>(d + 15));
         const quint32 dataCrc = qFromBigEndian<quint32>(d + 19);
-        if (stated != maskSize || maskSize.isEmpty() || f < 2 || pw != (maskSize.width() + f - 1) / f
-            || ph != (maskSize.height() + f - 1) / f || pw > kPreviewMaxSide * 2 || ph > kPreviewMaxSide * 2)
+        // In 64 bits: a header may claim sides near 2^31.
+        const auto previewSide = [f](int side) { return (qint64(side) + f - 1) / f; };
+        if (stated != maskSize || maskSize.isEmpty() || f < 2 || pw != previewSide(maskSize.width())
+            || ph != previewSide(maskSize.height()) || pw > kPreviewMaxSide * 2 || ph > kPreviewMaxSide * 2)
             return {};
         if (dataCrc != pictureDataCrc(png, chunks))
             return {};

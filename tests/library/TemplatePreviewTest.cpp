@@ -17,6 +17,9 @@
 #include <cmath>
 #include <tuple>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace pj {
 namespace {
 
@@ -342,6 +345,113 @@ TEST_F(MaskPreviewChunk, AStaleOrDamagedPreviewIsIgnored)
 
     EXPECT_TRUE(ReadMaskPreview(png.left(chunk + 20)).isNull());
     EXPECT_TRUE(ReadMaskPreview(QByteArray("not a png")).isNull());
+}
+
+// A hand-made PNG of IHDR, IDAT, a preview chunk and IEND.
+QByteArray pngWithPreview(QSize claimed, int factor, quint32 previewWidth, quint32 previewHeight,
+                          const QByteArray& compressedSamples)
+{
+    auto chunk = [](const char* type, const QByteArray& data) {
+        QByteArray out(4, '\0');
+        qToBigEndian<quint32>(quint32(data.size()), out.data());
+        const QByteArray typed = QByteArray(type, 4) + data;
+        QByteArray crc(4, '\0');
+        qToBigEndian<quint32>(Crc32(typed.constData(), typed.size()), crc.data());
+        return out + typed + crc;
+    };
+    auto bigEndian = [](quint32 v, int bytes) {
+        QByteArray out;
+        for (int i = bytes - 1; i >= 0; --i)
+            out.append(char((v >> (8 * i)) & 0xFF));
+        return out;
+    };
+    const QByteArray ihdr = bigEndian(quint32(claimed.width()), 4) + bigEndian(quint32(claimed.height()), 4)
+        + QByteArray("\x08\x02\x00\x00\x00", 5);
+    const QByteArray idat("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
+    const QByteArray preview = QByteArray(1, '\x01') + bigEndian(quint32(claimed.width()), 4)
+        + bigEndian(quint32(claimed.height()), 4) + bigEndian(quint32(factor), 2) + bigEndian(previewWidth, 4)
+        + bigEndian(previewHeight, 4) + bigEndian(Crc32(idat.constData(), idat.size()), 4) + compressedSamples;
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("pjPV", preview) + chunk("IDAT", idat)
+        + chunk("IEND", {});
+}
+
+// Warnings Qt prints while it lives (qUncompress tells when it is asked to
+// allocate more than it can).
+class WarningCatcher {
+public:
+    WarningCatcher() { previous_ = qInstallMessageHandler(&WarningCatcher::handle); }
+    ~WarningCatcher() { qInstallMessageHandler(previous_); }
+    static QStringList& messages()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& message) { messages() << message; }
+    QtMessageHandler previous_;
+};
+
+// Caps the address space at 512 MB above what the process holds now, so
+// that an attempt to allocate gigabytes fails (and Qt says so) instead of
+// passing unseen on a system that overcommits.
+class AddressSpaceCap {
+public:
+    AddressSpaceCap()
+    {
+        getrlimit(RLIMIT_AS, &saved_);
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            return;
+        const rlim_t pages = statm.readAll().split(' ').value(0).toULongLong();
+        rlimit capped = saved_;
+        capped.rlim_cur = pages * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(512) << 20);
+        if (saved_.rlim_max == RLIM_INFINITY || capped.rlim_cur < saved_.rlim_max)
+            setrlimit(RLIMIT_AS, &capped);
+    }
+    ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &saved_); }
+    AddressSpaceCap(const AddressSpaceCap&) = delete;
+    AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+TEST_F(MaskPreviewChunk, APreviewClaimingHugeSidesIsIgnored)
+{
+    struct Case {
+        const char* name;
+        QSize claimed;
+        int factor;
+        quint32 previewWidth, previewHeight;
+    };
+    const Case cases[] = {
+        // The preview width a 32-bit sum would wrap to.
+        {"side near 2^31", QSize(0x7FFFFFFF, 1), 2, 0xC0000000u, 1},
+        {"side near 2^31, true preview width", QSize(0x7FFFFFFF, 1), 2, 0x40000000u, 1},
+        {"preview wider than allowed", QSize(100000, 10), 10, 10000, 1},
+        {"factor of one", QSize(2000, 10), 1, 2000, 10},
+    };
+    const WarningCatcher warnings;
+    WarningCatcher::messages().clear();
+    for (const Case& c : cases) {
+        const AddressSpaceCap cap;
+        // qCompress's form: the size it claims, then a zlib stream (empty here).
+        QByteArray samples(4, '\0');
+        qToBigEndian<quint32>(c.previewWidth * c.previewHeight, samples.data());
+        samples += QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
+        EXPECT_TRUE(ReadMaskPreview(pngWithPreview(c.claimed, c.factor, c.previewWidth, c.previewHeight, samples))
+                        .isNull())
+            << c.name;
+    }
+    // Refused from the header alone, before any samples are inflated.
+    EXPECT_TRUE(WarningCatcher::messages().isEmpty()) << WarningCatcher::messages().join(u'\n').toStdString();
+    // The same hand-made file with a sound header is read.
+    const MaskPreview sound =
+        ReadMaskPreview(pngWithPreview(QSize(200, 100), 2, 100, 50, qCompress(QByteArray(5000, char(128)))));
+    ASSERT_FALSE(sound.isNull());
+    EXPECT_EQ(sound.samples.size(), QSize(100, 50));
+    EXPECT_EQ(qGray(sound.samples.pixel(40, 20)), 128);
 }
 
 TEST_F(MaskPreviewChunk, SmallMasksCarryNone)
