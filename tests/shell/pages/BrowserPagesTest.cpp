@@ -44,6 +44,8 @@
 #include <cmath>
 #include <memory>
 
+#include <sys/stat.h>
+
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os)
 {
@@ -166,7 +168,8 @@ private:
 
 // The files of a folder that are not plain good pictures: a JPEG with
 // damaged bytes, an empty PNG, a PNG too large to decode, two good pictures
-// beside damaged containers, a folder named like a picture and a good
+// beside damaged containers, a folder and a named pipe (reading it would
+// wait forever) named like pictures, and a good
 // picture whose name holds blanks, quotes, markup and non-ASCII letters.
 struct OddFiles {
     QString corrupt, empty, huge, damaged, torn, named;
@@ -288,6 +291,7 @@ protected:
             EXPECT_TRUE(scene(kTemplateSize, QColor(200, 60, 40)).save(picture, nullptr, 95));
 
         EXPECT_TRUE(QDir().mkpath(folder + QStringLiteral("/x.jpg")));
+        EXPECT_EQ(mkfifo(QFile::encodeName(folder + QStringLiteral("/pipe.jpg")).constData(), 0600), 0);
         odd.named = folder + QString::fromUtf8("/a b \"c\" & <b>bold \u00e9t\u00e9 'q'.png");
         EXPECT_TRUE(scene(QSize(300, 200), QColor(40, 160, 60)).save(odd.named, "PNG"));
         return odd;
@@ -656,6 +660,7 @@ TEST_F(BrowserPages, OpenTakesAnyFileWithoutHarm)
         // Not a file: it stays in the settings but is never listed, so the
         // template of another entry must not be loaded in its place.
         {"a folder named like a picture", path("/elsewhere/x.jpg"), true, false, false},
+        {"a named pipe", path("/elsewhere/pipe.jpg"), true, false, false},
         {"a name a settings line cannot hold", lineBreak, false, false, false},
     };
     for (const Case& c : cases) {
@@ -862,6 +867,7 @@ TEST_F(PhotoStep, OpenTakesAnyFileWithoutHarm)
         {"empty PNG", odd.empty, true, false},
         {"PNG too large to decode", odd.huge, true, false},
         {"a folder named like a picture", path("/elsewhere/x.jpg"), false, false},
+        {"a named pipe", path("/elsewhere/pipe.jpg"), false, false},
         {"markup in the name", odd.named, true, true},
     };
     for (const Case& c : cases) {
