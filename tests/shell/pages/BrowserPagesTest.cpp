@@ -542,12 +542,17 @@ TEST_F(BrowserPages, TemplatesThatDoNotDecodeLeaveTheCanvasBlackAndOkWarns)
 {
     const QString folder = path("/PhotoTemplates/Fun");
     const OddFiles odd = addOddFiles(folder);
+    // A picture that does not decode beside a good container: its masks
+    // must not make up a template.
+    const QString masked = folder + QStringLiteral("/masked.jpg");
+    saveTemplate(masked, Qt::blue, true);
+    writeBytes(masked, readBytes(odd.corrupt));
     const QStringList filesBefore = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     MessageBoxCatcher boxes;
     clickButton("MyImage64");
     chooseFolder(1);
     ASSERT_EQ(temple->browser().list(),
-              QStringList({odd.corrupt, odd.damaged, odd.torn, odd.named, odd.empty, odd.huge}));
+              QStringList({odd.corrupt, odd.damaged, masked, odd.torn, odd.named, odd.empty, odd.huge}));
 
     enum class Ok { Warns, GoesOn, Either };
     struct Case {
@@ -558,6 +563,7 @@ TEST_F(BrowserPages, TemplatesThatDoNotDecodeLeaveTheCanvasBlackAndOkWarns)
     };
     const Case cases[] = {
         {"corrupt JPEG", odd.corrupt, false, Ok::Warns},
+        {"corrupt JPEG with a container", masked, false, Ok::Warns},
         {"empty PNG", odd.empty, false, Ok::Warns},
         {"PNG too large to decode", odd.huge, false, Ok::Warns},
         // Hole 1's record is whole, hole 2's was cut short.
@@ -615,17 +621,17 @@ TEST_F(BrowserPages, TemplatesThatDoNotDecodeLeaveTheCanvasBlackAndOkWarns)
     ASSERT_EQ(hint("Image1"), odd.corrupt);
     clickButton("MyImage12");
     clickButton("MyImage12");
-    EXPECT_EQ(hint("Image3"), odd.empty);
-    EXPECT_EQ(hint("Image4"), odd.huge);
+    EXPECT_EQ(hint("Image3"), odd.named);
+    EXPECT_EQ(hint("Image4"), odd.empty);
     TMyImage* knob = controls.button(QStringLiteral("MyImage15"));
     QTest::mousePress(knob, Qt::LeftButton, {}, QPoint(10, 10));
     QMouseEvent move(QEvent::MouseMove, QPointF(10, 10 - 100), knob->mapToGlobal(QPointF(10, 10 - 100)),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(knob, &move);
     QTest::mouseRelease(knob, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(hint("Image1"), odd.corrupt);  // knob at 160: 4 * 40 / 281 = 0
+    EXPECT_EQ(hint("Image1"), odd.corrupt);  // knob at 132: 5 * 12 / 281 = 0
     QTest::mouseClick(controls.widget(QStringLiteral("Image37")), Qt::LeftButton, {}, QPoint(12, 260));
-    EXPECT_EQ(hint("Image1"), odd.named);  // knob at 376: 4 * 256 / 281 = 3
+    EXPECT_EQ(hint("Image1"), odd.named);  // knob at 376: 5 * 256 / 281 = 4
     EXPECT_EQ(hint("Image3"), odd.huge);
     EXPECT_FALSE(slot("Image4")->isEnabled());
     QTest::mouseClick(controls.widget(QStringLiteral("Image37")), Qt::LeftButton, {}, QPoint(12, 3));
