@@ -1,10 +1,14 @@
 #include "shell/language/LanguageList.h"
 
+#include "shell/settings/IniDocument.h"
+
 #include <QFile>
 #include <QHash>
 #include <QStringDecoder>
 
 namespace pj {
+
+static_assert(LanguageList::kMaxTextLength == IniDocument::kMaxValueLength, "language values follow the settings rules");
 
 namespace {
 
@@ -52,33 +56,6 @@ QStringView trimmedBlanks(QStringView text)
     return text.sliced(begin, end - begin);
 }
 
-bool isQuote(QChar c)
-{
-    return c == u'"' || c == u'\'';
-}
-
-// Cuts a text to at most `limit` characters without splitting a surrogate pair.
-QString cutToCodePoints(QStringView text, qsizetype limit)
-{
-    qsizetype units = 0;
-    qsizetype points = 0;
-    while (units < text.size() && points < limit) {
-        const bool pair = text[units].isHighSurrogate() && units + 1 < text.size()
-                          && text[units + 1].isLowSurrogate();
-        units += pair ? 2 : 1;
-        ++points;
-    }
-    return text.first(units).toString();
-}
-
-QString readValue(QStringView raw)
-{
-    QStringView value = trimmedBlanks(raw);
-    if (value.size() >= 2 && isQuote(value.front()) && value.back() == value.front())
-        value = value.sliced(1, value.size() - 2);
-    return cutToCodePoints(value, LanguageList::kMaxTextLength);
-}
-
 // Keys of section "String" (any letter case), the first occurrence winning.
 QHash<QString, QString> stringSection(const QString& text)
 {
@@ -102,7 +79,7 @@ QHash<QString, QString> stringSection(const QString& text)
             continue;
         const QString key = trimmedBlanks(line.first(equals)).toString().toCaseFolded();
         if (!key.isEmpty() && !values.contains(key))
-            values.insert(key, readValue(line.sliced(equals + 1)));
+            values.insert(key, IniDocument::readValueText(line.sliced(equals + 1)));
     }
     return values;
 }

@@ -117,7 +117,18 @@ IniDocument::Parsed IniDocument::parse(std::size_t index) const
 
 QString IniDocument::readValue(QByteArrayView raw)
 {
-    QString value = QString::fromUtf8(trimmedBlanks(raw));
+    return readValueText(QString::fromUtf8(raw));
+}
+
+QString IniDocument::readValueText(QStringView raw)
+{
+    qsizetype begin = 0;
+    qsizetype end = raw.size();
+    while (begin < end && raw[begin].unicode() < 0x80 && isBlank(char(raw[begin].unicode())))
+        ++begin;
+    while (end > begin && raw[end - 1].unicode() < 0x80 && isBlank(char(raw[end - 1].unicode())))
+        --end;
+    QString value = raw.sliced(begin, end - begin).toString();
     if (value.size() >= 2 && isQuote(value.front()) && value.back() == value.front())
         value = value.mid(1, value.size() - 2);
     return cutToCodePoints(value, kMaxValueLength);

@@ -43,6 +43,8 @@ public:
 
     // Applies the reading rules to the raw text after the "=".
     static QString readValue(QByteArrayView raw);
+    // The same rules on text already decoded (the language files share them).
+    static QString readValueText(QStringView raw);
     // The written form of a value that reads back as exactly that value:
     // quoted when blanks at either end or enclosing quotes would otherwise be
     // stripped. Values that cannot be stored on one line, or that are longer
