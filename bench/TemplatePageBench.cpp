@@ -14,7 +14,7 @@
 #include "library/TemplateFiles.h"
 #include "library/TemplateLibrary.h"
 #include "library/TemplatePreview.h"
-#include "shell/settings/Settings.h"
+#include "settings/Settings.h"
 
 #include <benchmark/benchmark.h>
 

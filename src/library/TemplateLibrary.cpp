@@ -1,9 +1,9 @@
 #include "library/TemplateLibrary.h"
 
 #include "library/TemplateFiles.h"
-#include "shell/settings/ProgramFolders.h"
-#include "shell/settings/SettingsKeys.h"
-#include "shell/settings/SettingsLists.h"
+#include "settings/ProgramFolders.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsLists.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 // number stops the operation with the settings' own message, which the page
 // shows in the error box.
 
-#include "shell/settings/Settings.h"
+#include "settings/Settings.h"
 
 #include <QString>
 #include <QStringList>

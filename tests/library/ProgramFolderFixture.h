@@ -7,7 +7,7 @@
 #include "library/MaskContainer.h"
 #include "library/MaskPreview.h"
 #include "library/TemplateFiles.h"
-#include "shell/settings/Settings.h"
+#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -18,8 +18,8 @@
 #include "shell/pages/PhotoPage.h"
 #include "shell/pages/TemplePage.h"
 #include "shell/pages/Workflow.h"
-#include "shell/settings/MaskPruning.h"
-#include "shell/settings/SettingsKeys.h"
+#include "settings/MaskPruning.h"
+#include "settings/SettingsKeys.h"
 
 #include <QApplication>
 #include <QCloseEvent>

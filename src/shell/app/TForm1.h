@@ -9,7 +9,7 @@
 #include "shell/language/LanguageTexts.h"
 #include "shell/pages/ControlRegistry.h"
 #include "shell/pages/ShellContext.h"
-#include "shell/settings/Settings.h"
+#include "settings/Settings.h"
 
 #include <QTimer>
 #include <QWidget>

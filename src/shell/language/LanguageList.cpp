@@ -1,6 +1,6 @@
 #include "shell/language/LanguageList.h"
 
-#include "shell/settings/IniDocument.h"
+#include "settings/IniDocument.h"
 
 #include <QFile>
 #include <QHash>

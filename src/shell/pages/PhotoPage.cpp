@@ -12,7 +12,7 @@
 #include "shell/pages/TemplePage.h"
 #include "shell/pages/ThumbnailBrowser.h"
 #include "shell/pages/Workflow.h"
-#include "shell/settings/Settings.h"
+#include "settings/Settings.h"
 
 #include <QComboBox>
 #include <QLineEdit>

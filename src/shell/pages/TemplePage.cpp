@@ -10,7 +10,7 @@
 #include "shell/pages/ShellContext.h"
 #include "shell/pages/ThumbnailBrowser.h"
 #include "shell/pages/Workflow.h"
-#include "shell/settings/Settings.h"
+#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QComboBox>

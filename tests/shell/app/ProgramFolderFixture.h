@@ -3,7 +3,7 @@
 // (config.ini, Language, PhotoTemplates, Mask, Temp), and helpers that read
 // and close the message boxes a handler opens.
 
-#include "shell/settings/Settings.h"
+#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "shell/pages/TemplePage.h"
 #include "shell/pages/ThumbnailBrowser.h"
 #include "shell/pages/Workflow.h"
-#include "shell/settings/Settings.h"
+#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // A program folder of its own for each test, with config.ini written and
 // read back as raw bytes so that tests see exactly what reached the disk.
 
-#include "shell/settings/Settings.h"
+#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "SettingsFixture.h"
 
-#include "shell/settings/SettingsKeys.h"
-#include "shell/settings/SettingsLists.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsLists.h"
 
 namespace pj::test {
 namespace {

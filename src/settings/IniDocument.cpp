@@ -1,4 +1,4 @@
-#include "shell/settings/IniDocument.h"
+#include "settings/IniDocument.h"
 
 namespace pj {
 

@@ -1,4 +1,4 @@
-#include "shell/settings/ProgramFolders.h"
+#include "settings/ProgramFolders.h"
 
 namespace pj::folders {
 

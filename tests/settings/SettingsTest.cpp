@@ -1,7 +1,7 @@
 #include "SettingsFixture.h"
 
-#include "shell/settings/ProgramFolders.h"
-#include "shell/settings/SettingsKeys.h"
+#include "settings/ProgramFolders.h"
+#include "settings/SettingsKeys.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

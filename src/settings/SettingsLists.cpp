@@ -1,6 +1,6 @@
-#include "shell/settings/SettingsLists.h"
+#include "settings/SettingsLists.h"
 
-#include "shell/settings/SettingsKeys.h"
+#include "settings/SettingsKeys.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "shell/settings/MaskPruning.h"
+#include "settings/MaskPruning.h"
 
-#include "shell/settings/ProgramFolders.h"
-#include "shell/settings/SettingsKeys.h"
+#include "settings/ProgramFolders.h"
+#include "settings/SettingsKeys.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/settings/Settings.h"
+#include "settings/Settings.h"
 
 namespace pj {
 

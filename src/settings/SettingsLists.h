@@ -6,7 +6,7 @@
 // written as one replacement of the file, so a crash half-way through a
 // renumbering cannot leave a list without its Count or with entries missing.
 
-#include "shell/settings/Settings.h"
+#include "settings/Settings.h"
 
 namespace pj {
 

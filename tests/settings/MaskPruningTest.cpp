@@ -1,6 +1,6 @@
 #include "SettingsFixture.h"
 
-#include "shell/settings/MaskPruning.h"
+#include "settings/MaskPruning.h"
 
 #include <QDir>
 #include <QFileInfo>

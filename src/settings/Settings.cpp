@@ -1,7 +1,7 @@
-#include "shell/settings/Settings.h"
+#include "settings/Settings.h"
 
-#include "shell/settings/IniDocument.h"
-#include "shell/settings/ProgramFolders.h"
+#include "settings/IniDocument.h"
+#include "settings/ProgramFolders.h"
 
 #include <QCoreApplication>
 #include <QFile>
