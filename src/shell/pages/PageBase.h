@@ -25,6 +25,13 @@ public:
     virtual void onShown() {}
     virtual void onHidden() {}
 
+    // Pointer input on the canvas while this page is shown, in canvas pixels.
+    // The canvas pointer dispatcher calls these for the pages that handle the
+    // pointer themselves (the Text page's captions, the Mask page's tools).
+    virtual void canvasPressed(QPoint /*position*/, Qt::MouseButton /*button*/) {}
+    virtual void canvasMoved(QPoint /*position*/, Qt::MouseButtons /*buttons*/) {}
+    virtual void canvasReleased(QPoint /*position*/, Qt::MouseButton /*button*/) {}
+
 protected:
     // A skinned button with its designed name, picture, place and hint,
     // registered so that language texts and keys can reach it.
