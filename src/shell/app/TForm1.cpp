@@ -7,7 +7,10 @@
 #include "shell/app/MainMenu.h"
 #include "shell/app/TSplashForm.h"
 #include "shell/app/WindowRegion.h"
+#include "shell/camera/QtCameraSource.h"
 #include "shell/controls/TMyImage.h"
+#include "shell/output/MailController.h"
+#include "shell/output/PrintController.h"
 #include "shell/language/Languages.h"
 #include "shell/language/TextTargets.h"
 #include "shell/pages/CanvasView.h"
@@ -17,6 +20,7 @@
 #include "shell/pages/Navigation.h"
 #include "shell/pages/PhotoPage.h"
 #include "shell/pages/TemplePage.h"
+#include "shell/pages/WebcamPanel.h"
 #include "shell/pages/Workflow.h"
 #include "settings/MaskPruning.h"
 #include "settings/SettingsKeys.h"
@@ -231,6 +235,11 @@ void TForm1::buildPages()
     navigation_->addPage(new HolderPage(*context_, PageIndex::Mask));
     workflow_ = std::make_unique<Workflow>(*context_, *mainPage_, *templePage_, *photoPage_);
     context_->workflow = workflow_.get();
+    webcam_ = std::make_unique<WebcamPanel>(*context_, *webcamPanel_, timer1_,
+                                            [] { return std::make_unique<QtCameraSource>(); });
+    context_->webcam = webcam_.get();
+    printing_ = std::make_unique<PrintController>(*context_);
+    mailing_ = std::make_unique<MailController>(*context_, QString::fromLatin1(MainMenu::kHomePage));
 }
 
 bool TForm1::reportFailure(const SettingsStatus& status)
@@ -441,6 +450,7 @@ void TForm1::paintEvent(QPaintEvent*)
 void TForm1::closeEvent(QCloseEvent* event)
 {
     timer1_.stop();
+    webcam_->stop();
     webcamPanel_->hide();
     event->accept();
 }

@@ -23,13 +23,16 @@ namespace pj {
 
 class CanvasView;
 class DragStrip;
+class MailController;
 class MainMenu;
 class MainPage;
 class Navigation;
 class PhotoPage;
+class PrintController;
 class TMyImage;
 class TSplashForm;
 class TemplePage;
+class WebcamPanel;
 class Workflow;
 
 class TForm1 : public QWidget {
@@ -57,6 +60,9 @@ public:
     QLabel& demoLabel() { return *label8_; }
     MainPage& mainPage() { return *mainPage_; }
     bool firstRun() const { return firstRun_; }
+    WebcamPanel& webcam() { return *webcam_; }
+    PrintController& printing() { return *printing_; }
+    MailController& mailing() { return *mailing_; }
 
     // The demo label's typing tick (every 300 ms on the first run).
     void typeDemoLabel();
@@ -112,6 +118,9 @@ private:
     MainPage* mainPage_ = nullptr;
     TemplePage* templePage_ = nullptr;
     PhotoPage* photoPage_ = nullptr;
+    std::unique_ptr<WebcamPanel> webcam_;
+    std::unique_ptr<PrintController> printing_;
+    std::unique_ptr<MailController> mailing_;
 
     bool firstRun_ = false;
     int typed_ = 0;

@@ -142,6 +142,19 @@ void TMyImage::SetHotPicture()
     showPicture(std::move(hot));
 }
 
+void TMyImage::PaintOnPicture(const std::function<void(QPainter&)>& paint)
+{
+    if (picture_.isNull())
+        return;
+    if (!paintable(picture_))
+        picture_ = picture_.convertToFormat(picture_.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    {
+        QPainter painter(&picture_);
+        paint(painter);
+    }
+    update();
+}
+
 QSize TMyImage::sizeHint() const
 {
     return picture_.isNull() ? QWidget::sizeHint() : picture_.size();

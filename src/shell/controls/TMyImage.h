@@ -7,8 +7,11 @@
 #include "shell/controls/CaptionFont.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class QMouseEvent;
 
@@ -69,6 +72,10 @@ public:
     // SetHotPicture(NormalPicture, Picture): shows the button lit, as the
     // pages do to mark the selected one.
     void SetHotPicture();
+
+    // Draws onto the picture shown now, without touching NormalPicture: the
+    // drawing stays until the button shows another look.
+    void PaintOnPicture(const std::function<void(QPainter&)>& paint);
 
     QSize sizeHint() const override;
 

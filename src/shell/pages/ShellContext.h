@@ -15,6 +15,7 @@ class LanguageTexts;
 class Navigation;
 class RepeatTimer;
 class Settings;
+class WebcamPanel;
 class Workflow;
 
 // Canvas copies the window keeps so that a page's Cancel can restore the
@@ -37,6 +38,7 @@ struct ShellContext {
     RepeatTimer& repeatTimer;
     QWidget* window = nullptr;  // parent for dialogs and message boxes
     Workflow* workflow = nullptr;
+    WebcamPanel* webcam = nullptr;  // shown by step 3, hidden on leaving the Edit page
 };
 
 }  // namespace pj

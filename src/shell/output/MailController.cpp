@@ -1,0 +1,51 @@
+#include "shell/output/MailController.h"
+
+#include "output/PrintLayout.h"
+#include "settings/Settings.h"
+#include "shell/controls/TMyImage.h"
+#include "shell/language/LanguageTexts.h"
+#include "shell/language/TextTargets.h"
+#include "shell/pages/ControlRegistry.h"
+#include "shell/pages/Messages.h"
+#include "shell/pages/ShellContext.h"
+
+#include <QFile>
+
+namespace pj {
+
+MailController::MailController(ShellContext& context, QString subject, QObject* parent)
+    : QObject(parent), context_(context), subject_(std::move(subject))
+{
+    if (TMyImage* button = context.controls.button(QStringLiteral("MyImage70")))
+        connect(button, &TMyImage::clicked, this, &MailController::sendPicture);
+}
+
+MailRequest MailController::request() const
+{
+    MailRequest r;
+    r.setValue(QStringLiteral("To"), QString());
+    r.setValue(QStringLiteral("Subject"), subject_);
+    r.setValue(QStringLiteral("Body"), QString());
+    r.setValue(QStringLiteral("Attachment0"), MailTempPath(context_.settings.ProgramFolder()));
+    return r;
+}
+
+bool MailController::sendPicture()
+{
+    const QString path = MailTempPath(context_.settings.ProgramFolder());
+    // The mail program reads the file after the hand-off returns, so it
+    // stays; it is overwritten by the next send.
+    QString error;
+    QFile::remove(path);
+    bool ok = render_ && render_(path, &error) && QFile::exists(path);
+    // Without the file the mail program would get a dead attachment.
+    if (ok)
+        ok = SendMailWithAttachments(request(), launch_, &error);
+    if (!ok) {
+        showWarning(context_.window, context_.texts.slot(TextSlot::OutputCaption),
+                    context_.texts.slot(TextSlot::MailFailureMessage));
+    }
+    return ok;
+}
+
+}  // namespace pj

@@ -1,0 +1,333 @@
+// The Main page's Print and E-mail buttons in the real window: the print
+// menu, the kept printer setup, a print to a PDF file read back with
+// poppler, the temporary files, and the mail hand-off's arguments and
+// failures.
+
+#include "ProgramFolderFixture.h"
+#include "UrlRecorder.h"
+
+#include "output/PrintLayout.h"
+#include "shell/app/TForm1.h"
+#include "shell/controls/TMyImage.h"
+#include "shell/language/TextTargets.h"
+#include "shell/output/MailController.h"
+#include "shell/output/PrintController.h"
+#include "shell/pages/MainPage.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace pj {
+namespace {
+
+using test::MessageBoxCatcher;
+
+constexpr int kDotsPerMeterAt100Dpi = 3937;
+
+// A picture with four coloured quarters, so that a shift, a scale or a
+// mirror shows.
+QImage quarters(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.fillRect(0, 0, w / 2, h / 2, QColor(255, 0, 0));
+    p.fillRect(w / 2, 0, w - w / 2, h / 2, QColor(0, 255, 0));
+    p.fillRect(0, h / 2, w / 2, h - h / 2, QColor(0, 0, 255));
+    p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, QColor(255, 255, 0));
+    p.end();
+    img.setDotsPerMeterX(kDotsPerMeterAt100Dpi);
+    img.setDotsPerMeterY(kDotsPerMeterAt100Dpi);
+    return img;
+}
+
+bool near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40
+        && std::abs(qBlue(a) - qBlue(b)) < 40;
+}
+
+class OutputButtonsTest : public test::ProgramFolderFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderFixture::SetUp();
+        window = std::make_unique<TForm1>(Settings(folder.path()), nullptr);
+        ASSERT_TRUE(window->create());
+        window->mainPage().unlockAdjustAndOutput();
+        window->show();
+        ASSERT_TRUE(out.isValid());
+        printing().setRenderer([this](const QString& path, QString* error) {
+            renderedTo << path;
+            if (!picture.save(path, "BMP")) {
+                *error = QStringLiteral("cannot write ") + path;
+                return false;
+            }
+            return true;
+        });
+    }
+
+    PrintController& printing() { return window->printing(); }
+    MailController& mailing() { return window->mailing(); }
+    QString pdf(const char* name) const { return out.filePath(QString::fromLatin1(name)); }
+
+    // "Print setup" choosing a PDF file, a paper and no margins.
+    void setUpPdfPrinter(const QString& file, QPageSize::PageSizeId paper)
+    {
+        printing().setSetupDialog([file, paper](QPrinter& p, QWidget*) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(file);
+            p.setPageSize(QPageSize(paper));
+            p.setPageMargins(QMarginsF(0, 0, 0, 0));
+            return true;
+        });
+        ASSERT_TRUE(printing().PrintSetup());
+    }
+
+    static QString tool(const char* name) { return QStandardPaths::findExecutable(QString::fromLatin1(name)); }
+
+    // The one page of the PDF at 100 dpi.
+    static QImage pageAt100Dpi(const QString& file)
+    {
+        const QString prefix = file + QStringLiteral(".page");
+        QProcess::execute(tool("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), file, prefix});
+        return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    }
+    static QString pdfInfo(const QString& file)
+    {
+        QProcess p;
+        p.start(tool("pdfinfo"), {file});
+        p.waitForFinished(10000);
+        return QString::fromLatin1(p.readAllStandardOutput());
+    }
+
+    std::unique_ptr<TForm1> window;
+    QTemporaryDir out;
+    QImage picture = quarters(300, 200);
+    QStringList renderedTo;
+};
+
+TEST_F(OutputButtonsTest, PrintButtonOpensItsMenuAtTheButtonsTopRightCorner)
+{
+    QMenu* menu = printing().menu();
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_TRUE(items[0]->isSeparator());
+    EXPECT_EQ(items[1]->text(), QStringLiteral("Print..."));
+    EXPECT_EQ(items[2]->text(), QStringLiteral("Print setup"));
+    EXPECT_TRUE(items[3]->isSeparator());
+    EXPECT_EQ(window->controls().action(QStringLiteral("Print1")), items[1]);
+    EXPECT_EQ(window->controls().action(QStringLiteral("Printsetup1")), items[2]);
+
+    TMyImage* button = window->controls().button(QStringLiteral("PrintButton"));
+    // Window left + page stack left + button left + button width; tops alike.
+    const QPoint expected = window->mapToGlobal(QPoint(596 + 56 + button->width(), 74 + 440));
+    EXPECT_EQ(printing().menuPosition(), expected);
+    ASSERT_TRUE(window->controls().click(QStringLiteral("PrintButton")));
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+}
+
+TEST_F(OutputButtonsTest, PrintPutsThePictureUnscaledAtTheTopLeftOfOnePageAndRemovesTheTemporaryFile)
+{
+    if (tool("pdftoppm").isEmpty() || tool("pdfinfo").isEmpty())
+        GTEST_SKIP() << "poppler-utils missing";
+    setUpPdfPrinter(pdf("one.pdf"), QPageSize::A5);
+    QString docName;
+    printing().setPrintDialog([&](QPrinter& p, QWidget*) {
+        docName = p.docName();
+        return true;
+    });
+    EXPECT_EQ(printing().Print(), PrintController::Outcome::Printed);
+    EXPECT_EQ(renderedTo, QStringList{path(u"/Temp/Print.bmp")});
+    EXPECT_FALSE(QFile::exists(path(u"/Temp/Print.bmp")));
+
+    const QString info = pdfInfo(pdf("one.pdf"));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("GdiplusPrint"))) << info.toStdString();
+    const QImage page = pageAt100Dpi(pdf("one.pdf"));
+    ASSERT_FALSE(page.isNull());
+    // 300 x 200 pixels stored at 100 dpi print as 3 x 2 inches: 300 x 200
+    // pixels of a 100 dpi rendering, from the top-left corner.
+    EXPECT_TRUE(near(page.pixel(3, 3), qRgb(255, 0, 0)));
+    EXPECT_TRUE(near(page.pixel(146, 96), qRgb(255, 0, 0)));
+    EXPECT_TRUE(near(page.pixel(154, 3), qRgb(0, 255, 0)));
+    EXPECT_TRUE(near(page.pixel(3, 196), qRgb(0, 0, 255)));
+    EXPECT_TRUE(near(page.pixel(296, 196), qRgb(255, 255, 0)));
+    EXPECT_TRUE(near(page.pixel(304, 100), qRgb(255, 255, 255)));
+    EXPECT_TRUE(near(page.pixel(150, 204), qRgb(255, 255, 255)));
+}
+
+TEST_F(OutputButtonsTest, ALargePictureIsClippedAtThePageEdgesNotScaled)
+{
+    if (tool("pdftoppm").isEmpty())
+        GTEST_SKIP() << "poppler-utils missing";
+    picture = quarters(2000, 2000);  // 20 inches square on an A5 page
+    setUpPdfPrinter(pdf("big.pdf"), QPageSize::A5);
+    printing().setPrintDialog([](QPrinter&, QWidget*) { return true; });
+    ASSERT_EQ(printing().Print(), PrintController::Outcome::Printed);
+    const QImage page = pageAt100Dpi(pdf("big.pdf"));
+    ASSERT_FALSE(page.isNull());
+    // The whole A5 page lies inside the red quarter.
+    EXPECT_TRUE(near(page.pixel(3, 3), qRgb(255, 0, 0)));
+    EXPECT_TRUE(near(page.pixel(page.width() - 3, page.height() - 3), qRgb(255, 0, 0)));
+}
+
+TEST_F(OutputButtonsTest, TwoPrintsUseTheOneKeptSetupAndAPrintsOwnChoicesAreNotKept)
+{
+    if (tool("pdfinfo").isEmpty())
+        GTEST_SKIP() << "poppler-utils missing";
+    setUpPdfPrinter(pdf("kept.pdf"), QPageSize::A5);
+    QList<QPageSize::PageSizeId> offered;
+    QStringList files;
+    printing().setPrintDialog([&](QPrinter& p, QWidget*) {
+        offered << p.pageLayout().pageSize().id();
+        files << p.outputFileName();
+        // A choice made for this print only.
+        p.setOutputFileName(p.outputFileName() + QString::number(offered.size()));
+        return true;
+    });
+    ASSERT_EQ(printing().Print(), PrintController::Outcome::Printed);
+    ASSERT_EQ(printing().Print(), PrintController::Outcome::Printed);
+    EXPECT_EQ(offered, (QList<QPageSize::PageSizeId>{QPageSize::A5, QPageSize::A5}));
+    EXPECT_EQ(files, (QStringList{pdf("kept.pdf"), pdf("kept.pdf")}));
+    for (const char* name : {"kept.pdf1", "kept.pdf2"}) {
+        const QString info = pdfInfo(pdf(name));
+        EXPECT_TRUE(info.contains(QStringLiteral("(A5)"))) << name << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << name;
+    }
+    EXPECT_FALSE(QFile::exists(path(u"/Temp/Print.bmp")));
+}
+
+TEST_F(OutputButtonsTest, CancelledDialogsWriteFailureAndKeepTheEarlierSetup)
+{
+    setUpPdfPrinter(pdf("never.pdf"), QPageSize::A5);
+    printing().setSetupDialog([](QPrinter& p, QWidget*) {
+        p.setPageSize(QPageSize(QPageSize::A3));
+        return false;
+    });
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(printing().PrintSetup());
+    printing().setPrintDialog([](QPrinter&, QWidget*) { return false; });
+    EXPECT_EQ(printing().Print(), PrintController::Outcome::Cancelled);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failure\nFailure\n");
+    EXPECT_EQ(printing().setupRecord().pageLayout().pageSize().id(), QPageSize::A5);
+    EXPECT_FALSE(QFile::exists(pdf("never.pdf")));
+    EXPECT_FALSE(QFile::exists(path(u"/Temp/Print.bmp")));
+}
+
+TEST_F(OutputButtonsTest, AMissingTempFolderTellsTheUserAndPrintsNothing)
+{
+    setUpPdfPrinter(pdf("blank.pdf"), QPageSize::A5);
+    bool dialogShown = false;
+    printing().setPrintDialog([&](QPrinter&, QWidget*) {
+        dialogShown = true;
+        return true;
+    });
+    ASSERT_TRUE(QDir(path(u"/Temp")).removeRecursively());
+    MessageBoxCatcher boxes;
+    EXPECT_EQ(printing().Print(), PrintController::Outcome::RenderFailed);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("The picture could not be prepared for printing.")));
+    EXPECT_EQ(boxes.icons[0], QMessageBox::Warning);
+    EXPECT_FALSE(dialogShown);
+    EXPECT_FALSE(QFile::exists(pdf("blank.pdf")));
+}
+
+TEST_F(OutputButtonsTest, ARenderThatWritesNoReadablePictureTellsTheUser)
+{
+    printing().setRenderer([](const QString& path, QString*) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("not a picture") > 0;
+    });
+    bool dialogShown = false;
+    printing().setPrintDialog([&](QPrinter&, QWidget*) {
+        dialogShown = true;
+        return true;
+    });
+    MessageBoxCatcher boxes;
+    EXPECT_EQ(printing().Print(), PrintController::Outcome::ReadFailed);
+    EXPECT_EQ(boxes.texts.size(), 1);
+    EXPECT_FALSE(dialogShown);
+    EXPECT_FALSE(QFile::exists(path(u"/Temp/Print.bmp")));
+}
+
+// --- E-mail -----------------------------------------------------------------
+
+struct Launch {
+    QString program;
+    QStringList arguments;
+    bool attachmentExisted = false;
+};
+
+TEST_F(OutputButtonsTest, EmailHandsSubjectAndAttachmentToTheMailProgramAndKeepsTheFile)
+{
+    QList<Launch> launches;
+    mailing().setRenderer([this](const QString& path, QString*) { return picture.save(path, "JPEG"); });
+    mailing().setLauncher([&](const QString& program, const QStringList& args, QString*) {
+        launches << Launch{program, args, QFile::exists(path(u"/Temp/MyPhoto.jpg"))};
+        return true;
+    });
+    MessageBoxCatcher boxes;
+    ASSERT_TRUE(window->controls().click(QStringLiteral("MyImage70")));
+    ASSERT_EQ(launches.size(), 1);
+    EXPECT_EQ(launches[0].program, QStringLiteral("xdg-email"));
+    EXPECT_EQ(launches[0].arguments,
+              (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"), QStringLiteral("https://www.picjester.org/"),
+                           QStringLiteral("--attach"), path(u"/Temp/MyPhoto.jpg")}));
+    EXPECT_TRUE(launches[0].attachmentExisted);
+    // The mail program reads the file later: it stays.
+    EXPECT_TRUE(QFile::exists(path(u"/Temp/MyPhoto.jpg")));
+    EXPECT_TRUE(boxes.texts.isEmpty());
+}
+
+TEST_F(OutputButtonsTest, AMissingMailProgramIsReported)
+{
+    mailing().setRenderer([this](const QString& path, QString*) { return picture.save(path, "JPEG"); });
+    QTemporaryDir emptyBin;
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", emptyBin.path().toLocal8Bit());
+    MessageBoxCatcher boxes;
+    const bool sent = mailing().sendPicture();
+    qputenv("PATH", oldPath);
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(boxes.texts, QStringList{window->texts().slot(TextSlot::MailFailureMessage)});
+    EXPECT_EQ(boxes.titles, QStringList{window->texts().slot(TextSlot::OutputCaption)});
+    EXPECT_EQ(boxes.titles.value(0), QStringLiteral("E-mail"));
+}
+
+TEST_F(OutputButtonsTest, AFailedRenderIsReportedInsteadOfMailingADeadAttachment)
+{
+    int launches = 0;
+    mailing().setRenderer([](const QString&, QString*) { return false; });
+    mailing().setLauncher([&](const QString&, const QStringList&, QString*) {
+        ++launches;
+        return true;
+    });
+    MessageBoxCatcher boxes;
+    EXPECT_FALSE(mailing().sendPicture());
+    EXPECT_EQ(launches, 0);
+    EXPECT_EQ(boxes.texts, QStringList{window->texts().slot(TextSlot::MailFailureMessage)});
+}
+
+// --- Help -------------------------------------------------------------------
+
+TEST_F(OutputButtonsTest, F1OpensTheHelpOnEveryPage)
+{
+    test::UrlRecorder recorder({QStringLiteral("file")});
+    const QUrl help = QUrl::fromLocalFile(path(u"/help/index.html"));
+    for (int page = 0; page < kPageCount; ++page) {
+        window->navigation().open(PageIndex(page));
+        window->handleKey(Qt::Key_F1, Qt::NoModifier);
+        ASSERT_EQ(recorder.urls.size(), page + 1) << "page " << page;
+        EXPECT_EQ(recorder.urls.back(), help) << "page " << page;
+        EXPECT_EQ(window->navigation().current(), PageIndex(page));
+    }
+}
+
+}  // namespace
+}  // namespace pj
