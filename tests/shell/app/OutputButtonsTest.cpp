@@ -13,11 +13,13 @@
 #include "shell/output/MailController.h"
 #include "shell/output/PrintController.h"
 #include "shell/pages/MainPage.h"
+#include "shell/pages/Navigation.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 

@@ -95,6 +95,7 @@ TEST_F(WebcamPanelTest, StartsHiddenWithOnlyThePowerButtonEnabled)
 // This machine has no camera: the program's own Qt Multimedia camera is used.
 TEST_F(WebcamPanelTest, PowerOnWithoutACameraWarnsAndTakePicturesEnablesPowerAgain)
 {
+    window->show();
     panel->show();
     {
         MessageBoxCatcher boxes;
@@ -210,6 +211,7 @@ TEST_F(WebcamPanelTest, ConfigOffersTheCamerasFormatsAndSelectsTheChosenOne)
         offeredCurrent = current;
         return 1;
     });
+    window->show();
     panel->show();
     panel->WebcamPowerOn();
     ASSERT_TRUE(window->controls().click(QStringLiteral("MyImage40")));
