@@ -8,20 +8,27 @@
 
 #include "output/PrintLayout.h"
 #include "shell/app/TForm1.h"
+#include "shell/app/TSplashForm.h"
 #include "shell/controls/TMyImage.h"
 #include "shell/language/TextTargets.h"
 #include "shell/output/MailController.h"
 #include "shell/output/PrintController.h"
 #include "shell/pages/MainPage.h"
+#include "shell/pages/CanvasView.h"
 #include "shell/pages/Navigation.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace pj {
 namespace {
@@ -258,6 +265,68 @@ TEST_F(OutputButtonsTest, ARenderThatWritesNoReadablePictureTellsTheUser)
     EXPECT_FALSE(QFile::exists(path(u"/Temp/Print.bmp")));
 }
 
+// Closes Qt's print dialogs as the user would, noting what they showed.
+class PrintDialogCloser {
+public:
+    explicit PrintDialogCloser(bool accept)
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this, accept] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            titles << dialog->windowTitle();
+            for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
+                if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+                    okTexts << ok->text();
+            }
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        timer_.start();
+    }
+    QStringList titles;
+    QStringList okTexts;
+
+private:
+    QTimer timer_;
+};
+
+TEST_F(OutputButtonsTest, QtsPrintDialogsKeepTheChosenPdfPrinterAndPrintToIt)
+{
+    if (tool("pdfinfo").isEmpty())
+        GTEST_SKIP() << "poppler-utils missing";
+    printing().setSetupDialog(PrintController::runSetupDialog);
+    printing().setPrintDialog(PrintController::runPrintDialog);
+    QPrinter& kept = printing().setupRecord();
+    kept.setOutputFormat(QPrinter::PdfFormat);
+    kept.setOutputFileName(pdf("dialog.pdf"));
+    kept.setPageSize(QPageSize(QPageSize::A5));
+    {
+        PrintDialogCloser closer(true);
+        ASSERT_TRUE(printing().PrintSetup());
+        EXPECT_EQ(closer.titles, QStringList{QStringLiteral("Print Setup")});
+        EXPECT_EQ(closer.okTexts, QStringList{QStringLiteral("OK")});
+    }
+    EXPECT_EQ(kept.outputFileName(), pdf("dialog.pdf"));
+    {
+        PrintDialogCloser closer(true);
+        ASSERT_EQ(printing().Print(), PrintController::Outcome::Printed);
+        EXPECT_EQ(closer.titles.size(), 1);
+    }
+    const QString info = pdfInfo(pdf("dialog.pdf"));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("(A5)"))) << info.toStdString();
+    {
+        PrintDialogCloser closer(false);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(printing().Print(), PrintController::Outcome::Cancelled);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failure\n");
+    }
+}
+
 // --- E-mail -----------------------------------------------------------------
 
 struct Launch {
@@ -329,6 +398,59 @@ TEST_F(OutputButtonsTest, F1OpensTheHelpOnEveryPage)
         EXPECT_EQ(recorder.urls.back(), help) << "page " << page;
         EXPECT_EQ(window->navigation().current(), PageIndex(page));
     }
+}
+
+TEST_F(OutputButtonsTest, TheDemoLabelOpensTheVideoWhileItIsStillBeingTyped)
+{
+    window.reset();
+    set("Options", "IsFirst", QStringLiteral("1"));
+    window = std::make_unique<TForm1>(Settings(folder.path()), nullptr);
+    ASSERT_TRUE(window->create());
+    window->show();
+    window->typeDemoLabel();
+    window->typeDemoLabel();
+    window->typeDemoLabel();
+    ASSERT_TRUE(window->demoLabelTimer().isActive());
+    test::UrlRecorder recorder({QStringLiteral("file")});
+    QLabel& label = window->demoLabel();
+    QTest::mouseClick(&label, Qt::LeftButton, Qt::NoModifier, QPoint(label.width() - 3, 5));
+    EXPECT_EQ(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(path(u"/video.htm"))});
+    EXPECT_TRUE(window->demoLabelTimer().isActive());
+}
+
+// The About panel over the canvas while a step page is open: nothing under
+// it changes, and one click takes it away.
+TEST_F(OutputButtonsTest, TheAboutPanelCoversTheCanvasUntilOneClick)
+{
+    window.reset();
+    TSplashForm splash;
+    window = std::make_unique<TForm1>(Settings(folder.path()), &splash);
+    QTimer::singleShot(0, &splash, [&] { splash.done(0); });
+    ASSERT_TRUE(window->create());
+    window->show();
+    window->navigation().open(PageIndex::Temple);
+    const QImage canvasBefore = window->canvas().picture().image().copy();
+    QWidget* scrollBox = window->controls().widget(QStringLiteral("ScrollBox1"));
+
+    QWidget* logo = window->controls().widget(QStringLiteral("Image27"));
+    QTest::mouseClick(logo, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(splash.panel()->parentWidget(), scrollBox);
+    EXPECT_EQ(splash.panel()->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_TRUE(splash.panel()->isVisible());
+    EXPECT_EQ(window->navigation().current(), PageIndex::Temple);
+
+    QWidget* picture = splash.panel()->childAt(QPoint(200, 200));
+    ASSERT_NE(picture, nullptr);
+    QTest::mouseClick(picture, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(splash.panel()->parentWidget(), &splash);
+    EXPECT_FALSE(splash.isVisible());
+    EXPECT_EQ(window->navigation().current(), PageIndex::Temple);
+    EXPECT_EQ(window->canvas().picture().image(), canvasBefore);
+
+    // The menu entry does the same.
+    window->controls().action(QStringLiteral("AboutPicjester1"))->trigger();
+    EXPECT_EQ(splash.panel()->parentWidget(), scrollBox);
+    window.reset();
 }
 
 }  // namespace
