@@ -58,10 +58,13 @@ bool QtCameraSource::start(QString* error)
     session_.setVideoSink(sink_.get());
     connect(sink_.get(), &QVideoSink::videoFrameChanged, this, &QtCameraSource::takeVideoFrame);
     connect(camera_.get(), &QCamera::errorOccurred, this, [this](QCamera::Error e, const QString& text) {
-        if (e != QCamera::NoError)
+        // An error while starting is start()'s answer, not a failure later.
+        if (e != QCamera::NoError && !starting_)
             emit failed(text);
     });
+    starting_ = true;
     camera_->start();
+    starting_ = false;
     if (camera_->error() != QCamera::NoError) {
         if (error)
             *error = camera_->errorString();

@@ -38,6 +38,7 @@ private:
     QList<QCameraFormat> cameraFormats_;
     // The format chosen in "Config", applied again to the next camera.
     FrameFormat chosen_;
+    bool starting_ = false;
 };
 
 }  // namespace pj

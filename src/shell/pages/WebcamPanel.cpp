@@ -178,7 +178,6 @@ void WebcamPanel::WebcamPowerOn()
             connect(source_.get(), &FrameSource::failed, this, &WebcamPanel::cameraFailed);
     }
     capture_.setSource(source_.get());
-    capture_.IndicatorTicks = 1;
     QString error;
     const WebcamCapture::PowerOn result = capture_.powerOn(&error);
     if (result == WebcamCapture::PowerOn::NoCamera)
