@@ -186,6 +186,27 @@ TEST_F(OutputButtonsTest, ALargePictureIsClippedAtThePageEdgesNotScaled)
     EXPECT_TRUE(near(page.pixel(page.width() - 3, page.height() - 3), qRgb(255, 0, 0)));
 }
 
+// The render writes the save dialog's type whatever the name says; the
+// print reads it by its content.
+TEST_F(OutputButtonsTest, AnyPictureTypeUnderThePrintFilesNameIsPrinted)
+{
+    if (tool("pdftoppm").isEmpty())
+        GTEST_SKIP() << "poppler-utils missing";
+    for (const char* type : {"JPEG", "PNG", "TIFF"}) {
+        const QString file = pdf("typed.pdf");
+        QFile::remove(file);
+        setUpPdfPrinter(file, QPageSize::A5);
+        printing().setRenderer([this, type](const QString& path, QString*) { return picture.save(path, type); });
+        printing().setPrintDialog([](QPrinter&, QWidget*) { return true; });
+        ASSERT_EQ(printing().Print(), PrintController::Outcome::Printed) << type;
+        const QImage page = pageAt100Dpi(file);
+        ASSERT_FALSE(page.isNull()) << type;
+        EXPECT_TRUE(near(page.pixel(146, 96), qRgb(255, 0, 0))) << type;
+        EXPECT_TRUE(near(page.pixel(296, 196), qRgb(255, 255, 0))) << type;
+        EXPECT_TRUE(near(page.pixel(304, 100), qRgb(255, 255, 255))) << type;
+    }
+}
+
 TEST_F(OutputButtonsTest, TwoPrintsUseTheOneKeptSetupAndAPrintsOwnChoicesAreNotKept)
 {
     if (tool("pdfinfo").isEmpty())
