@@ -1,7 +1,9 @@
 #include "imaging/Imaging.h"
 
 #include "imaging/Encoders.h"
+#include "imaging/PictureBounds.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -45,17 +47,37 @@ QImage::Format qtFormat(PixelFormat format)
     }
 }
 
-// Reads the stored size and refuses pictures that are too large before any
-// pixels are decoded.
+// The stored size when the file can hold it: nothing for a picture without
+// pixels (0 x 0 reads as a valid size) or for one whose file is too short
+// for the pixels its header claims.
+std::optional<QSize> plausibleSize(QImageReader& reader)
+{
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return std::nullopt;
+    QIODevice* device = reader.device();
+    if (device && !device->isSequential()) {
+        const qint64 needed = MinimumEncodedBytes(reader.format(), *device, size);
+        if (device->size() < needed)
+            return std::nullopt;
+    }
+    return size;
+}
+
+// Reads the stored size and refuses, before any pixels are decoded, pictures
+// that are too large, that have no pixels, or whose file cannot hold them.
 Status checkReadable(QImageReader& reader, const QString& path)
 {
-    if (!QFileInfo::exists(path))
+    if (!path.isEmpty() && !QFileInfo::exists(path))
         return Status::FileNotFound;
     if (!reader.canRead())
         return Status::UnknownImageFormat;
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
         return Status::TooLarge;
+    // A handler that cannot tell the size before decoding gets no bound.
+    if (size.isValid() && !plausibleSize(reader))
+        return Status::DecodeFailed;
     return Status::Ok;
 }
 
@@ -156,10 +178,47 @@ QSize Bitmap::probeSize(const QString& path)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    QSize size = reader.size();
-    if (size.isValid() && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
-        size.transpose();
-    return size;
+    if (!reader.canRead())
+        return QSize();
+    std::optional<QSize> size = plausibleSize(reader);
+    if (!size)
+        return QSize();
+    if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+        size->transpose();
+    return *size;
+}
+
+QSize Bitmap::probeBytes(const QByteArray& bytes, const char* format)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    if (!reader.canRead())
+        return QSize();
+    return plausibleSize(reader).value_or(QSize());
+}
+
+Bitmap Bitmap::decodeBytes(const QByteArray& bytes, const char* format, QSize scaledSize)
+{
+    Bitmap b;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    if (const Status s = checkReadable(reader, QString()); s != Status::Ok) {
+        b.status_ = s;
+        return b;
+    }
+    if (scaledSize.isValid() && !scaledSize.isEmpty())
+        reader.setScaledSize(scaledSize);
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+        b.status_ = statusOfReadError(reader.error());
+        return b;
+    }
+    b.image_ = std::move(image);
+    return b;
 }
 
 Bitmap Bitmap::fromRgb24(const QImage& image)
