@@ -12,6 +12,9 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
+#include <cctype>
+#include <string>
+
 using namespace pj::imaging;
 using pj::test::pixelNear;
 
@@ -420,7 +423,8 @@ TEST_F(DecodeTest, PictureAboveThePixelLimitIsRefusedBeforeDecoding)
     static_assert(qint64(20000) * 20000 > kMaxPicturePixels);
     const QString file = path("huge.png");
     ASSERT_TRUE(writeBytes(file, pngClaimingSize(20000, 20000)));
-    EXPECT_EQ(Bitmap::probeSize(file), QSize(20000, 20000));
+    // Nor can a file this short hold them, so the probe knows no size either.
+    EXPECT_FALSE(Bitmap::probeSize(file).isValid());
 
     Bitmap b = Bitmap::decodeFile(file);
     EXPECT_TRUE(b.isNull());
@@ -458,4 +462,135 @@ TEST_F(DecodeTest, HundredMegapixelJpegLoads)
     EXPECT_EQ(b.size(), QSize(side, side));
     EXPECT_TRUE(pixelNear(b.image(), side - 1, side - 1, qRgb(40, 120, 200), 3));
     EXPECT_TRUE(pixelNear(b.image(), side / 2, 17, qRgb(40, 120, 200), 3));
+}
+
+// --- files too short for what their headers claim --------------------------------
+
+namespace {
+
+QString badInput(const char* name)
+{
+    return qEnvironmentVariable("PJ_TEST_DATA") + QStringLiteral("/data/bad-inputs/") + QString::fromLatin1(name);
+}
+
+}  // namespace
+
+class BadInput : public ::testing::TestWithParam<const char*> {};
+
+// Files found by fuzzing the readers. Each once made the decoder allocate
+// the picture its header claims (up to 2 GB for 1 KB) or, for the 0 x 0
+// picture, gave a size that the thumbnail fit divided by. Now none has a
+// size and none decodes, in full or scaled.
+TEST_P(BadInput, HasNoSizeAndDoesNotDecode)
+{
+    const QString file = badInput(GetParam());
+    ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_FALSE(Bitmap::probeSize(file).isValid());
+    const Bitmap full = Bitmap::decodeFile(file);
+    EXPECT_TRUE(full.isNull());
+    EXPECT_NE(full.status(), Status::Ok);
+    const Bitmap scaled = Bitmap::decodeFileScaled(file, 68, 66);
+    EXPECT_TRUE(scaled.isNull());
+    EXPECT_NE(scaled.status(), Status::Ok);
+
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    for (const char* format : {"bmp", "jpeg", "wbmp", "png"}) {
+        EXPECT_FALSE(Bitmap::probeBytes(bytes, format).isValid()) << format;
+        EXPECT_TRUE(Bitmap::decodeBytes(bytes, format).isNull()) << format;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fuzzed, BadInput,
+                         ::testing::Values("zero-size.wbmp", "claims-12600x12600.jpg", "bmp-claims-huge-1.bmp",
+                                           "bmp-claims-huge-2.bmp", "bmp-claims-huge-3.bmp",
+                                           "bmp-claims-huge-4.bmp"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+TEST_F(DecodeTest, ZeroSizePictureHasNoSizeWhateverItsExtension)
+{
+    QFile f(badInput("zero-size.wbmp"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    for (const char* name : {"zero.jpg", "zero.png", "zero.bmp"}) {
+        const QString file = path(QString::fromLatin1(name));
+        ASSERT_TRUE(writeBytes(file, bytes));
+        EXPECT_FALSE(Bitmap::probeSize(file).isValid()) << name;
+        EXPECT_TRUE(Bitmap::decodeFile(file).isNull()) << name;
+    }
+}
+
+struct FlatCase {
+    const char* format;
+    QImage::Format pixels;
+    int quality;
+};
+
+class FlatPicture : public DecodeTest, public ::testing::WithParamInterface<FlatCase> {};
+
+// The bounds must never refuse a real file: a single-colour picture is the
+// smallest file its encoder makes for its size.
+TEST_P(FlatPicture, AtItsSmallestStillDecodes)
+{
+    const FlatCase& c = GetParam();
+    const int w = 2400, h = 1800;
+    QImage flat(w, h, c.pixels);
+    flat.fill(Qt::white);
+    const QString file = path(QStringLiteral("flat.") + QString::fromLatin1(c.format));
+    QImageWriter writer(file, c.format);
+    if (c.quality >= 0)
+        writer.setQuality(c.quality);
+    ASSERT_TRUE(writer.write(flat)) << writer.errorString().toStdString();
+
+    EXPECT_EQ(Bitmap::probeSize(file), QSize(w, h));
+    const Bitmap full = Bitmap::decodeFile(file);
+    ASSERT_FALSE(full.isNull()) << statusText(full.status()).toStdString();
+    EXPECT_EQ(full.size(), QSize(w, h));
+    const Bitmap thumb = Bitmap::decodeFileScaled(file, 68, 66);
+    ASSERT_FALSE(thumb.isNull()) << statusText(thumb.status()).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FlatPicture,
+                         ::testing::Values(FlatCase{"jpeg", QImage::Format_RGB32, 1},
+                                           FlatCase{"jpeg", QImage::Format_Grayscale8, 1},
+                                           FlatCase{"png", QImage::Format_Mono, -1},
+                                           FlatCase{"png", QImage::Format_RGB32, 100},
+                                           FlatCase{"bmp", QImage::Format_Mono, -1},
+                                           FlatCase{"wbmp", QImage::Format_Mono, -1}),
+                         [](const auto& info) {
+                             return std::string(info.param.format) + "_" + std::to_string(int(info.param.pixels))
+                                    + "_" + std::to_string(info.index);
+                         });
+
+TEST_F(DecodeTest, TruncatedFilesAreRefusedBeforeDecoding)
+{
+    // A real picture cut short: the header still claims every pixel, and
+    // without the check the decoder would hand back a half-grey picture.
+    // An uncompressed BMP is cut to a tenth; a JPEG's bound is looser (one
+    // bit per 8 x 8 block), so it keeps little more than its tables.
+    struct Case {
+        const char* format;
+        QImage::Format pixels;
+        double keep;
+    };
+    for (const Case& c : {Case{"bmp", QImage::Format_RGB32, 0.1}, Case{"jpeg", QImage::Format_RGB32, 0.0}}) {
+        QByteArray bytes;
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            ASSERT_TRUE(quadrants(1200, 900).convertToFormat(c.pixels).save(&buffer, c.format));
+        }
+        const QString file = path(QStringLiteral("cut.") + QString::fromLatin1(c.format));
+        const qsizetype keep = c.keep > 0 ? qsizetype(bytes.size() * c.keep) : 1000;
+        ASSERT_TRUE(writeBytes(file, bytes.left(keep)));
+        EXPECT_FALSE(Bitmap::probeSize(file).isValid()) << c.format;
+        EXPECT_TRUE(Bitmap::decodeFile(file).isNull()) << c.format;
+    }
 }

@@ -1,6 +1,6 @@
 #include "shell/app/KeyRouting.h"
 
-#include <QGuiApplication>
+#include <QKeyEvent>
 
 namespace pj {
 
@@ -24,11 +24,15 @@ int mainDigit(int key, Qt::KeyboardModifiers mods, quint32 scanCode)
 
 }  // namespace
 
-quint32 DigitRowScanCode(quint32 nativeScanCode)
+quint32 DigitRowScanCode(quint32 nativeScanCode, QStringView platformName)
 {
-    const QString platform = QGuiApplication::platformName();
-    const bool xKeycodes = platform == u"xcb" || platform.startsWith(u"wayland");
+    const bool xKeycodes = platformName == u"xcb" || platformName.startsWith(u"wayland");
     return xKeycodes ? nativeScanCode : 0;
+}
+
+std::vector<KeyAction> RouteKeyEvent(const QKeyEvent& event, const KeyContext& context, QStringView platformName)
+{
+    return RouteKey(event.key(), event.modifiers(), context, DigitRowScanCode(event.nativeScanCode(), platformName));
 }
 
 std::vector<KeyAction> RouteKey(int key, Qt::KeyboardModifiers mods, const KeyContext& c, quint32 scanCode)

@@ -8,8 +8,11 @@
 
 #include <QtGlobal>
 #include <Qt>
+#include <QStringView>
 
 #include <vector>
+
+class QKeyEvent;
 
 namespace pj {
 
@@ -51,8 +54,12 @@ std::vector<KeyAction> RouteKey(int key, Qt::KeyboardModifiers modifiers, const 
 // X keycodes (evdev code + 8) of the digit row's 1, 2 and 3.
 inline constexpr quint32 kDigitRowScanCodes[3] = {10, 11, 12};
 
-// The event's native scan code where it is an X keycode (X11 and Wayland
-// report those), else 0 so that the keys are matched by their characters.
-quint32 DigitRowScanCode(quint32 nativeScanCode);
+// The event's native scan code where it is an X keycode (the platforms "xcb"
+// and "wayland" report those), else 0 so that the keys are matched by their
+// characters.
+quint32 DigitRowScanCode(quint32 nativeScanCode, QStringView platformName);
+
+// RouteKey for a key event as the platform `platformName` delivers it.
+std::vector<KeyAction> RouteKeyEvent(const QKeyEvent& event, const KeyContext& context, QStringView platformName);
 
 }  // namespace pj
