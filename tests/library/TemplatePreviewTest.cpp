@@ -233,8 +233,9 @@ TEST_F(TemplatePreview, AZeroSizedPictureLeavesTheSlotBlack)
     QImage black(68, 66, QImage::Format_ARGB32);
     black.fill(0xFF000000u);
     for (const bool container : {false, true}) {
-        if (container)
+        if (container) {
             ASSERT_TRUE(writeContainer(MaskContainerPath(zero), {ellipseMask(QSize(40, 30), QRectF(5, 5, 20, 20))}));
+        }
         for (int slotNumber : {1, -1}) {
             Bitmap slot = Bitmap::createArgb(68, 66);
             slot.fill(0xFF123456u);

@@ -225,6 +225,7 @@ TEST_F(MainWindowTest, FolderCountSetsTheSelectorsRows)
     set("Template", "Count", QStringLiteral("3"));
     set("Template", "Template1", QStringLiteral("Party"));
     set("Template", "Template3", QStringLiteral("Cats"));
+    settings.DeleteSetting(u"Template", u"Template2");
     start();
     ASSERT_TRUE(created);
     auto* selector = qobject_cast<QComboBox*>(window->controls().widget(QStringLiteral("ComboBox1")));
