@@ -9,7 +9,7 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libgl1-mesa-dev libgif-dev
       fonts-liberation2 fonts-dejavu fonts-lato xdg-utils)
 case "$what" in
-  test) pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick) ;;
+  test) pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-xkb-utils) ;;
   run)  pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;
 esac
 
