@@ -423,7 +423,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         // once before any widget sees it: act there, then let it go on.
         if (windowHandle() && watched == windowHandle()) {
             auto* key = static_cast<QKeyEvent*>(event);
-            handleKey(key->key(), key->modifiers(), DigitRowScanCode(key->nativeScanCode(), QGuiApplication::platformName()));
+            handleKey(key->key(), key->modifiers(),
+                      DigitRowScanCode(key->nativeScanCode(), QGuiApplication::platformName()));
         }
     }
     return QWidget::eventFilter(watched, event);
