@@ -6,7 +6,7 @@ what=${1:-build}
 
 pkgs=(build-essential cmake ninja-build pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-svg-dev
-      libgl1-mesa-dev libgif-dev
+      libgl1-mesa-dev libgif-dev libpng-dev
       fonts-liberation2 fonts-dejavu fonts-lato xdg-utils)
 case "$what" in
   test) pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-xkb-utils) ;;

@@ -2,6 +2,7 @@
 
 #include "imaging/Encoders.h"
 #include "imaging/PictureBounds.h"
+#include "imaging/ReducedPng.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -162,8 +163,19 @@ Bitmap Bitmap::decodeFileScaled(const QString& path, int maxWidth, int maxHeight
         const QImageIOHandler::Transformations t = reader.transformation();
         const bool swapped = t.testFlag(QImageIOHandler::TransformationRotate90);
         const QSize box = swapped ? QSize(maxHeight, maxWidth) : QSize(maxWidth, maxHeight);
-        if (stored.width() > box.width() || stored.height() > box.height())
-            reader.setScaledSize(stored.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+        if (stored.width() > box.width() || stored.height() > box.height()) {
+            const QSize reduced = stored.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+            // Qt reads a PNG in full and scales afterwards; streamed, the
+            // full picture is never held.
+            if (reader.format() == "png" && t == QImageIOHandler::TransformationNone) {
+                QImage image = DecodePngReduced(path, reduced);
+                if (!image.isNull()) {
+                    b.image_ = std::move(image);
+                    return b;
+                }
+            }
+            reader.setScaledSize(reduced);
+        }
     }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {

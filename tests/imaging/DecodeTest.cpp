@@ -594,3 +594,97 @@ TEST_F(DecodeTest, TruncatedFilesAreRefusedBeforeDecoding)
         EXPECT_TRUE(Bitmap::decodeFile(file).isNull()) << c.format;
     }
 }
+
+// --- PNG thumbnails streamed row by row ----------------------------------------
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+struct PngCase {
+    const char* name;
+    QImage::Format format;
+};
+
+class ReducedPng : public DecodeTest, public ::testing::WithParamInterface<PngCase> {};
+
+// Every colour type the writer makes, reduced, shows the quadrants where the
+// full picture has them.
+TEST_P(ReducedPng, MatchesTheFullPicture)
+{
+    const PngCase& c = GetParam();
+    const QImage picture = quadrants(300, 200).convertToFormat(c.format);
+    const QString file = path(QStringLiteral("q.png"));
+    ASSERT_TRUE(picture.save(file, "png"));
+    const Bitmap thumb = Bitmap::decodeFileScaled(file, 60, 60);
+    ASSERT_FALSE(thumb.isNull()) << statusText(thumb.status()).toStdString();
+    EXPECT_EQ(thumb.size(), QSize(60, 40));
+    const QImage full = QImage(file).convertToFormat(QImage::Format_ARGB32);
+    for (const QPoint at : {QPoint(15, 10), QPoint(45, 10), QPoint(15, 30), QPoint(45, 30)})
+        EXPECT_TRUE(pixelNear(thumb.image(), at.x(), at.y(), full.pixel(at * 5), 2)) << at.x() << "," << at.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(ColourTypes, ReducedPng,
+                         ::testing::Values(PngCase{"rgb", QImage::Format_RGB32},
+                                           PngCase{"rgba", QImage::Format_ARGB32},
+                                           PngCase{"grey", QImage::Format_Grayscale8},
+                                           PngCase{"grey16", QImage::Format_Grayscale16},
+                                           PngCase{"palette", QImage::Format_Indexed8},
+                                           PngCase{"rgba64", QImage::Format_RGBA64}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DecodeTest, ReducedPngAveragesColourByCoverage)
+{
+    // Half opaque red, half fully transparent green: the average of the two
+    // is half-covered red, not a muddy brown.
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(qRgba(0, 255, 0, 0));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; x += 2)
+            picture.setPixel(x, y, qRgba(255, 0, 0, 255));
+    const QString file = path(QStringLiteral("half.png"));
+    ASSERT_TRUE(picture.save(file, "png"));
+    const Bitmap thumb = Bitmap::decodeFileScaled(file, 10, 10);
+    ASSERT_EQ(thumb.size(), QSize(10, 5));
+    const QRgb p = thumb.image().pixel(4, 2);
+    EXPECT_EQ(qRed(p), 255);
+    EXPECT_EQ(qGreen(p), 0);
+    EXPECT_NEAR(qAlpha(p), 128, 1);
+}
+
+// With the address space capped below what the full picture needs, the
+// thumbnail still decodes: the full picture is never allocated.
+TEST_F(DecodeTest, ALargePngThumbnailNeverHoldsTheFullPicture)
+{
+    const int w = 6000, h = 5000;  // 120 MB as 32-bit pixels
+    const QString file = path(QStringLiteral("large.png"));
+    {
+        QImage big(w, h, QImage::Format_RGB888);
+        ASSERT_FALSE(big.isNull());
+        big.fill(qRgb(30, 140, 220));
+        QImageWriter writer(file, "png");
+        writer.setCompression(9);  // Qt's scale: the smallest file, quickly for one colour
+        ASSERT_TRUE(writer.write(big)) << writer.errorString().toStdString();
+    }
+    rlimit saved{};
+    getrlimit(RLIMIT_AS, &saved);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
+    const rlim_t pages = statm.readAll().split(' ').value(0).toULongLong();
+    rlimit capped = saved;
+    capped.rlim_cur = pages * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+    if (saved.rlim_max != RLIM_INFINITY && capped.rlim_cur > saved.rlim_max)
+        GTEST_SKIP() << "the address space is already capped lower";
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
+    const Bitmap full = Bitmap::decodeFile(file);
+    const Bitmap thumb = Bitmap::decodeFileScaled(file, 68, 66);
+    setrlimit(RLIMIT_AS, &saved);
+
+    EXPECT_TRUE(full.isNull()) << "the cap does not stop a full decode, so it proves nothing";
+    ASSERT_FALSE(thumb.isNull()) << statusText(thumb.status()).toStdString();
+    EXPECT_EQ(thumb.size(), QSize(68, 56));
+    EXPECT_TRUE(pixelNear(thumb.image(), 34, 28, qRgb(30, 140, 220), 1));
+}
+
+}  // namespace
