@@ -2,11 +2,13 @@
 
 #include "imaging/Encoders.h"
 #include "imaging/PictureBounds.h"
-#include "imaging/ReducedPng.h"
+#include "imaging/ReducedDecode.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
+
+#include <limits>
 
 namespace pj::imaging {
 
@@ -48,12 +50,22 @@ QImage::Format qtFormat(PixelFormat format)
     }
 }
 
+// The size the reader reports, except that a BMP stored top-down reports a
+// negative height, which would pass every size check and no size test.
+QSize storedSize(QImageReader& reader)
+{
+    QSize size = reader.size();
+    if (size.height() < 0 && size.width() >= 0 && reader.format() == "bmp")
+        size.setHeight(size.height() == std::numeric_limits<int>::min() ? -1 : -size.height());
+    return size;
+}
+
 // The stored size when the file can hold it: nothing for a picture without
 // pixels (0 x 0 reads as a valid size) or for one whose file is too short
 // for the pixels its header claims.
 std::optional<QSize> plausibleSize(QImageReader& reader)
 {
-    const QSize size = reader.size();
+    const QSize size = storedSize(reader);
     if (!size.isValid() || size.isEmpty())
         return std::nullopt;
     QIODevice* device = reader.device();
@@ -73,7 +85,7 @@ Status checkReadable(QImageReader& reader, const QString& path)
         return Status::FileNotFound;
     if (!reader.canRead())
         return Status::UnknownImageFormat;
-    const QSize size = reader.size();
+    const QSize size = storedSize(reader);
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
         return Status::TooLarge;
     // A handler that cannot tell the size before decoding gets no bound.
@@ -156,7 +168,7 @@ Bitmap Bitmap::decodeFileScaled(const QString& path, int maxWidth, int maxHeight
         b.status_ = s;
         return b;
     }
-    QSize stored = reader.size();
+    QSize stored = storedSize(reader);
     if (stored.isValid()) {
         // The reader scales before applying the EXIF rotation, so a quarter
         // turn swaps which side has to fit.
@@ -165,10 +177,11 @@ Bitmap Bitmap::decodeFileScaled(const QString& path, int maxWidth, int maxHeight
         const QSize box = swapped ? QSize(maxHeight, maxWidth) : QSize(maxWidth, maxHeight);
         if (stored.width() > box.width() || stored.height() > box.height()) {
             const QSize reduced = stored.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-            // Qt reads a PNG in full and scales afterwards; streamed, the
-            // full picture is never held.
-            if (reader.format() == "png" && t == QImageIOHandler::TransformationNone) {
-                QImage image = DecodePngReduced(path, reduced);
+            // Qt reads a PNG or BMP in full and scales afterwards; streamed,
+            // the full picture is never held.
+            const QByteArray format = reader.format();
+            if ((format == "png" || format == "bmp") && t == QImageIOHandler::TransformationNone) {
+                QImage image = format == "png" ? DecodePngReduced(path, reduced) : DecodeBmpReduced(path, reduced);
                 if (!image.isNull()) {
                     b.image_ = std::move(image);
                     return b;

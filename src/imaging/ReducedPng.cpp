@@ -1,4 +1,6 @@
-#include "imaging/ReducedPng.h"
+#include "imaging/ReducedDecode.h"
+
+#include "imaging/RowReducer.h"
 
 #include <QFile>
 
@@ -26,9 +28,7 @@ struct Reduction {
     png_structp png = nullptr;
     png_infop info = nullptr;
     std::vector<png_byte> row;
-    std::vector<quint64> sums;    // premultiplied B, G, R and alpha per reduced pixel
-    std::vector<quint32> counts;  // source pixels per reduced pixel
-    std::vector<int> column;      // reduced column of each source column
+    RowReducer reducer;
 
     ~Reduction()
     {
@@ -59,31 +59,12 @@ bool reduce(Reduction& r, QFile& file, QSize size)
     if (png_get_rowbytes(r.png, r.info) != png_size_t(width) * 4)
         return false;
 
-    const int tw = size.width(), th = size.height();
-    r.row.resize(size_t(width) * 4);
-    r.sums.assign(size_t(tw) * size_t(th) * 4, 0);
-    r.counts.assign(size_t(tw) * size_t(th), 0);
-    if (png_uint_32(tw) > width || png_uint_32(th) > height)
+    if (!r.reducer.start(width, height, size))
         return false;
-    r.column.resize(width);
-    for (png_uint_32 x = 0; x < width; ++x)
-        r.column[x] = int(quint64(x) * quint64(tw) / width);
+    r.row.resize(size_t(width) * 4);
     for (png_uint_32 y = 0; y < height; ++y) {
         png_read_row(r.png, r.row.data(), nullptr);
-        const size_t ty = size_t(quint64(y) * quint64(th) / height);
-        quint64* sums = &r.sums[ty * size_t(tw) * 4];
-        quint32* counts = &r.counts[ty * size_t(tw)];
-        const png_byte* p = r.row.data();
-        for (png_uint_32 x = 0; x < width; ++x, p += 4) {
-            const int tx = r.column[x];
-            const quint32 a = p[3];
-            quint64* s = sums + size_t(tx) * 4;
-            s[0] += p[0] * a;
-            s[1] += p[1] * a;
-            s[2] += p[2] * a;
-            s[3] += a;
-            ++counts[tx];
-        }
+        r.reducer.addRow(y, r.row.data());
     }
     png_read_end(r.png, nullptr);
     return true;
@@ -106,26 +87,7 @@ QImage DecodePngReduced(const QString& path, QSize size)
     if (!r.info || !reduce(r, file, size))
         return {};
 
-    QImage out(size, QImage::Format_ARGB32);
-    if (out.isNull())
-        return {};
-    for (int y = 0; y < size.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const size_t i = size_t(y) * size_t(size.width()) + size_t(x);
-            const quint64* s = &r.sums[i * 4];
-            const quint64 n = r.counts[i];
-            if (n == 0 || s[3] == 0) {
-                line[x] = 0;
-                continue;
-            }
-            // Colours weighted by their alpha, so that transparent pixels
-            // lend the average no colour.
-            line[x] = qRgba(int((s[2] + s[3] / 2) / s[3]), int((s[1] + s[3] / 2) / s[3]),
-                            int((s[0] + s[3] / 2) / s[3]), int((s[3] + n / 2) / n));
-        }
-    }
-    return out;
+    return r.reducer.result();
 }
 
 }  // namespace pj::imaging

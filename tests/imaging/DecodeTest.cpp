@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <cctype>
 #include <string>
@@ -686,5 +687,74 @@ TEST_F(DecodeTest, ALargePngThumbnailNeverHoldsTheFullPicture)
     EXPECT_EQ(thumb.size(), QSize(68, 56));
     EXPECT_TRUE(pixelNear(thumb.image(), 34, 28, qRgb(30, 140, 220), 1));
 }
+
+}  // namespace
+
+namespace {
+
+QByteArray bmpBytes(const QImage& picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    return bytes;
+}
+
+// The same BMP stored top-down: negative height, rows in the other order.
+QByteArray topDown(const QByteArray& bmp)
+{
+    QByteArray out = bmp;
+    const qint32 offset = qFromLittleEndian<qint32>(bmp.constData() + 10);
+    const qint32 width = qFromLittleEndian<qint32>(bmp.constData() + 18);
+    const qint32 height = qFromLittleEndian<qint32>(bmp.constData() + 22);
+    const int bits = qFromLittleEndian<quint16>(bmp.constData() + 28);
+    const qint32 rowBytes = (width * bits + 31) / 32 * 4;
+    qToLittleEndian<qint32>(-height, out.data() + 22);
+    for (qint32 r = 0; r < height; ++r)
+        out.replace(offset + r * rowBytes, rowBytes, bmp.mid(offset + (height - 1 - r) * rowBytes, rowBytes));
+    return out;
+}
+
+struct BmpCase {
+    const char* name;
+    QImage::Format format;
+    bool topDown;
+};
+
+class ReducedBmp : public DecodeTest, public ::testing::WithParamInterface<BmpCase> {};
+
+TEST_P(ReducedBmp, MatchesTheFullPicture)
+{
+    const BmpCase& c = GetParam();
+    QImage picture = quadrants(320, 200);
+    if (c.format == QImage::Format_Mono)
+        picture = picture.convertToFormat(c.format, Qt::ThresholdDither);
+    else
+        picture = picture.convertToFormat(c.format);
+    QByteArray bytes = bmpBytes(picture);
+    ASSERT_FALSE(bytes.isEmpty());
+    if (c.topDown)
+        bytes = topDown(bytes);
+    const QString file = path(QStringLiteral("q.bmp"));
+    ASSERT_TRUE(writeBytes(file, bytes));
+    // A top-down BMP's header holds a negative height; its size is still 320 x 200.
+    EXPECT_EQ(Bitmap::probeSize(file), QSize(320, 200));
+    const Bitmap thumb = Bitmap::decodeFileScaled(file, 64, 64);
+    ASSERT_FALSE(thumb.isNull()) << statusText(thumb.status()).toStdString();
+    EXPECT_EQ(thumb.size(), QSize(64, 40));
+    const QImage full = QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(full.size(), QSize(320, 200));
+    for (const QPoint at : {QPoint(16, 10), QPoint(48, 10), QPoint(16, 30), QPoint(48, 30)})
+        EXPECT_TRUE(pixelNear(thumb.image(), at.x(), at.y(), full.pixel(at * 5), 2)) << at.x() << "," << at.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, ReducedBmp,
+                         ::testing::Values(BmpCase{"rgb24", QImage::Format_RGB32, false},
+                                           BmpCase{"rgb24_top_down", QImage::Format_RGB32, true},
+                                           BmpCase{"argb32", QImage::Format_ARGB32, false},
+                                           BmpCase{"palette8", QImage::Format_Indexed8, false},
+                                           BmpCase{"mono", QImage::Format_Mono, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
