@@ -758,3 +758,20 @@ INSTANTIATE_TEST_SUITE_P(Depths, ReducedBmp,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+TEST_F(DecodeTest, ATopDownBmpClaimingHugeSidesIsRefusedToo)
+{
+    // A fuzzed header stored top-down: Qt reports its height as negative,
+    // which once passed the pixel limit and the byte bound unseen.
+    QFile f(badInput("bmp-claims-huge-1.bmp"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    const qint32 height = qFromLittleEndian<qint32>(bytes.constData() + 22);
+    ASSERT_GT(height, 0);
+    qToLittleEndian<qint32>(-height, bytes.data() + 22);
+    const QString file = path(QStringLiteral("top-down.bmp"));
+    ASSERT_TRUE(writeBytes(file, bytes));
+    EXPECT_FALSE(Bitmap::probeSize(file).isValid());
+    EXPECT_TRUE(Bitmap::decodeFile(file).isNull());
+    EXPECT_TRUE(Bitmap::decodeFileScaled(file, 68, 66).isNull());
+}
