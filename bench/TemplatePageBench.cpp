@@ -2,7 +2,9 @@
 // JPEG templates, each with a mask container, listed and drawn into the four
 // 68 x 66 slots with their holes tinted, against four plain full-size decodes
 // of the same files. "ratio TemplatePage/FullDecode: 0.2" means a page of
-// thumbnails costs a fifth of decoding its four pictures.
+// thumbnails costs a fifth of decoding its four pictures. JpegEighthFloor is
+// what no cold page can go below while it reads the pictures themselves: the
+// decoder's 1/8 scaled decode still entropy-decodes every block.
 //
 // The containers hold masks as the program writes them (with their reduced
 // preview). TemplatePagePlainMasks does the same with masks written as plain
@@ -22,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -180,7 +183,7 @@ struct Timings {
     ~Timings()
     {
         const double full = median("FullDecode");
-        for (const char* page : {"TemplatePage", "TemplatePagePlainMasks"}) {
+        for (const char* page : {"TemplatePage", "TemplatePagePlainMasks", "JpegEighthFloor"}) {
             const double t = median(page);
             if (t > 0 && full > 0)
                 std::printf("ratio %s/FullDecode: %.2f\n", page, t / full);
@@ -235,6 +238,22 @@ const bool registered = [] {
     benchmark::RegisterBenchmark("TemplatePagePlainMasks", [](benchmark::State& st) {
         const QString root = folders().plain;
         timed(st, "TemplatePagePlainMasks", [&] { return folders().ok && refreshPage(root); });
+    })->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    // The floor of a cold page: the four pictures decoded at 1/8 through the
+    // JPEG decoder's DCT scaling, which still reads every bit of the files.
+    benchmark::RegisterBenchmark("JpegEighthFloor", [](benchmark::State& st) {
+        folders();
+        timed(st, "JpegEighthFloor", [] {
+            for (const QString& file : folders().pictures) {
+                QImageReader reader(file);
+                reader.setScaledSize(QSize(kWidth / 8, kHeight / 8));
+                const QImage eighth = reader.read();
+                if (eighth.isNull())
+                    return false;
+                benchmark::DoNotOptimize(eighth.constBits());
+            }
+            return folders().ok && folders().pictures.size() == 4;
+        });
     })->Unit(benchmark::kMillisecond)->MinTime(2.0);
     benchmark::RegisterBenchmark("FullDecode", [](benchmark::State& st) {
         folders();  // made before the clock runs

@@ -7,10 +7,10 @@ what=${1:-build}
 pkgs=(build-essential cmake ninja-build pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-svg-dev qt6-multimedia-dev
       gstreamer1.0-plugins-good
-      libgl1-mesa-dev libgif-dev
+      libgl1-mesa-dev libgif-dev libpng-dev
       fonts-liberation2 fonts-dejavu fonts-lato xdg-utils)
 case "$what" in
-  test) pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick poppler-utils) ;;
+  test) pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick poppler-utils x11-xkb-utils) ;;
   run)  pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;
 esac
 

@@ -1,9 +1,14 @@
 #include "imaging/Imaging.h"
 
 #include "imaging/Encoders.h"
+#include "imaging/PictureBounds.h"
+#include "imaging/ReducedDecode.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
+
+#include <limits>
 
 namespace pj::imaging {
 
@@ -45,17 +50,47 @@ QImage::Format qtFormat(PixelFormat format)
     }
 }
 
-// Reads the stored size and refuses pictures that are too large before any
-// pixels are decoded.
+// The size the reader reports, except that a BMP stored top-down reports a
+// negative height, which would pass every size check and no size test.
+QSize storedSize(QImageReader& reader)
+{
+    QSize size = reader.size();
+    if (size.height() < 0 && size.width() >= 0 && reader.format() == "bmp")
+        size.setHeight(size.height() == std::numeric_limits<int>::min() ? -1 : -size.height());
+    return size;
+}
+
+// The stored size when the file can hold it: nothing for a picture without
+// pixels (0 x 0 reads as a valid size) or for one whose file is too short
+// for the pixels its header claims.
+std::optional<QSize> plausibleSize(QImageReader& reader)
+{
+    const QSize size = storedSize(reader);
+    if (!size.isValid() || size.isEmpty())
+        return std::nullopt;
+    QIODevice* device = reader.device();
+    if (device && !device->isSequential()) {
+        const qint64 needed = MinimumEncodedBytes(reader.format(), *device, size);
+        if (device->size() < needed)
+            return std::nullopt;
+    }
+    return size;
+}
+
+// Reads the stored size and refuses, before any pixels are decoded, pictures
+// that are too large, that have no pixels, or whose file cannot hold them.
 Status checkReadable(QImageReader& reader, const QString& path)
 {
-    if (!QFileInfo::exists(path))
+    if (!path.isEmpty() && !QFileInfo::exists(path))
         return Status::FileNotFound;
     if (!reader.canRead())
         return Status::UnknownImageFormat;
-    const QSize size = reader.size();
+    const QSize size = storedSize(reader);
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
         return Status::TooLarge;
+    // A handler that cannot tell the size before decoding gets no bound.
+    if (size.isValid() && !plausibleSize(reader))
+        return Status::DecodeFailed;
     return Status::Ok;
 }
 
@@ -133,15 +168,27 @@ Bitmap Bitmap::decodeFileScaled(const QString& path, int maxWidth, int maxHeight
         b.status_ = s;
         return b;
     }
-    QSize stored = reader.size();
+    QSize stored = storedSize(reader);
     if (stored.isValid()) {
         // The reader scales before applying the EXIF rotation, so a quarter
         // turn swaps which side has to fit.
         const QImageIOHandler::Transformations t = reader.transformation();
         const bool swapped = t.testFlag(QImageIOHandler::TransformationRotate90);
         const QSize box = swapped ? QSize(maxHeight, maxWidth) : QSize(maxWidth, maxHeight);
-        if (stored.width() > box.width() || stored.height() > box.height())
-            reader.setScaledSize(stored.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+        if (stored.width() > box.width() || stored.height() > box.height()) {
+            const QSize reduced = stored.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+            // Qt reads a PNG or BMP in full and scales afterwards; streamed,
+            // the full picture is never held.
+            const QByteArray format = reader.format();
+            if ((format == "png" || format == "bmp") && t == QImageIOHandler::TransformationNone) {
+                QImage image = format == "png" ? DecodePngReduced(path, reduced) : DecodeBmpReduced(path, reduced);
+                if (!image.isNull()) {
+                    b.image_ = std::move(image);
+                    return b;
+                }
+            }
+            reader.setScaledSize(reduced);
+        }
     }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
@@ -156,10 +203,47 @@ QSize Bitmap::probeSize(const QString& path)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    QSize size = reader.size();
-    if (size.isValid() && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
-        size.transpose();
-    return size;
+    if (!reader.canRead())
+        return QSize();
+    std::optional<QSize> size = plausibleSize(reader);
+    if (!size)
+        return QSize();
+    if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+        size->transpose();
+    return *size;
+}
+
+QSize Bitmap::probeBytes(const QByteArray& bytes, const char* format)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    if (!reader.canRead())
+        return QSize();
+    return plausibleSize(reader).value_or(QSize());
+}
+
+Bitmap Bitmap::decodeBytes(const QByteArray& bytes, const char* format, QSize scaledSize)
+{
+    Bitmap b;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    if (const Status s = checkReadable(reader, QString()); s != Status::Ok) {
+        b.status_ = s;
+        return b;
+    }
+    if (scaledSize.isValid() && !scaledSize.isEmpty())
+        reader.setScaledSize(scaledSize);
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+        b.status_ = statusOfReadError(reader.error());
+        return b;
+    }
+    b.image_ = std::move(image);
+    return b;
 }
 
 Bitmap Bitmap::fromRgb24(const QImage& image)

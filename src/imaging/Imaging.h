@@ -57,13 +57,22 @@ public:
     // New w x h 24-bit bitmap filled with one colour (white by default).
     static Bitmap createRgb24(int width, int height, QRgb fill = 0xFFFFFFFFu);
     // Decodes a picture file (EXIF orientation applied). On failure the
-    // returned bitmap is null and status() tells why.
+    // returned bitmap is null and status() tells why. A picture without
+    // pixels, or whose file is too short for the pixels its header claims,
+    // is refused before anything is allocated.
     static Bitmap decodeFile(const QString& path);
     // Decodes at a reduced size (JPEG DCT scaling where the codec has it),
     // keeping the aspect ratio so that the result fits in maxWidth x maxHeight.
     static Bitmap decodeFileScaled(const QString& path, int maxWidth, int maxHeight);
-    // Pixel size of a picture file without decoding it; invalid on failure.
+    // Pixel size of a picture file without decoding it. Invalid on failure,
+    // for a picture without pixels (0 x 0) and for a file too short to hold
+    // the pixels its header claims: such a file never decodes.
     static QSize probeSize(const QString& path);
+    // The same for a picture held in memory, read as `format` only ("png").
+    static QSize probeBytes(const QByteArray& bytes, const char* format);
+    // Decodes a picture held in memory as `format` only, with the checks of
+    // decodeFile; at `scaledSize` when one is given.
+    static Bitmap decodeBytes(const QByteArray& bytes, const char* format, QSize scaledSize = QSize());
     // Same pixels as a 24-bit toolkit picture.
     static Bitmap fromRgb24(const QImage& image);
 

@@ -5,53 +5,44 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <array>
-
 namespace pj {
 
 MaskContainerStatus LoadHoleMasks(CompositionState& state)
 {
-    // An empty base would name ".pjt" and ".msk1" in whatever folder the
-    // process happens to run in.
+    // An empty base would name ".pjt" in whatever folder the process happens
+    // to run in.
     if (state.CurrentMaskBase.isEmpty())
         return MaskContainerStatus::ContainerMissing;
 
     const QString container = MaskContainerPath(state.CurrentMaskBase);
-    std::array<QString, kHoleCount + 1> maskFiles;
-    for (int hole = 1; hole <= kHoleCount; ++hole) {
-        maskFiles[size_t(hole)] = MaskFilePath(state.CurrentMaskBase, hole);
-        // A base that already ends in ".msk<k>" would have its own file
-        // overwritten and deleted as a temporary.
-        if (maskFiles[size_t(hole)] == state.CurrentMaskBase)
-            return MaskContainerStatus::InvalidArgument;
-    }
-
     const QFileInfo info(container);
     if (!info.exists() || !info.isFile())
         return MaskContainerStatus::ContainerMissing;
+    QFile file(container);
+    if (!file.open(QIODevice::ReadOnly))
+        return MaskContainerStatus::ContainerUnreadable;
 
-    const MaskContainerStatus status = UnpackMaskContainer(container, maskFiles[1], maskFiles[2], maskFiles[3]);
-
-    // After a failed write a mask file may still hold an older template's
-    // mask; better to keep every hole as it is than to load that.
-    const bool masksTrusted = status == MaskContainerStatus::Ok || status == MaskContainerStatus::ContainerDamaged;
-    for (int hole = 1; hole <= kHoleCount && masksTrusted; ++hole) {
-        const QString& path = maskFiles[size_t(hole)];
-        if (!QFileInfo::exists(path))
+    // The records are read straight from the container: nothing is written
+    // beside the template, whose folder may be read-only or hold a file of
+    // the temporary's name.
+    const MaskContainerLayout layout = ReadMaskContainerLayout(file);
+    if (layout.status != MaskContainerStatus::Ok && layout.status != MaskContainerStatus::ContainerDamaged)
+        return layout.status;
+    for (size_t k = 0; k < layout.records.size() && k < size_t(kHoleCount); ++k) {
+        const MaskRecord& record = layout.records[k];
+        if (record.length <= 0 || !file.seek(record.offset))
             continue;
-        // An empty or broken file does not decode and leaves the mask alone.
-        const Bitmap decoded = Bitmap::decodeFile(path);
+        const QByteArray png = file.read(record.length);
+        if (png.size() != record.length)
+            continue;
+        // A record that does not decode as PNG leaves its hole as it was.
+        const Bitmap decoded = Bitmap::decodeBytes(png, "png");
         if (decoded.isNull())
             continue;
-        imaging::Graphics graphics(state.HoleMask[size_t(hole)]);
+        imaging::Graphics graphics(state.HoleMask[k + 1]);
         graphics.drawImage(decoded, 0, 0);
     }
-
-    if (status != MaskContainerStatus::InvalidArgument) {
-        for (int hole = kHoleCount; hole >= 1; --hole)
-            QFile::remove(maskFiles[size_t(hole)]);
-    }
-    return status;
+    return layout.status;
 }
 
 }  // namespace pj

@@ -54,9 +54,14 @@ QStringList ListFolderPictures(const QString& folder)
     return result;
 }
 
+SettingsResult<QStringList> ReadTemplateFolders(const Settings& settings)
+{
+    return readNumberedValues(settings, keys::kTemplate, u"Template");
+}
+
 SettingsResult<QString> TemplateFolderPath(const Settings& settings, int k)
 {
-    const SettingsResult<int> count = settings.ReadSettingNumber(keys::kTemplate, keys::kCount);
+    const SettingsResult<int> count = readListCount(settings, keys::kTemplate);
     if (!count.ok())
         return {QString(), count.status};
     if (k < 1 || k > count.value)

@@ -23,6 +23,11 @@ QStringList PicturePatterns();
 // full paths. Empty when the folder does not exist.
 QStringList ListFolderPictures(const QString& folder);
 
+// The template folder names Template1 .. Template<Count> of section Template,
+// in order, read in one pass; a Count above the list limit is refused with
+// a message.
+SettingsResult<QStringList> ReadTemplateFolders(const Settings& settings);
+
 // Template folder k (1-based) as named by Template<k> of section Template:
 // <program folder>/PhotoTemplates/<name>. Empty when k is outside 1..Count.
 SettingsResult<QString> TemplateFolderPath(const Settings& settings, int k);

@@ -6,10 +6,8 @@
 #include "library/MaskPreview.h"
 #include "library/TemplateLibrary.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <cmath>
 
@@ -39,20 +37,16 @@ FittedSource decodeMaskBytes(const QByteArray& png, QSize box)
                             QRectF(0, 0, preview.maskSize.width() / f, preview.maskSize.height() / f),
                             preview.maskSize};
     }
-    QBuffer buffer;
-    buffer.setData(png);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize full = reader.size();
-    if (!full.isValid() || qint64(full.width()) * full.height() > imaging::kMaxPicturePixels)
+    // Mask records are always PNG; whatever else a damaged one holds is not read.
+    const QSize full = Bitmap::probeBytes(png, "png");
+    if (!full.isValid())
         return {};
     const QSize want = fittedSize(full, box);
-    if (want.isValid() && (want.width() < full.width() || want.height() < full.height()))
-        reader.setScaledSize(want);
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
+    const bool reduce = want.isValid() && (want.width() < full.width() || want.height() < full.height());
+    const Bitmap decoded = Bitmap::decodeBytes(png, "png", reduce ? want : QSize());
+    if (decoded.isNull())
         return {};
-    return FittedSource{image, QRectF(image.rect()), full};
+    return FittedSource{decoded.image(), QRectF(decoded.image().rect()), full};
 }
 
 QRectF fitRect(QSize full, int targetWidth, int targetHeight)

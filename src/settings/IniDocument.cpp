@@ -236,6 +236,89 @@ bool IniDocument::remove(QStringView section, QStringView key)
     return removed;
 }
 
+bool IniDocument::rewriteSection(QStringView section, const QSet<QString>& removedKeys,
+                                 const std::vector<std::pair<QString, QByteArray>>& writes)
+{
+    bool changed = false;
+    if (!removedKeys.isEmpty()) {
+        std::vector<Line> kept;
+        kept.reserve(lines_.size());
+        bool inSection = false;
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            const Parsed parsed = parse(i);
+            if (parsed.kind == Kind::Section)
+                inSection = sameName(parsed.name, section);
+            if (parsed.kind == Kind::Key && inSection && removedKeys.contains(parsed.name.toCaseFolded())) {
+                changed = true;
+                continue;
+            }
+            kept.push_back(std::move(lines_[i]));
+        }
+        lines_ = std::move(kept);
+    }
+    if (writes.empty())
+        return changed;
+
+    // Where each key already stands (its first line), and where new keys go:
+    // after the last header or key line of the first section of that name.
+    QHash<QString, std::size_t> existing;
+    std::optional<std::size_t> insertAfter;
+    bool inSection = false;
+    bool firstSectionClosed = false;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const Parsed parsed = parse(i);
+        if (parsed.kind == Kind::Section) {
+            if (inSection)
+                firstSectionClosed = true;
+            inSection = sameName(parsed.name, section);
+            if (inSection && !insertAfter)
+                insertAfter = i;
+        } else if (parsed.kind == Kind::Key && inSection) {
+            const QString folded = parsed.name.toCaseFolded();
+            if (!existing.contains(folded))
+                existing.insert(folded, i);
+            if (!firstSectionClosed)
+                insertAfter = i;
+        }
+    }
+
+    const QByteArray ending = newline();
+    std::vector<Line> added;
+    QHash<QString, std::size_t> addedAt;
+    for (const auto& [key, writtenValue] : writes) {
+        changed = true;
+        const QString folded = key.toCaseFolded();
+        if (const auto at = existing.constFind(folded); at != existing.cend()) {
+            const Parsed parsed = parse(*at);
+            lines_[*at].text = lines_[*at].text.left(parsed.valueAt) + writtenValue;
+        } else if (const auto newAt = addedAt.constFind(folded); newAt != addedAt.cend()) {
+            added[*newAt].text = key.toUtf8() + '=' + writtenValue;
+        } else {
+            addedAt.insert(folded, added.size());
+            added.push_back({key.toUtf8() + '=' + writtenValue, ending});
+        }
+    }
+    if (added.empty())
+        return changed;
+
+    if (insertAfter) {
+        const std::size_t at = *insertAfter;
+        if (lines_[at].ending.isEmpty())
+            lines_[at].ending = ending;
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at + 1), added.begin(), added.end());
+        return changed;
+    }
+    if (!lines_.empty()) {
+        if (lines_.back().ending.isEmpty())
+            lines_.back().ending = ending;
+        if (!trimmedBlanks(lines_.back().text).isEmpty())
+            lines_.push_back({QByteArray(), ending});
+    }
+    lines_.push_back({'[' + section.toUtf8() + ']', ending});
+    lines_.insert(lines_.end(), added.begin(), added.end());
+    return changed;
+}
+
 std::optional<QByteArray> IniDocument::encodeValue(const QString& value)
 {
     // A line break would end the line early and let the rest of the value

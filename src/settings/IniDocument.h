@@ -6,10 +6,12 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace pj {
@@ -37,6 +39,14 @@ public:
     // Removes every line that holds the key in a section of that name.
     // Returns whether anything was removed.
     bool remove(QStringView section, QStringView key);
+
+    // Removes the keys named in `removedKeys` (case-folded) from every section
+    // of that name, then writes each (key, written value) in order as
+    // setValue would; all in one pass over the text, so that rewriting a
+    // numbered list of thousands of entries stays linear. Returns whether
+    // anything changed.
+    bool rewriteSection(QStringView section, const QSet<QString>& removedKeys,
+                        const std::vector<std::pair<QString, QByteArray>>& writes);
 
     // The longest value a read returns, in characters (Unicode code points).
     static constexpr qsizetype kMaxValueLength = 2047;

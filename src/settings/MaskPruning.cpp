@@ -16,8 +16,9 @@ void PruneMaskContainers(const Settings& settings)
         return;
     // Without QDir::Hidden and QDir::System: hidden files, sockets, pipes and
     // devices are left out, as are folders that happen to end in ".pjt".
-    const QStringList containers = mask.entryList({QStringLiteral("*.pjt")},
-                                                  QDir::Files | QDir::CaseSensitive, QDir::NoSort);
+    // Without QDir::CaseSensitive "X.PJT" is listed too, as the template
+    // lists match their patterns.
+    const QStringList containers = mask.entryList({QStringLiteral("*.pjt")}, QDir::Files, QDir::NoSort);
     if (containers.isEmpty())
         return;
 

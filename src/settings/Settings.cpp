@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 #include <limits>
 
@@ -146,13 +147,33 @@ SettingsStatus Settings::writeFailure() const
     return SettingsStatus::failure(QStringLiteral("Unable to write to %1").arg(configFilePath()));
 }
 
-SettingsStatus Settings::writeSettings(const std::vector<SettingChange>& changes)
+std::optional<IniDocument> Settings::documentForWrite() const
 {
     const QString path = configFilePath();
     const QFileInfo info(path);
     if (info.exists() && (info.isDir() || isReadOnly(info)))
+        return std::nullopt;
+    return loadDocument(path);
+}
+
+SettingsStatus Settings::save(const IniDocument& document) const
+{
+    const QByteArray bytes = document.toBytes();
+    QSaveFile file(configFilePath());
+    if (!file.open(QIODevice::WriteOnly))
         return writeFailure();
-    std::optional<IniDocument> document = loadDocument(path);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return writeFailure();
+    }
+    if (!file.commit())
+        return writeFailure();
+    return {};
+}
+
+SettingsStatus Settings::writeSettings(const std::vector<SettingChange>& changes)
+{
+    std::optional<IniDocument> document = documentForWrite();
     if (!document)
         return writeFailure();
 
@@ -174,18 +195,35 @@ SettingsStatus Settings::writeSettings(const std::vector<SettingChange>& changes
     // Deleting what is not there leaves the file, or its absence, alone.
     if (!changed)
         return {};
+    return save(*document);
+}
 
-    const QByteArray bytes = document->toBytes();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+SettingsStatus Settings::rewriteSections(const std::vector<SectionRewrite>& rewrites)
+{
+    std::optional<IniDocument> document = documentForWrite();
+    if (!document)
         return writeFailure();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return writeFailure();
+
+    bool changed = false;
+    for (const SectionRewrite& rewrite : rewrites) {
+        if (!IniDocument::isWritableSectionName(rewrite.section))
+            return writeFailure();
+        QSet<QString> removed;
+        for (const QString& key : rewrite.removedKeys)
+            removed.insert(key.toCaseFolded());
+        std::vector<std::pair<QString, QByteArray>> writes;
+        writes.reserve(rewrite.writes.size());
+        for (const auto& [key, value] : rewrite.writes) {
+            const std::optional<QByteArray> written = IniDocument::encodeValue(value);
+            if (!IniDocument::isWritableKeyName(key) || !written)
+                return writeFailure();
+            writes.emplace_back(key, *written);
+        }
+        changed = document->rewriteSection(rewrite.section, removed, writes) || changed;
     }
-    if (!file.commit())
-        return writeFailure();
-    return {};
+    if (!changed)
+        return {};
+    return save(*document);
 }
 
 }  // namespace pj

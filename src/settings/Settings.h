@@ -10,9 +10,12 @@
 #include <QStringView>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace pj {
+
+class IniDocument;
 
 // How a settings operation ended. A failure carries the toolkit's message,
 // ready for the error box; the handler that got it goes no further.
@@ -54,6 +57,14 @@ struct SettingChange {
     }
 };
 
+// A section rewritten in one pass (Settings::rewriteSections): the keys
+// removed first, then the values written in order.
+struct SectionRewrite {
+    QString section;
+    QStringList removedKeys;
+    std::vector<std::pair<QString, QString>> writes;
+};
+
 class Settings {
 public:
     // Settings of the running program: the folder of its executable.
@@ -85,12 +96,19 @@ public:
     // Applies the changes in order and writes the result as one replacement
     // of the file: either all of them reach the disk or none does.
     [[nodiscard]] SettingsStatus writeSettings(const std::vector<SettingChange>& changes);
+    // The same for whole sections at once: the result equals deleting every
+    // removed key and then writing every value in order, but costs one pass
+    // over the file per section, however many keys change.
+    [[nodiscard]] SettingsStatus rewriteSections(const std::vector<SectionRewrite>& rewrites);
 
     // The default of every read, for number keys and text keys alike.
     static constexpr QStringView kMissing = u"0";
 
 private:
     SettingsStatus writeFailure() const;
+    // The file as it stands, for a write; nothing when it must not be replaced.
+    std::optional<IniDocument> documentForWrite() const;
+    SettingsStatus save(const IniDocument& document) const;
 
     QString programFolder_;
 };

@@ -16,7 +16,9 @@ SettingsStatus tooLong(const Settings& settings, QStringView section)
             .arg(kMaxListEntries));
 }
 
-SettingsResult<int> readCount(const Settings& settings, QStringView section)
+}  // namespace
+
+SettingsResult<int> readListCount(const Settings& settings, QStringView section)
 {
     SettingsResult<int> count = settings.ReadSettingNumber(section, keys::kCount);
     if (!count.ok())
@@ -29,20 +31,36 @@ SettingsResult<int> readCount(const Settings& settings, QStringView section)
     return count;
 }
 
-QStringList entryKeys(int count)
+namespace {
+
+QStringList numberedKeys(QStringView prefix, int count)
 {
     QStringList keys;
     keys.reserve(count);
     for (int number = 1; number <= count; ++number)
-        keys.append(keys::listEntryKey(number));
+        keys.append(prefix.toString() + QString::number(number));
     return keys;
+}
+
+QStringList entryKeys(int count)
+{
+    return numberedKeys(u"File", count);
 }
 
 }  // namespace
 
+SettingsResult<QStringList> readNumberedValues(const Settings& settings, QStringView section,
+                                               QStringView keyPrefix)
+{
+    const SettingsResult<int> count = readListCount(settings, section);
+    if (!count.ok())
+        return {{}, count.status};
+    return {settings.readSettings(section, numberedKeys(keyPrefix, count.value)), {}};
+}
+
 SettingsResult<QStringList> readList(const Settings& settings, QStringView section)
 {
-    const SettingsResult<int> count = readCount(settings, section);
+    const SettingsResult<int> count = readListCount(settings, section);
     if (!count.ok())
         return {{}, count.status};
     return {settings.readSettings(section, entryKeys(count.value)), {}};
@@ -50,7 +68,7 @@ SettingsResult<QStringList> readList(const Settings& settings, QStringView secti
 
 SettingsStatus appendListEntry(Settings& settings, QStringView section, const QString& entry)
 {
-    const SettingsResult<int> count = readCount(settings, section);
+    const SettingsResult<int> count = readListCount(settings, section);
     if (!count.ok())
         return count.status;
     const int c = count.value;
@@ -75,7 +93,7 @@ SettingsResult<int> findListEntry(const Settings& settings, QStringView section,
 SettingsResult<RemovedListEntry> removeListEntry(Settings& settings, QStringView section, int number,
                                                  QStringView pairedSection)
 {
-    const SettingsResult<int> count = readCount(settings, section);
+    const SettingsResult<int> count = readListCount(settings, section);
     if (!count.ok())
         return {{}, count.status};
     const int c = count.value;
@@ -93,23 +111,23 @@ SettingsResult<RemovedListEntry> removeListEntry(Settings& settings, QStringView
     if (paired)
         removed.pairedEntry = pairedEntries.takeAt(number - 1);
 
-    const QString name = section.toString();
-    const QString pairedName = pairedSection.toString();
-    std::vector<SettingChange> changes;
-    changes.reserve(static_cast<std::size_t>(4 * c + 2));
-    changes.push_back(SettingChange::remove(name, keys::kCount.toString()));
-    for (const QString& key : keys) {
-        changes.push_back(SettingChange::remove(name, key));
-        if (paired)
-            changes.push_back(SettingChange::remove(pairedName, key));
+    // Both sections are rewritten in one pass each: queued one key at a
+    // time, a list of thousands of entries took seconds.
+    SectionRewrite list{section.toString(), keys, {}};
+    list.removedKeys.append(keys::kCount.toString());
+    list.writes.reserve(static_cast<std::size_t>(c));
+    list.writes.emplace_back(keys::kCount.toString(), QString::number(c - 1));
+    for (int i = 0; i < c - 1; ++i)
+        list.writes.emplace_back(keys[i], entries[i]);
+    std::vector<SectionRewrite> rewrites{std::move(list)};
+    if (paired) {
+        SectionRewrite pairedList{pairedSection.toString(), keys, {}};
+        pairedList.writes.reserve(static_cast<std::size_t>(c));
+        for (int i = 0; i < c - 1; ++i)
+            pairedList.writes.emplace_back(keys[i], pairedEntries[i]);
+        rewrites.push_back(std::move(pairedList));
     }
-    changes.push_back(SettingChange::write(name, keys::kCount.toString(), QString::number(c - 1)));
-    for (int i = 0; i < c - 1; ++i) {
-        changes.push_back(SettingChange::write(name, keys[i], entries[i]));
-        if (paired)
-            changes.push_back(SettingChange::write(pairedName, keys[i], pairedEntries[i]));
-    }
-    const SettingsStatus written = settings.writeSettings(changes);
+    const SettingsStatus written = settings.rewriteSections(rewrites);
     if (!written.ok())
         return {{}, written};
     return {removed, {}};

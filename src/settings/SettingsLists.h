@@ -19,6 +19,16 @@ inline constexpr int kMaxListEntries = 10000;
 // reads as an empty list.
 SettingsResult<QStringList> readList(const Settings& settings, QStringView section);
 
+// Count of a section as a list length: below 0 reads as 0, above
+// kMaxListEntries is refused with a message.
+SettingsResult<int> readListCount(const Settings& settings, QStringView section);
+
+// The values of keys <prefix>1 .. <prefix><Count> of a section ("0" for a
+// missing one), Count read as readListCount does, all in one reading of the
+// file. The template folders are such a list with the prefix "Template".
+SettingsResult<QStringList> readNumberedValues(const Settings& settings, QStringView section,
+                                               QStringView keyPrefix);
+
 // Reads Count c, writes File<c+1> with the entry, then Count as c+1.
 [[nodiscard]] SettingsStatus appendListEntry(Settings& settings, QStringView section,
                                              const QString& entry);

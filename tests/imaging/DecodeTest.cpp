@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QtEndian>
+
+#include <cctype>
+#include <string>
 
 using namespace pj::imaging;
 using pj::test::pixelNear;
@@ -420,7 +424,8 @@ TEST_F(DecodeTest, PictureAboveThePixelLimitIsRefusedBeforeDecoding)
     static_assert(qint64(20000) * 20000 > kMaxPicturePixels);
     const QString file = path("huge.png");
     ASSERT_TRUE(writeBytes(file, pngClaimingSize(20000, 20000)));
-    EXPECT_EQ(Bitmap::probeSize(file), QSize(20000, 20000));
+    // Nor can a file this short hold them, so the probe knows no size either.
+    EXPECT_FALSE(Bitmap::probeSize(file).isValid());
 
     Bitmap b = Bitmap::decodeFile(file);
     EXPECT_TRUE(b.isNull());
@@ -458,4 +463,315 @@ TEST_F(DecodeTest, HundredMegapixelJpegLoads)
     EXPECT_EQ(b.size(), QSize(side, side));
     EXPECT_TRUE(pixelNear(b.image(), side - 1, side - 1, qRgb(40, 120, 200), 3));
     EXPECT_TRUE(pixelNear(b.image(), side / 2, 17, qRgb(40, 120, 200), 3));
+}
+
+// --- files too short for what their headers claim --------------------------------
+
+namespace {
+
+QString badInput(const char* name)
+{
+    return qEnvironmentVariable("PJ_TEST_DATA") + QStringLiteral("/data/bad-inputs/") + QString::fromLatin1(name);
+}
+
+}  // namespace
+
+class BadInput : public ::testing::TestWithParam<const char*> {};
+
+// Files found by fuzzing the readers. Each once made the decoder allocate
+// the picture its header claims (up to 2 GB for 1 KB) or, for the 0 x 0
+// picture, gave a size that the thumbnail fit divided by. Now none has a
+// size and none decodes, in full or scaled.
+TEST_P(BadInput, HasNoSizeAndDoesNotDecode)
+{
+    const QString file = badInput(GetParam());
+    ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_FALSE(Bitmap::probeSize(file).isValid());
+    const Bitmap full = Bitmap::decodeFile(file);
+    EXPECT_TRUE(full.isNull());
+    EXPECT_NE(full.status(), Status::Ok);
+    const Bitmap scaled = Bitmap::decodeFileScaled(file, 68, 66);
+    EXPECT_TRUE(scaled.isNull());
+    EXPECT_NE(scaled.status(), Status::Ok);
+
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    for (const char* format : {"bmp", "jpeg", "wbmp", "png"}) {
+        EXPECT_FALSE(Bitmap::probeBytes(bytes, format).isValid()) << format;
+        EXPECT_TRUE(Bitmap::decodeBytes(bytes, format).isNull()) << format;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fuzzed, BadInput,
+                         ::testing::Values("zero-size.wbmp", "claims-12600x12600.jpg", "bmp-claims-huge-1.bmp",
+                                           "bmp-claims-huge-2.bmp", "bmp-claims-huge-3.bmp",
+                                           "bmp-claims-huge-4.bmp"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+TEST_F(DecodeTest, ZeroSizePictureHasNoSizeWhateverItsExtension)
+{
+    QFile f(badInput("zero-size.wbmp"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    for (const char* name : {"zero.jpg", "zero.png", "zero.bmp"}) {
+        const QString file = path(QString::fromLatin1(name));
+        ASSERT_TRUE(writeBytes(file, bytes));
+        EXPECT_FALSE(Bitmap::probeSize(file).isValid()) << name;
+        EXPECT_TRUE(Bitmap::decodeFile(file).isNull()) << name;
+    }
+}
+
+struct FlatCase {
+    const char* format;
+    QImage::Format pixels;
+    int quality;
+};
+
+class FlatPicture : public DecodeTest, public ::testing::WithParamInterface<FlatCase> {};
+
+// The bounds must never refuse a real file: a single-colour picture is the
+// smallest file its encoder makes for its size.
+TEST_P(FlatPicture, AtItsSmallestStillDecodes)
+{
+    const FlatCase& c = GetParam();
+    const int w = 2400, h = 1800;
+    QImage flat(w, h, c.pixels);
+    flat.fill(Qt::white);
+    const QString file = path(QStringLiteral("flat.") + QString::fromLatin1(c.format));
+    QImageWriter writer(file, c.format);
+    if (c.quality >= 0)
+        writer.setQuality(c.quality);
+    ASSERT_TRUE(writer.write(flat)) << writer.errorString().toStdString();
+
+    EXPECT_EQ(Bitmap::probeSize(file), QSize(w, h));
+    const Bitmap full = Bitmap::decodeFile(file);
+    ASSERT_FALSE(full.isNull()) << statusText(full.status()).toStdString();
+    EXPECT_EQ(full.size(), QSize(w, h));
+    const Bitmap thumb = Bitmap::decodeFileScaled(file, 68, 66);
+    ASSERT_FALSE(thumb.isNull()) << statusText(thumb.status()).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FlatPicture,
+                         ::testing::Values(FlatCase{"jpeg", QImage::Format_RGB32, 1},
+                                           FlatCase{"jpeg", QImage::Format_Grayscale8, 1},
+                                           FlatCase{"png", QImage::Format_Mono, -1},
+                                           FlatCase{"png", QImage::Format_RGB32, 100},
+                                           FlatCase{"bmp", QImage::Format_Mono, -1},
+                                           FlatCase{"wbmp", QImage::Format_Mono, -1}),
+                         [](const auto& info) {
+                             return std::string(info.param.format) + "_" + std::to_string(int(info.param.pixels))
+                                    + "_" + std::to_string(info.index);
+                         });
+
+TEST_F(DecodeTest, TruncatedFilesAreRefusedBeforeDecoding)
+{
+    // A real picture cut short: the header still claims every pixel, and
+    // without the check the decoder would hand back a half-grey picture.
+    // An uncompressed BMP is cut to a tenth; a JPEG's bound is looser (one
+    // bit per 8 x 8 block), so it keeps little more than its tables.
+    struct Case {
+        const char* format;
+        QImage::Format pixels;
+        double keep;
+    };
+    for (const Case& c : {Case{"bmp", QImage::Format_RGB32, 0.1}, Case{"jpeg", QImage::Format_RGB32, 0.0}}) {
+        QByteArray bytes;
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            ASSERT_TRUE(quadrants(1200, 900).convertToFormat(c.pixels).save(&buffer, c.format));
+        }
+        const QString file = path(QStringLiteral("cut.") + QString::fromLatin1(c.format));
+        const qsizetype keep = c.keep > 0 ? qsizetype(bytes.size() * c.keep) : 1000;
+        ASSERT_TRUE(writeBytes(file, bytes.left(keep)));
+        EXPECT_FALSE(Bitmap::probeSize(file).isValid()) << c.format;
+        EXPECT_TRUE(Bitmap::decodeFile(file).isNull()) << c.format;
+    }
+}
+
+// --- PNG thumbnails streamed row by row ----------------------------------------
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+struct PngCase {
+    const char* name;
+    QImage::Format format;
+};
+
+class ReducedPng : public DecodeTest, public ::testing::WithParamInterface<PngCase> {};
+
+// Every colour type the writer makes, reduced, shows the quadrants where the
+// full picture has them.
+TEST_P(ReducedPng, MatchesTheFullPicture)
+{
+    const PngCase& c = GetParam();
+    const QImage picture = quadrants(300, 200).convertToFormat(c.format);
+    const QString file = path(QStringLiteral("q.png"));
+    ASSERT_TRUE(picture.save(file, "png"));
+    const Bitmap thumb = Bitmap::decodeFileScaled(file, 60, 60);
+    ASSERT_FALSE(thumb.isNull()) << statusText(thumb.status()).toStdString();
+    EXPECT_EQ(thumb.size(), QSize(60, 40));
+    const QImage full = QImage(file).convertToFormat(QImage::Format_ARGB32);
+    for (const QPoint at : {QPoint(15, 10), QPoint(45, 10), QPoint(15, 30), QPoint(45, 30)})
+        EXPECT_TRUE(pixelNear(thumb.image(), at.x(), at.y(), full.pixel(at * 5), 2)) << at.x() << "," << at.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(ColourTypes, ReducedPng,
+                         ::testing::Values(PngCase{"rgb", QImage::Format_RGB32},
+                                           PngCase{"rgba", QImage::Format_ARGB32},
+                                           PngCase{"grey", QImage::Format_Grayscale8},
+                                           PngCase{"grey16", QImage::Format_Grayscale16},
+                                           PngCase{"palette", QImage::Format_Indexed8},
+                                           PngCase{"rgba64", QImage::Format_RGBA64}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DecodeTest, ReducedPngAveragesColourByCoverage)
+{
+    // Half opaque red, half fully transparent green: the average of the two
+    // is half-covered red, not a muddy brown.
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(qRgba(0, 255, 0, 0));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; x += 2)
+            picture.setPixel(x, y, qRgba(255, 0, 0, 255));
+    const QString file = path(QStringLiteral("half.png"));
+    ASSERT_TRUE(picture.save(file, "png"));
+    const Bitmap thumb = Bitmap::decodeFileScaled(file, 10, 10);
+    ASSERT_EQ(thumb.size(), QSize(10, 5));
+    const QRgb p = thumb.image().pixel(4, 2);
+    EXPECT_EQ(qRed(p), 255);
+    EXPECT_EQ(qGreen(p), 0);
+    EXPECT_NEAR(qAlpha(p), 128, 1);
+}
+
+// With the address space capped below what the full picture needs, the
+// thumbnail still decodes: the full picture is never allocated.
+TEST_F(DecodeTest, ALargePngThumbnailNeverHoldsTheFullPicture)
+{
+    const int w = 6000, h = 5000;  // 120 MB as 32-bit pixels
+    const QString file = path(QStringLiteral("large.png"));
+    {
+        QImage big(w, h, QImage::Format_RGB888);
+        ASSERT_FALSE(big.isNull());
+        big.fill(qRgb(30, 140, 220));
+        QImageWriter writer(file, "png");
+        writer.setCompression(9);  // Qt's scale: the smallest file, quickly for one colour
+        ASSERT_TRUE(writer.write(big)) << writer.errorString().toStdString();
+    }
+    rlimit saved{};
+    getrlimit(RLIMIT_AS, &saved);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
+    const rlim_t pages = statm.readAll().split(' ').value(0).toULongLong();
+    rlimit capped = saved;
+    capped.rlim_cur = pages * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+    if (saved.rlim_max != RLIM_INFINITY && capped.rlim_cur > saved.rlim_max)
+        GTEST_SKIP() << "the address space is already capped lower";
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
+    const Bitmap full = Bitmap::decodeFile(file);
+    const Bitmap thumb = Bitmap::decodeFileScaled(file, 68, 66);
+    setrlimit(RLIMIT_AS, &saved);
+
+    EXPECT_TRUE(full.isNull()) << "the cap does not stop a full decode, so it proves nothing";
+    ASSERT_FALSE(thumb.isNull()) << statusText(thumb.status()).toStdString();
+    EXPECT_EQ(thumb.size(), QSize(68, 56));
+    EXPECT_TRUE(pixelNear(thumb.image(), 34, 28, qRgb(30, 140, 220), 1));
+}
+
+}  // namespace
+
+namespace {
+
+QByteArray bmpBytes(const QImage& picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    return bytes;
+}
+
+// The same BMP stored top-down: negative height, rows in the other order.
+QByteArray topDown(const QByteArray& bmp)
+{
+    QByteArray out = bmp;
+    const qint32 offset = qFromLittleEndian<qint32>(bmp.constData() + 10);
+    const qint32 width = qFromLittleEndian<qint32>(bmp.constData() + 18);
+    const qint32 height = qFromLittleEndian<qint32>(bmp.constData() + 22);
+    const int bits = qFromLittleEndian<quint16>(bmp.constData() + 28);
+    const qint32 rowBytes = (width * bits + 31) / 32 * 4;
+    qToLittleEndian<qint32>(-height, out.data() + 22);
+    for (qint32 r = 0; r < height; ++r)
+        out.replace(offset + r * rowBytes, rowBytes, bmp.mid(offset + (height - 1 - r) * rowBytes, rowBytes));
+    return out;
+}
+
+struct BmpCase {
+    const char* name;
+    QImage::Format format;
+    bool topDown;
+};
+
+class ReducedBmp : public DecodeTest, public ::testing::WithParamInterface<BmpCase> {};
+
+TEST_P(ReducedBmp, MatchesTheFullPicture)
+{
+    const BmpCase& c = GetParam();
+    QImage picture = quadrants(320, 200);
+    if (c.format == QImage::Format_Mono)
+        picture = picture.convertToFormat(c.format, Qt::ThresholdDither);
+    else
+        picture = picture.convertToFormat(c.format);
+    QByteArray bytes = bmpBytes(picture);
+    ASSERT_FALSE(bytes.isEmpty());
+    if (c.topDown)
+        bytes = topDown(bytes);
+    const QString file = path(QStringLiteral("q.bmp"));
+    ASSERT_TRUE(writeBytes(file, bytes));
+    // A top-down BMP's header holds a negative height; its size is still 320 x 200.
+    EXPECT_EQ(Bitmap::probeSize(file), QSize(320, 200));
+    const Bitmap thumb = Bitmap::decodeFileScaled(file, 64, 64);
+    ASSERT_FALSE(thumb.isNull()) << statusText(thumb.status()).toStdString();
+    EXPECT_EQ(thumb.size(), QSize(64, 40));
+    const QImage full = QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(full.size(), QSize(320, 200));
+    for (const QPoint at : {QPoint(16, 10), QPoint(48, 10), QPoint(16, 30), QPoint(48, 30)})
+        EXPECT_TRUE(pixelNear(thumb.image(), at.x(), at.y(), full.pixel(at * 5), 2)) << at.x() << "," << at.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, ReducedBmp,
+                         ::testing::Values(BmpCase{"rgb24", QImage::Format_RGB32, false},
+                                           BmpCase{"rgb24_top_down", QImage::Format_RGB32, true},
+                                           BmpCase{"argb32", QImage::Format_ARGB32, false},
+                                           BmpCase{"palette8", QImage::Format_Indexed8, false},
+                                           BmpCase{"mono", QImage::Format_Mono, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+TEST_F(DecodeTest, ATopDownBmpClaimingHugeSidesIsRefusedToo)
+{
+    // A fuzzed header stored top-down: Qt reports its height as negative,
+    // which once passed the pixel limit and the byte bound unseen.
+    QFile f(badInput("bmp-claims-huge-1.bmp"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    const qint32 height = qFromLittleEndian<qint32>(bytes.constData() + 22);
+    ASSERT_GT(height, 0);
+    qToLittleEndian<qint32>(-height, bytes.data() + 22);
+    const QString file = path(QStringLiteral("top-down.bmp"));
+    ASSERT_TRUE(writeBytes(file, bytes));
+    EXPECT_FALSE(Bitmap::probeSize(file).isValid());
+    EXPECT_TRUE(Bitmap::decodeFile(file).isNull());
+    EXPECT_TRUE(Bitmap::decodeFileScaled(file, 68, 66).isNull());
 }

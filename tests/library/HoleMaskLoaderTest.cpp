@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -80,7 +83,7 @@ protected:
 
 // One record of a container to build.
 struct RecordSpec {
-    enum Kind { Png, Empty, Garbage } kind = Png;
+    enum Kind { Png, Bmp, Empty, Garbage } kind = Png;
     QRect hole;
     QSize size{kWidth, kHeight};
     int keepBytes = -1;  // cut the record (and the container) after this many bytes
@@ -89,6 +92,10 @@ struct RecordSpec {
 RecordSpec png(QRect hole, QSize size = QSize(kWidth, kHeight), int keepBytes = -1)
 {
     return RecordSpec{RecordSpec::Png, hole, size, keepBytes};
+}
+RecordSpec bmp(QRect hole)
+{
+    return RecordSpec{RecordSpec::Bmp, hole, QSize(kWidth, kHeight), -1};
 }
 RecordSpec emptyRecord()
 {
@@ -120,6 +127,11 @@ TEST_P(LoadFromContainer, ReplacesReadableHolesAndKeepsTheRest)
         if (r.kind == RecordSpec::Png) {
             pictures.back() = test::maskImage(r.size.width(), r.size.height(), r.hole);
             record = test::pngBytes(pictures.back());
+        } else if (r.kind == RecordSpec::Bmp) {
+            pictures.back() = test::maskImage(r.size.width(), r.size.height(), r.hole);
+            QBuffer buffer(&record);
+            buffer.open(QIODevice::WriteOnly);
+            pictures.back().save(&buffer, "BMP");
         } else if (r.kind == RecordSpec::Garbage) {
             record = QByteArray("this is not a picture");
         }
@@ -155,6 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                  MaskContainerStatus::Ok},
         LoadCase{"record_that_does_not_decode_keeps_its_hole",
                  {png(kHole1), garbageRecord()}, -1, {true, false, false}, MaskContainerStatus::Ok},
+        LoadCase{"record_that_is_not_png_keeps_its_hole", {png(kHole1), bmp(kHole2)}, -1,
+                 {true, false, false}, MaskContainerStatus::Ok},
         LoadCase{"count_byte_200_reads_three",
                  {png(kHole1), png(kHole2), png(kHole3)}, 200,
                  {true, true, true}, MaskContainerStatus::Ok},
@@ -187,46 +201,40 @@ TEST_F(HoleMaskFiles, EmptyMaskBaseLooksForNothing)
     EXPECT_TRUE(holeIs(1, markerMask(1)));
 }
 
-TEST_F(HoleMaskFiles, StaleMaskFilesAreReplacedAndRemoved)
+TEST_F(HoleMaskFiles, StaleMaskFilesAreNeitherLoadedNorTouched)
 {
     ASSERT_TRUE(writeFile(container(), containerBytes({test::maskPng(kWidth, kHeight, kHole1)})));
-    // Left over from an interrupted run: must neither be loaded nor stay.
+    // Files named like the old temporaries, maybe the user's own: the masks
+    // come from the container alone and the files stay as they are.
+    const QByteArray stale = test::maskPng(kWidth, kHeight, QRect(0, 0, kWidth, kHeight));
     for (int hole = 1; hole <= kHoleCount; ++hole)
-        ASSERT_TRUE(writeFile(MaskFilePath(state_.CurrentMaskBase, hole),
-                              test::maskPng(kWidth, kHeight, QRect(0, 0, kWidth, kHeight))));
+        ASSERT_TRUE(writeFile(MaskFilePath(state_.CurrentMaskBase, hole), stale));
 
     EXPECT_EQ(LoadHoleMasks(state_), MaskContainerStatus::Ok);
     EXPECT_TRUE(holeIs(1, test::maskImage(kWidth, kHeight, kHole1)));
     EXPECT_TRUE(holeIs(2, markerMask(2)));
     EXPECT_TRUE(holeIs(3, markerMask(3)));
-    EXPECT_TRUE(noMaskFilesLeft());
+    for (int hole = 1; hole <= kHoleCount; ++hole)
+        EXPECT_EQ(readFile(MaskFilePath(state_.CurrentMaskBase, hole)), stale) << "hole " << hole;
 }
 
-TEST_F(HoleMaskFiles, MaskFileThatCannotBeWrittenKeepsEveryHole)
+TEST_F(HoleMaskFiles, LoadingWritesNothingBesideTheTemplate)
 {
     ASSERT_TRUE(writeFile(container(), containerBytes({test::maskPng(kWidth, kHeight, kHole1),
                                                        test::maskPng(kWidth, kHeight, kHole2)})));
-    // Something that is not a file sits under hole 2's temporary name.
-    ASSERT_TRUE(QDir().mkdir(MaskFilePath(state_.CurrentMaskBase, 2)));
+    // A folder the user cannot write to. Root may write anyway, so what
+    // counts is that no file appears.
+    QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QStringList before = test::filesIn(dir_.path());
+    const QDateTime modified = QFileInfo(dir_.path()).lastModified();
 
-    EXPECT_EQ(LoadHoleMasks(state_), MaskContainerStatus::WriteFailed);
-    for (int hole = 1; hole <= kHoleCount; ++hole)
-        EXPECT_TRUE(holeIs(hole, markerMask(hole))) << "hole " << hole;
-}
+    EXPECT_EQ(LoadHoleMasks(state_), MaskContainerStatus::Ok);
 
-TEST_F(HoleMaskFiles, ReadOnlyStaleMaskFileIsNotLoaded)
-{
-    ASSERT_TRUE(writeFile(container(), containerBytes({test::maskPng(kWidth, kHeight, kHole1)})));
-    const QString stale = MaskFilePath(state_.CurrentMaskBase, 2);
-    ASSERT_TRUE(writeFile(stale, test::maskPng(kWidth, kHeight, QRect(0, 0, kWidth, kHeight))));
-    ASSERT_TRUE(QFile::setPermissions(stale, QFileDevice::ReadOwner));
-    QFile probe(stale);
-    if (probe.open(QIODevice::WriteOnly))
-        GTEST_SKIP() << "file permissions do not stop this user from writing";
-
-    EXPECT_EQ(LoadHoleMasks(state_), MaskContainerStatus::WriteFailed);
-    EXPECT_TRUE(holeIs(2, markerMask(2))) << "an older template's mask was loaded";
-    EXPECT_TRUE(noMaskFilesLeft());
+    EXPECT_EQ(test::filesIn(dir_.path()), before);
+    EXPECT_EQ(QFileInfo(dir_.path()).lastModified(), modified) << "something was created and deleted";
+    QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(holeIs(1, test::maskImage(kWidth, kHeight, kHole1)));
+    EXPECT_TRUE(holeIs(2, test::maskImage(kWidth, kHeight, kHole2)));
 }
 
 TEST_F(HoleMaskFiles, FreshTemplateMasksGetTheirHoles)
@@ -271,15 +279,15 @@ INSTANTIATE_TEST_SUITE_P(
                       BaseCase{"listed_template_without_value", "Mask/0", "Mask/0.pjt", "Mask/0.msk1"}),
     [](const ::testing::TestParamInfo<BaseCase>& info) { return std::string(info.param.name); });
 
-TEST_F(HoleMaskFiles, BaseNamedLikeAMaskFileIsNotTreatedAsATemporary)
+TEST_F(HoleMaskFiles, BaseNamedLikeAMaskFileKeepsItsOwnFile)
 {
     state_.CurrentMaskBase = dir_.filePath(QStringLiteral("odd.msk1"));
     ASSERT_TRUE(writeFile(state_.CurrentMaskBase, QByteArray("the user's own file")));
     ASSERT_TRUE(writeFile(container(), containerBytes({test::maskPng(kWidth, kHeight, kHole1)})));
 
-    EXPECT_EQ(LoadHoleMasks(state_), MaskContainerStatus::InvalidArgument);
+    EXPECT_EQ(LoadHoleMasks(state_), MaskContainerStatus::Ok);
     EXPECT_EQ(readFile(state_.CurrentMaskBase), QByteArray("the user's own file"));
-    EXPECT_TRUE(holeIs(1, markerMask(1)));
+    EXPECT_TRUE(holeIs(1, test::maskImage(kWidth, kHeight, kHole1)));
 }
 
 }  // namespace

@@ -220,6 +220,58 @@ TEST_F(TemplatePreview, APictureThatDoesNotDecodeLeavesTheSlotBlack)
     }
 }
 
+// Found by fuzzing: a 4-byte WBMP reads as 0 x 0 whatever its name, and the
+// thumbnail fit divided 0 by 0. Its slot stays black, with or without a
+// container beside it, in a template slot and a photo slot.
+TEST_F(TemplatePreview, AZeroSizedPictureLeavesTheSlotBlack)
+{
+    const QString zero = path(QStringLiteral("/PhotoTemplates/Fun/zero.png"));
+    QFile f(zero);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4, '\0'));
+    f.close();
+    QImage black(68, 66, QImage::Format_ARGB32);
+    black.fill(0xFF000000u);
+    for (const bool container : {false, true}) {
+        if (container) {
+            ASSERT_TRUE(writeContainer(MaskContainerPath(zero), {ellipseMask(QSize(40, 30), QRectF(5, 5, 20, 20))}));
+        }
+        for (int slotNumber : {1, -1}) {
+            Bitmap slot = Bitmap::createArgb(68, 66);
+            slot.fill(0xFF123456u);
+            DrawThumbnail(slot, zero, slotNumber, zero, kColours);
+            EXPECT_TRUE(test::imagesNear(slot.image(), black)) << slotNumber << " " << container;
+        }
+    }
+}
+
+// Mask records are PNG files; a record holding another format is not read,
+// so its hole gets no tint.
+TEST_F(TemplatePreview, AMaskRecordThatIsNotPngIsNotRead)
+{
+    const QSize size(120, 90);
+    const Bitmap mask = ellipseMask(size, QRectF(10, 10, 60, 50));
+    QByteArray bmp;
+    {
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(mask.image().save(&buffer, "BMP"));
+    }
+    const QString container = path(QStringLiteral("/PhotoTemplates/Fun/odd.pjt"));
+    QByteArray bytes(4, '\0');
+    qToLittleEndian<qint32>(qint32(bmp.size()), bytes.data());
+    bytes += bmp;
+    bytes.append(char(1));
+    QFile out(container);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(bytes), bytes.size());
+    out.close();
+    EXPECT_TRUE(ReadContainerMasks(container, QSize(68, 66))[1].isNull());
+
+    ASSERT_TRUE(writeContainer(container, {mask}));
+    EXPECT_FALSE(ReadContainerMasks(container, QSize(68, 66))[1].isNull()) << "the same mask as PNG";
+}
+
 TEST_F(TemplatePreview, LoadTemplateFillsTheCompositionAndTintsTheCanvas)
 {
     const QString file = makeTemplate(QStringLiteral("cake.jpg"), QSize(600, 300));

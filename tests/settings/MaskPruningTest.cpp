@@ -61,6 +61,18 @@ TEST_F(MaskPruning, ANameDifferingOnlyInLetterCaseDoesNotProtect)
     EXPECT_TRUE(maskContents().isEmpty()) << maskContents().join(u' ').toStdString();
 }
 
+TEST_F(MaskPruning, ContainersOfAnyLetterCaseAreListedButNamesCompareExactly)
+{
+    for (const char* name : {"Mask/X.PJT", "Mask/Kept.Pjt", "Mask/y.pJt", "Mask/lower.pjt"})
+        touch(QString::fromUtf8(name));
+    // Kept.Pjt is named exactly; y.pJt only by another spelling.
+    writeConfig("[SmallIndex]\nFile1=Kept.Pjt\nFile2=y.pjt\nFile3=lower.pjt\n");
+
+    PruneMaskContainers(settings);
+
+    EXPECT_EQ(maskContents(), QStringList({QStringLiteral("Kept.Pjt"), QStringLiteral("lower.pjt")}));
+}
+
 TEST_F(MaskPruning, EveryKeyUpToFile998IsLookedAt)
 {
     touch(QStringLiteral("Mask/gap.pjt"));
@@ -79,14 +91,14 @@ TEST_F(MaskPruning, OnlyVisibleOrdinaryPjtFilesAreCandidates)
     touch(QStringLiteral("Mask/drop.pjt"));
     touch(QStringLiteral("Mask/.hidden.pjt"));
     touch(QStringLiteral("Mask/notes.txt"));
-    touch(QStringLiteral("Mask/UPPER.PJT"));  // the pattern is matched with letter case, as the file system does
+    touch(QStringLiteral("Mask/UPPER.PJT"));  // the pattern ignores letter case, as the template lists do
     touch(QStringLiteral("Mask/a.pjt.bak"));
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Mask/folder.pjt")));
     touch(QStringLiteral("Mask/folder.pjt/inner.pjt"));
 
     PruneMaskContainers(settings);  // no config.ini: every key reads "0"
 
-    EXPECT_EQ(maskContents(), QStringList({QStringLiteral(".hidden.pjt"), QStringLiteral("UPPER.PJT"),
+    EXPECT_EQ(maskContents(), QStringList({QStringLiteral(".hidden.pjt"),
                                            QStringLiteral("a.pjt.bak"), QStringLiteral("folder.pjt"),
                                            QStringLiteral("notes.txt")}));
     EXPECT_TRUE(QFileInfo::exists(maskPath(QStringLiteral("folder.pjt/inner.pjt"))));

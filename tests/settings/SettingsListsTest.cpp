@@ -203,3 +203,107 @@ TEST_F(SettingsLists, EntriesThatNeedQuotesSurviveARenumbering)
 
 }  // namespace
 }  // namespace pj::test
+
+namespace pj::test {
+namespace {
+
+QByteArray dataFile(const char* name)
+{
+    QFile file(qEnvironmentVariable("PJ_TEST_DATA") + QStringLiteral("/data/") + QString::fromLatin1(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+using SettingsBadInputs = SettingsFixture;
+
+// Found by fuzzing: [Template] Count=2147483647 made start-up read that many
+// keys, each by reading the whole file again.
+TEST_F(SettingsBadInputs, AHugeTemplateCountIsRefusedLikeTheOtherLists)
+{
+    const QByteArray config = dataFile("template-count-huge.ini");
+    ASSERT_FALSE(config.isEmpty());
+    writeConfig(config);
+    const SettingsResult<QStringList> folders = readNumberedValues(settings, keys::kTemplate, u"Template");
+    EXPECT_FALSE(folders.ok());
+    EXPECT_EQ(folders.status.message(),
+              QStringLiteral("The list in section [Template] of %1 cannot hold more than %2 entries")
+                  .arg(configPath())
+                  .arg(kMaxListEntries));
+    EXPECT_EQ(readConfig(), config);
+}
+
+TEST_F(SettingsBadInputs, TemplateFolderNamesAreReadInOrderWithDefaults)
+{
+    writeConfig("[Template]\nTemplate3=Cats\ncount=3\nTEMPLATE1=Party\n[Photo]\nTemplate2=NotThis\n");
+    const SettingsResult<QStringList> folders = readNumberedValues(settings, keys::kTemplate, u"Template");
+    ASSERT_TRUE(folders.ok());
+    EXPECT_EQ(folders.value, QStringList({QStringLiteral("Party"), QStringLiteral("0"), QStringLiteral("Cats")}));
+}
+
+// Found by fuzzing: removing File1 with Count=10000 queued some 40 000 key
+// changes, each parsing the whole file again (8.5 s).
+TEST_F(SettingsBadInputs, RemovingFromTenThousandEntriesRenumbersThemAll)
+{
+    const QByteArray config = dataFile("templatefiles-count-10000.ini");
+    ASSERT_FALSE(config.isEmpty());
+    writeConfig(config);
+
+    const SettingsResult<RemovedListEntry> removed =
+        removeListEntry(settings, keys::kTemplateFiles, 1, keys::kSmallIndex);
+    ASSERT_TRUE(removed.ok()) << removed.status.message().toStdString();
+    EXPECT_EQ(removed.value.entry, QStringLiteral("/x/a.jpg"));
+
+    const SettingsResult<QStringList> list = readList(settings, keys::kTemplateFiles);
+    ASSERT_TRUE(list.ok());
+    ASSERT_EQ(list.value.size(), 9999);
+    EXPECT_EQ(list.value.count(QStringLiteral("0")), 9999);
+    EXPECT_EQ(settings.ReadSetting(keys::kTemplateFiles, u"File10000"), QStringLiteral("0"));
+    EXPECT_EQ(settings.ReadSetting(keys::kSmallIndex, u"File9999"), QStringLiteral("0"));
+    EXPECT_FALSE(readConfig().contains("File10000=")) << "the last key must be gone";
+    EXPECT_TRUE(readConfig().contains("\nFile9999=0\n"));
+}
+
+// The one-pass rewrite must leave exactly the bytes the key-by-key changes
+// left, in the odd files too.
+TEST_F(SettingsBadInputs, OnePassRewriteWritesWhatKeyByKeyChangesWrote)
+{
+    const QByteArray configs[] = {
+        "[TemplateFiles]\nCount=3\nFile1=/a.jpg\nFile2=/b.jpg\nFile3=/c.jpg\n[SmallIndex]\nFile1=1.pjt\nFile3=3.pjt\n",
+        "; head\r\n[templatefiles]\r\nfile2=/b.jpg\r\nCOUNT=2\r\nother=keep\r\nFile1 = /a.jpg\r\n"
+        "[SmallIndex]\r\nFile2=2.pjt\r\n[TemplateFiles]\r\nFile1=/dup.jpg\r\n",
+        "[SmallIndex]\nFile1=x.pjt\nFile1=y.pjt\n[TemplateFiles]\nCount=2\nFile1=/a.jpg\nFile2=\"/b .jpg \"",
+        "[Other]\nk=v\n[TemplateFiles]\n[TemplateFiles]\nCount=1\nFile1=/only.jpg\n",
+    };
+    for (const QByteArray& config : configs) {
+        writeConfig(config);
+        const SettingsResult<int> count = readListCount(settings, keys::kTemplateFiles);
+        ASSERT_TRUE(count.ok());
+        const QStringList entries = readList(settings, keys::kTemplateFiles).value;
+        QStringList fileKeys;
+        for (int n = 1; n <= count.value; ++n)
+            fileKeys << keys::listEntryKey(n);
+        const QStringList paired = settings.readSettings(keys::kSmallIndex, fileKeys);
+
+        // Key by key, in the order of the list discipline.
+        std::vector<SettingChange> changes;
+        changes.push_back(SettingChange::remove(QStringLiteral("TemplateFiles"), QStringLiteral("Count")));
+        for (const QString& key : fileKeys) {
+            changes.push_back(SettingChange::remove(QStringLiteral("TemplateFiles"), key));
+            changes.push_back(SettingChange::remove(QStringLiteral("SmallIndex"), key));
+        }
+        changes.push_back(SettingChange::write(QStringLiteral("TemplateFiles"), QStringLiteral("Count"),
+                                               QString::number(count.value - 1)));
+        for (int i = 1; i < count.value; ++i) {
+            changes.push_back(SettingChange::write(QStringLiteral("TemplateFiles"), fileKeys[i - 1], entries[i]));
+            changes.push_back(SettingChange::write(QStringLiteral("SmallIndex"), fileKeys[i - 1], paired[i]));
+        }
+        ASSERT_TRUE(settings.writeSettings(changes).ok());
+        const QByteArray keyByKey = readConfig();
+
+        writeConfig(config);
+        ASSERT_TRUE(removeListEntry(settings, keys::kTemplateFiles, 1, keys::kSmallIndex).ok());
+        EXPECT_EQ(readConfig(), keyByKey) << config.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace pj::test

@@ -1,13 +1,22 @@
 #include "shell/app/KeyRouting.h"
 
+#include <QKeyEvent>
+
 namespace pj {
 
 namespace {
 
-int mainDigit(int key, Qt::KeyboardModifiers mods)
+int mainDigit(int key, Qt::KeyboardModifiers mods, quint32 scanCode)
 {
     if (mods.testFlag(Qt::KeypadModifier))
         return 0;
+    if (scanCode != 0) {
+        for (int i = 0; i < 3; ++i) {
+            if (scanCode == kDigitRowScanCodes[i])
+                return i + 1;
+        }
+        return 0;
+    }
     if (key >= Qt::Key_1 && key <= Qt::Key_3)
         return key - Qt::Key_0;
     return 0;
@@ -15,11 +24,22 @@ int mainDigit(int key, Qt::KeyboardModifiers mods)
 
 }  // namespace
 
-std::vector<KeyAction> RouteKey(int key, Qt::KeyboardModifiers mods, const KeyContext& c)
+quint32 DigitRowScanCode(quint32 nativeScanCode, QStringView platformName)
+{
+    const bool xKeycodes = platformName == u"xcb" || platformName.startsWith(u"wayland");
+    return xKeycodes ? nativeScanCode : 0;
+}
+
+std::vector<KeyAction> RouteKeyEvent(const QKeyEvent& event, const KeyContext& context, QStringView platformName)
+{
+    return RouteKey(event.key(), event.modifiers(), context, DigitRowScanCode(event.nativeScanCode(), platformName));
+}
+
+std::vector<KeyAction> RouteKey(int key, Qt::KeyboardModifiers mods, const KeyContext& c, quint32 scanCode)
 {
     using K = KeyAction::Kind;
     std::vector<KeyAction> actions;
-    const int digit = mainDigit(key, mods);
+    const int digit = mainDigit(key, mods, scanCode);
     const bool ctrl = mods.testFlag(Qt::ControlModifier);
 
     if (key == Qt::Key_F12)

@@ -6,9 +6,13 @@
 #include "composition/Placement.h"
 #include "shell/pages/PageIndex.h"
 
+#include <QtGlobal>
 #include <Qt>
+#include <QStringView>
 
 #include <vector>
+
+class QKeyEvent;
 
 namespace pj {
 
@@ -39,8 +43,23 @@ struct KeyAction {
     bool operator==(const KeyAction&) const = default;
 };
 
-// `key` is a Qt::Key; digits only count from the main keyboard (a keypad
-// digit arrives with Qt::KeypadModifier).
-std::vector<KeyAction> RouteKey(int key, Qt::KeyboardModifiers modifiers, const KeyContext& context);
+// `key` is a Qt::Key. The digit rules mean the keys 1, 2, 3 of the main
+// keyboard's digit row whatever the layout and Shift make them type (Shift+1
+// is "!", and on an AZERTY keyboard the unshifted keys type &, é, "): with
+// an X keycode (`scanCode`, see DigitRowScanCode) they are matched by that,
+// without one (0) by the digit characters. Keypad digits never count.
+std::vector<KeyAction> RouteKey(int key, Qt::KeyboardModifiers modifiers, const KeyContext& context,
+                                quint32 scanCode = 0);
+
+// X keycodes (evdev code + 8) of the digit row's 1, 2 and 3.
+inline constexpr quint32 kDigitRowScanCodes[3] = {10, 11, 12};
+
+// The event's native scan code where it is an X keycode (the platforms "xcb"
+// and "wayland" report those), else 0 so that the keys are matched by their
+// characters.
+quint32 DigitRowScanCode(quint32 nativeScanCode, QStringView platformName);
+
+// RouteKey for a key event as the platform `platformName` delivers it.
+std::vector<KeyAction> RouteKeyEvent(const QKeyEvent& event, const KeyContext& context, QStringView platformName);
 
 }  // namespace pj

@@ -1,6 +1,7 @@
 #include "shell/app/TForm1.h"
 
 #include "composition/Placement.h"
+#include "library/TemplateLibrary.h"
 #include "resources/SkinResources.h"
 #include "shell/app/DragStrip.h"
 #include "shell/app/LanguageApplier.h"
@@ -264,13 +265,10 @@ bool TForm1::create()
     navigation_->open(PageIndex::Main);
 
     // Template folders, the photo folder item and the first-run flag.
-    const SettingsResult<int> count = settings_.ReadSettingNumber(keys::kTemplate, keys::kCount);
-    if (reportFailure(count.status))
+    const SettingsResult<QStringList> folders = ReadTemplateFolders(settings_);
+    if (reportFailure(folders.status))
         return false;
-    QStringList folders;
-    for (int k = 1; k <= count.value; ++k)
-        folders << settings_.ReadSetting(keys::kTemplate, keys::templateFolderKey(k));
-    templePage_->setFolders(folders);
+    templePage_->setFolders(folders.value);
     photoPage_->setPhotoFolderItem(settings_.ReadSetting(keys::kPhoto, keys::templateFolderKey(1)));
     const SettingsResult<int> isFirst = settings_.ReadSettingNumber(keys::kOptions, keys::kIsFirst);
     if (reportFailure(isFirst.status))
@@ -369,14 +367,14 @@ KeyContext TForm1::keyContext() const
     return c;
 }
 
-void TForm1::handleKey(int key, Qt::KeyboardModifiers modifiers)
+void TForm1::handleKey(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode)
 {
     static const char* const kPhotoSelectors[] = {"MyImage83", "MyImage82", "MyImage81"};
     static const char* const kEditSelectors[] = {"MyImage80", "MyImage79", "MyImage78"};
     static const char* const kTextSelectors[] = {"MyImage75", "MyImage76", "MyImage77"};
     static const char* const kMaskSelectors[] = {"MyImage72", "MyImage73", "MyImage74"};
     const KeyContext context = keyContext();
-    for (const KeyAction& a : RouteKey(key, modifiers, context)) {
+    for (const KeyAction& a : RouteKey(key, modifiers, context, scanCode)) {
         switch (a.kind) {
         case KeyAction::Kind::ShowCode: {
             QMessageBox box(QMessageBox::NoIcon, windowTitle(), QStringLiteral("886002"), QMessageBox::Ok, this);
@@ -434,7 +432,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         // once before any widget sees it: act there, then let it go on.
         if (windowHandle() && watched == windowHandle()) {
             auto* key = static_cast<QKeyEvent*>(event);
-            handleKey(key->key(), key->modifiers());
+            handleKey(key->key(), key->modifiers(),
+                      DigitRowScanCode(key->nativeScanCode(), QGuiApplication::platformName()));
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -47,7 +47,8 @@ public:
     bool create();
 
     // Carries out what the keyboard table says for one key press.
-    void handleKey(int key, Qt::KeyboardModifiers modifiers);
+    // `scanCode` as DigitRowScanCode gives it (0: match digits by character).
+    void handleKey(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode = 0);
     KeyContext keyContext() const;
 
     CompositionState& state() { return state_; }

@@ -128,6 +128,8 @@ void TemplePage::setFolders(const QStringList& folders)
     const QSignalBlocker block(comboBox1_);
     comboBox1_->clear();
     comboBox1_->addItems(folders);
+    // As many rows drop down as there are folders (Template/Count), not Qt's 10.
+    comboBox1_->setMaxVisibleItems(int(folders.size()));
     comboBox1_->setCurrentIndex(folders.isEmpty() ? -1 : 0);
 }
 

@@ -24,6 +24,7 @@ public:
     TemplePage(ShellContext& context, QWidget* parent = nullptr);
 
     // The template folder names from the settings, in order; item 0 selected.
+    // The drop-down shows as many rows as there are names.
     void setFolders(const QStringList& folders);
     // Lists the selected folder and shows its first four entries.
     void RefreshTemplateBrowser();

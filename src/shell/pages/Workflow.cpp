@@ -63,6 +63,7 @@ void Workflow::stepTemplate()
     if (QWidget* label = context_.controls.widget(QStringLiteral("Label8")))
         label->hide();
     context_.state.CanvasMode = 1;
+    templateBackup_ = TakeTemplateStepBackup(context_.state);
     copyCanvasTo(context_.canvases.CanvasBeforeTemplateStep);
     context_.navigation.open(PageIndex::Temple);
     temple_.RefreshTemplateBrowser();
@@ -76,6 +77,7 @@ void Workflow::templateOk()
         warn(TextSlot::EmptyHoleMessage);
         return;
     }
+    templateBackup_.reset();
     main_.unlockPhotoStep();
     context_.navigation.open(PageIndex::Main);
     copyCanvasTo(context_.canvases.CanvasBeforePhotoStep);
@@ -83,6 +85,12 @@ void Workflow::templateOk()
 
 void Workflow::templateCancel()
 {
+    // Besides the canvas, the template the browser loaded goes too: the
+    // steps already unlocked work on the template of before.
+    if (templateBackup_) {
+        RestoreTemplateStepBackup(context_.state, *templateBackup_);
+        templateBackup_.reset();
+    }
     putBackCanvas(context_.canvases.CanvasBeforeTemplateStep);
     context_.navigation.open(PageIndex::Main);
 }

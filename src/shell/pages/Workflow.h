@@ -3,8 +3,11 @@
 // shows, hides, resets and keeps, and the warnings that stop a step.
 
 #include "imaging/Imaging.h"
+#include "shell/pages/TemplateStepBackup.h"
 
 #include <QObject>
+
+#include <optional>
 
 namespace pj {
 
@@ -37,6 +40,8 @@ private:
     MainPage& main_;
     TemplePage& temple_;
     PhotoPage& photo_;
+    // The template as it was when step 1 opened, for the template Cancel.
+    std::optional<TemplateStepBackup> templateBackup_;
 };
 
 }  // namespace pj

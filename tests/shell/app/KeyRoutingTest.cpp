@@ -169,3 +169,77 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace pj
+
+#include <QKeyEvent>
+
+namespace pj {
+namespace {
+
+// One key press as a platform delivers it: Qt's key, the modifiers, the
+// typed text and the native scan code (an X keycode under xcb and Wayland;
+// 0 where the platform has none, as offscreen).
+struct PressCase {
+    const char* name;
+    const char* platform;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    const char* text;
+    quint32 scanCode;
+    KeyContext context;
+    Actions expected;
+};
+
+class KeyEvents : public ::testing::TestWithParam<PressCase> {};
+
+TEST_P(KeyEvents, MatchTheDigitRowWhateverTheLayout)
+{
+    const PressCase& c = GetParam();
+    const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, c.scanCode, 0, 0, QString::fromUtf8(c.text));
+    EXPECT_EQ(RouteKeyEvent(event, c.context, QString::fromLatin1(c.platform)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, KeyEvents,
+    ::testing::Values(
+        // US layout under X11: the digit row's keycodes are 10, 11, 12.
+        PressCase{"UsDigit1", "xcb", Qt::Key_1, kNone, "1", 10, on(PageIndex::Photo), {{K::ClickHoleSelector, 1}}},
+        PressCase{"UsShift1", "xcb", Qt::Key_Exclam, kShift, "!", 10, on(PageIndex::Photo),
+                  {{K::ClickHoleSelector, 1}}},
+        PressCase{"UsShift3", "xcb", Qt::Key_NumberSign, kShift, "#", 12, on(PageIndex::Photo),
+                  {{K::ClickHoleSelector, 3}}},
+        PressCase{"UsDigit4", "xcb", Qt::Key_4, kNone, "4", 13, on(PageIndex::Photo), {}},
+        // AZERTY: the same keys type &, é, " unshifted and the digits with Shift.
+        PressCase{"AzertyAmpersand", "xcb", Qt::Key_Ampersand, kNone, "&", 10, on(PageIndex::Photo),
+                  {{K::ClickHoleSelector, 1}}},
+        PressCase{"AzertyEacute", "xcb", Qt::Key_Eacute, kNone, "\u00e9", 11, on(PageIndex::Edit),
+                  {{K::ClickHoleSelector, 2}, kEditNothing}},
+        PressCase{"AzertyQuote", "xcb", Qt::Key_QuoteDbl, kNone, "\"", 12, on(PageIndex::Photo),
+                  {{K::ClickHoleSelector, 3}}},
+        PressCase{"AzertyShift1", "xcb", Qt::Key_1, kShift, "1", 10, on(PageIndex::Photo),
+                  {{K::ClickHoleSelector, 1}}},
+        PressCase{"AzertyApostropheIsKey4", "xcb", Qt::Key_Apostrophe, kNone, "'", 13, on(PageIndex::Photo), {}},
+        PressCase{"AzertyCtrlAmpersandOnText", "xcb", Qt::Key_Ampersand, kCtrl, "", 10, on(PageIndex::Text),
+                  {{K::ClickCaptionSelector, 1}}},
+        PressCase{"AzertyAmpersandTypedOnText", "xcb", Qt::Key_Ampersand, kNone, "&", 10, on(PageIndex::Text), {}},
+        PressCase{"AzertyEacuteOnMask", "wayland", Qt::Key_Eacute, kNone, "\u00e9", 11, maskWithBrush(10),
+                  {{K::ClickMaskSelector, 2}}},
+        // A '1' typed elsewhere than the digit row: the keypad, with or without Num Lock.
+        PressCase{"KeypadOne", "xcb", Qt::Key_1, kKeypad, "1", 87, on(PageIndex::Photo), {}},
+        PressCase{"KeypadEnd", "xcb", Qt::Key_End, kKeypad, "", 87, on(PageIndex::Photo), {}},
+        // The point-size keys by the character they type: on AZERTY the full
+        // stop comes with Shift, the comma without.
+        PressCase{"AzertyComma", "xcb", Qt::Key_Comma, kNone, ",", 58, maskWithBrush(10), {{K::ClickPointSize, 5}}},
+        PressCase{"AzertyFullStop", "xcb", Qt::Key_Period, kShift, ".", 59, maskWithBrush(10),
+                  {{K::ClickPointSize, 15}}},
+        // Without native scan codes the digit characters decide.
+        PressCase{"OffscreenDigit2", "offscreen", Qt::Key_2, kNone, "2", 0, on(PageIndex::Photo),
+                  {{K::ClickHoleSelector, 2}}},
+        PressCase{"OffscreenAmpersand", "offscreen", Qt::Key_Ampersand, kNone, "&", 0, on(PageIndex::Photo), {}},
+        // A platform whose scan codes are not X keycodes (Windows: 2 is the
+        // "1" key) falls back to the characters too.
+        PressCase{"OtherPlatformScanCode", "windows", Qt::Key_1, kNone, "1", 2, on(PageIndex::Photo),
+                  {{K::ClickHoleSelector, 1}}}),
+    [](const ::testing::TestParamInfo<PressCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace pj

@@ -11,6 +11,7 @@
 #include "shell/pages/Navigation.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -204,6 +205,35 @@ TEST_F(MainWindowTest, DamagedFolderCountStopsTheCreationHandler)
     EXPECT_EQ(button("MyImage6")->Text(), QStringLiteral("Cancel"));
     EXPECT_TRUE(window->demoLabel().isHidden());
     EXPECT_FALSE(window->demoLabelTimer().isActive());
+}
+
+// Found by fuzzing: Count=2147483647 made start-up read that many keys.
+TEST_F(MainWindowTest, HugeFolderCountIsRefusedAtOnce)
+{
+    set("Template", "Count", QStringLiteral("2147483647"));
+    set("Template", "Template1", QStringLiteral("Party"));
+    MessageBoxCatcher boxes;
+    start();
+    EXPECT_FALSE(created);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("The list in section [Template] of ")))
+        << boxes.texts[0].toStdString();
+}
+
+TEST_F(MainWindowTest, FolderCountSetsTheSelectorsRows)
+{
+    set("Template", "Count", QStringLiteral("3"));
+    set("Template", "Template1", QStringLiteral("Party"));
+    set("Template", "Template3", QStringLiteral("Cats"));
+    settings.DeleteSetting(u"Template", u"Template2");
+    start();
+    ASSERT_TRUE(created);
+    auto* selector = qobject_cast<QComboBox*>(window->controls().widget(QStringLiteral("ComboBox1")));
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->count(), 3);
+    EXPECT_EQ(selector->itemText(1), QStringLiteral("0"));
+    EXPECT_EQ(selector->itemText(2), QStringLiteral("Cats"));
+    EXPECT_EQ(selector->maxVisibleItems(), 3);
 }
 
 TEST_F(MainWindowTest, DamagedFlagStopsTheCreationHandlerWithItsText)

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -896,4 +897,86 @@ TEST_F(PhotoStep, OpenTakesAnyFileWithoutHarm)
 }
 
 }  // namespace
+// A thumbnail clicked after the photo step, then Cancel: the composition
+// must go on with the first template, its holes and its photos.
+TEST_F(PhotoStep, TemplateCancelPutsThePreviousTemplateBack)
+{
+    click("Image5");
+    ASSERT_TRUE(HasPhoto(state, 1));
+    clickButton("MyImage14");
+    ASSERT_EQ(navigation->current(), PageIndex::Main);
+    const HoleBox firstBounds = state.HoleBounds[1];
+    const float firstFit = state.Placement[1].FitWidth;
+    const QImage firstMask = state.HoleMask[1].image().copy();
+    ASSERT_TRUE(ComputeHoleBounds(state.HoleMask[1]).found);
+
+    clickButton("MyImage64");
+    const QImage canvasBefore = canvas->picture().image().copy();
+    click("Image2");  // the template without masks: white ones replace the holes
+    ASSERT_EQ(state.CurrentMaskBase, noHole);
+    ASSERT_FALSE(ComputeHoleBounds(state.HoleMask[1]).found);
+    clickButton("MyImage6");
+    ASSERT_EQ(navigation->current(), PageIndex::Main);
+    EXPECT_EQ(canvas->picture().image(), canvasBefore);
+    EXPECT_EQ(state.CurrentMaskBase, withHole);
+    EXPECT_EQ(state.TemplatePicture.size(), kTemplateSize);
+    EXPECT_EQ(state.HoleMask[1].image(), firstMask);
+
+    clickButton("MyImage65");
+    ASSERT_EQ(navigation->current(), PageIndex::Photo);
+    EXPECT_TRUE(ComputeHoleBounds(state.HoleMask[1]).found);
+    EXPECT_EQ(state.HoleBounds[1].Left, firstBounds.Left);
+    EXPECT_EQ(state.HoleBounds[1].Top, firstBounds.Top);
+    EXPECT_EQ(state.HoleBounds[1].Right, firstBounds.Right);
+    EXPECT_EQ(state.HoleBounds[1].Bottom, firstBounds.Bottom);
+    EXPECT_TRUE(HasPhoto(state, 1));
+    EXPECT_EQ(state.Placement[1].FitWidth, firstFit);
+    // The photo still lies in its hole: the view mask built from the hole is
+    // not empty where the hole is.
+    EXPECT_FALSE(state.HoleViewMask[1].isNull());
+}
+
+TEST_F(BrowserPages, TemplateCancelWithoutAClickKeepsTheTemplate)
+{
+    clickButton("MyImage64");
+    click("Image1");
+    clickButton("MyImage5");
+    const QImage mask = state.HoleMask[1].image().copy();
+    clickButton("MyImage64");
+    clickButton("MyImage6");
+    EXPECT_EQ(state.CurrentMaskBase, withHole);
+    EXPECT_EQ(state.HoleMask[1].image(), mask);
+}
+
+// OK reads the masks from the container in memory: in a folder that cannot
+// be written nothing is created (root may write anyway, so what counts is
+// that no file appears).
+TEST_F(BrowserPages, TemplateOkCreatesNoFileBesideTheTemplate)
+{
+    const QString folder = path("/PhotoTemplates/MyTemplate");
+    clickButton("MyImage64");
+    click("Image1");
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QDateTime modified = QFileInfo(folder).lastModified();
+
+    clickButton("MyImage5");
+
+    const QDateTime after = QFileInfo(folder).lastModified();
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(navigation->current(), PageIndex::Main) << "OK did not find hole 1";
+    EXPECT_TRUE(ComputeHoleBounds(state.HoleMask[1]).found);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(after, modified) << "a file was created and removed again";
+}
+
+TEST_F(BrowserPages, TheFolderListDropsDownOneRowPerFolder)
+{
+    EXPECT_EQ(temple->folderSelector().maxVisibleItems(), 2);
+    temple->setFolders({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                        QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G"), QStringLiteral("H"),
+                        QStringLiteral("I"), QStringLiteral("J"), QStringLiteral("K"), QStringLiteral("L")});
+    EXPECT_EQ(temple->folderSelector().maxVisibleItems(), 12);
+}
+
 }  // namespace pj

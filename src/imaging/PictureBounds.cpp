@@ -1,0 +1,109 @@
+#include "imaging/PictureBounds.h"
+
+#include <QIODevice>
+#include <QtEndian>
+
+#include <optional>
+
+namespace pj::imaging {
+
+namespace {
+
+// Reads `length` bytes at `offset` and puts the device back where it was.
+QByteArray peek(QIODevice& device, qint64 offset, qint64 length)
+{
+    if (device.isSequential())
+        return {};
+    const qint64 was = device.pos();
+    QByteArray bytes;
+    if (device.seek(offset))
+        bytes = device.read(length);
+    device.seek(was);
+    return bytes;
+}
+
+// BMP: uncompressed rows are stored in full, padded to 4 bytes. RLE runs
+// cover at most 255 pixels of a row in 2 bytes, and a skip at most 255 x 255
+// pixels in 4; that is the bound for compressed files.
+qint64 bmpBytes(QIODevice& device, qint64 pixels, QSize size)
+{
+    const QByteArray header = peek(device, 0, 34);
+    if (header.size() < 26)
+        return 0;
+    const auto* h = reinterpret_cast<const uchar*>(header.constData());
+    const quint32 infoSize = qFromLittleEndian<quint32>(h + 14);
+    int bitsPerPixel = 0;
+    quint32 compression = 0;
+    if (infoSize == 12) {
+        bitsPerPixel = qFromLittleEndian<quint16>(h + 24);
+    } else if (header.size() >= 34) {
+        bitsPerPixel = qFromLittleEndian<quint16>(h + 28);
+        compression = qFromLittleEndian<quint32>(h + 30);
+    } else {
+        return 0;
+    }
+    constexpr quint32 kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
+    if (compression == kRle8 || compression == kRle4)
+        return pixels / (255 * 255) * 4;
+    if ((compression != kRgb && compression != kBitFields && compression != kAlphaBitFields) || bitsPerPixel <= 0)
+        return 0;
+    const qint64 rowBytes = (qint64(size.width()) * bitsPerPixel + 31) / 32 * 4;
+    return rowBytes * size.height();
+}
+
+// JPEG with Huffman coding spends at least one bit on every 8 x 8 block of
+// the first component. Arithmetic coding can go far below that, so those
+// files get a much looser bound.
+qint64 jpegBytes(QIODevice& device, qint64 pixels)
+{
+    qint64 at = 2;  // after SOI
+    for (int segments = 0; segments < 1000; ++segments) {
+        const QByteArray marker = peek(device, at, 4);
+        if (marker.size() < 4 || uchar(marker[0]) != 0xFF)
+            return 0;
+        const uchar code = uchar(marker[1]);
+        if (code == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        const bool frame = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+        if (frame) {
+            const bool arithmetic = code >= 0xC9;
+            return arithmetic ? pixels / 65536 : pixels / 512;
+        }
+        if (code == 0xD9 || code == 0xDA)  // end of picture, or data before any frame
+            return 0;
+        const int length = qFromBigEndian<quint16>(reinterpret_cast<const uchar*>(marker.constData()) + 2);
+        if (length < 2)
+            return 0;
+        at += 2 + length;
+    }
+    return 0;
+}
+
+}  // namespace
+
+qint64 MinimumEncodedBytes(const QByteArray& format, QIODevice& device, QSize size)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        return 0;
+    const qint64 pixels = qint64(size.width()) * size.height();
+    const QByteArray f = format.toLower();
+    if (f == "bmp")
+        return bmpBytes(device, pixels, size);
+    if (f == "jpeg" || f == "jpg")
+        return jpegBytes(device, pixels);
+    if (f == "png") {
+        // Every row carries a filter byte and at least one bit per pixel;
+        // deflate packs at most 1032 bytes into one.
+        const qint64 raw = qint64(size.height()) * (1 + (qint64(size.width()) + 7) / 8);
+        return raw / 1032;
+    }
+    if (f == "gif")
+        return pixels / 4096;  // one 12-bit code yields a few thousand pixels at most
+    if (f == "wbmp")
+        return qint64(size.height()) * ((qint64(size.width()) + 7) / 8);  // uncompressed, 1 bit per pixel
+    return 0;
+}
+
+}  // namespace pj::imaging

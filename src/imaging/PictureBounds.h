@@ -1,0 +1,23 @@
+#pragma once
+// How many bytes a picture file must at least hold for the pixels its header
+// claims. A header is a few bytes and can claim anything; a decoder that
+// believes it allocates the whole picture before it finds the data missing
+// (and some decoders then return the half-empty picture as a success). The
+// bounds are per format and generous: a real file of that size is always
+// far larger.
+
+#include <QByteArray>
+#include <QSize>
+
+class QIODevice;
+
+namespace pj::imaging {
+
+// The smallest encoded size, in bytes, of a `size` picture of `format` (as
+// QImageReader names formats: "jpeg", "bmp", "png", "gif", "wbmp"). Reads the
+// header from the device where the bound depends on it (BMP compression,
+// JPEG entropy coding) and leaves the device where it was. 0 when the format
+// gives no useful bound.
+qint64 MinimumEncodedBytes(const QByteArray& format, QIODevice& device, QSize size);
+
+}  // namespace pj::imaging

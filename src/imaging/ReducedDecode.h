@@ -1,0 +1,23 @@
+#pragma once
+// Pictures decoded straight to a reduced size, row by row: each row is
+// averaged into the reduced picture as it arrives (RowReducer), so a
+// thumbnail of a large PNG or BMP never holds the full picture in memory.
+// Qt's readers of these formats decode in full and scale afterwards; only
+// its JPEG reader reduces while decoding.
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace pj::imaging {
+
+// The PNG file reduced to exactly `size`; Format_ARGB32. Null when it is not
+// a PNG this reader streams (an interlaced one needs every row of every pass
+// at once) or does not decode; the caller then decodes it the usual way.
+QImage DecodePngReduced(const QString& path, QSize size);
+
+// The same for a BMP with uncompressed rows of 1, 4, 8, 24 or 32 bits;
+// null for any other kind.
+QImage DecodeBmpReduced(const QString& path, QSize size);
+
+}  // namespace pj::imaging

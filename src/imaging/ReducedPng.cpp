@@ -1,0 +1,93 @@
+#include "imaging/ReducedDecode.h"
+
+#include "imaging/RowReducer.h"
+
+#include <QFile>
+
+#include <png.h>
+
+#include <csetjmp>
+#include <vector>
+
+namespace pj::imaging {
+
+namespace {
+
+void readFromFile(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* file = static_cast<QFile*>(png_get_io_ptr(png));
+    if (file->read(reinterpret_cast<char*>(data), qint64(length)) != qint64(length))
+        png_error(png, "file ends early");
+}
+
+void quietWarning(png_structp, png_const_charp) {}
+
+// Holds everything the decode allocates, so that a longjmp out of libpng
+// leaves nothing behind: the caller's frame keeps only this and the file.
+struct Reduction {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::vector<png_byte> row;
+    RowReducer reducer;
+
+    ~Reduction()
+    {
+        if (png)
+            png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
+};
+
+// The decode itself, kept free of C++ objects with destructors: libpng
+// reports errors by longjmp.
+bool reduce(Reduction& r, QFile& file, QSize size)
+{
+    if (setjmp(png_jmpbuf(r.png)))
+        return false;
+    png_set_read_fn(r.png, &file, readFromFile);
+    png_read_info(r.png, r.info);
+    const png_uint_32 width = png_get_image_width(r.png, r.info);
+    const png_uint_32 height = png_get_image_height(r.png, r.info);
+    if (png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE || width == 0 || height == 0)
+        return false;
+    // Every colour type becomes 8-bit B, G, R, A.
+    png_set_expand(r.png);
+    png_set_strip_16(r.png);
+    png_set_gray_to_rgb(r.png);
+    png_set_add_alpha(r.png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(r.png);
+    png_read_update_info(r.png, r.info);
+    if (png_get_rowbytes(r.png, r.info) != png_size_t(width) * 4)
+        return false;
+
+    if (!r.reducer.start(width, height, size))
+        return false;
+    r.row.resize(size_t(width) * 4);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        png_read_row(r.png, r.row.data(), nullptr);
+        r.reducer.addRow(y, r.row.data());
+    }
+    png_read_end(r.png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+QImage DecodePngReduced(const QString& path, QSize size)
+{
+    if (size.isEmpty())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    Reduction r;
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
+    if (!r.png)
+        return {};
+    r.info = png_create_info_struct(r.png);
+    if (!r.info || !reduce(r, file, size))
+        return {};
+
+    return r.reducer.result();
+}
+
+}  // namespace pj::imaging
