@@ -9,6 +9,8 @@
 namespace pj {
 
 class MainPage;
+class MaskPage;
+class ZoomControls;
 class PhotoPage;
 class TemplePage;
 struct ShellContext;
@@ -27,6 +29,20 @@ public:
     void photoOk();
     void photoCancel();
 
+    // Mask editing: the template page's "Edit", the Mask page's OK and
+    // Cancel, and the mask/template switch in both directions.
+    void setMaskEditing(MaskPage* mask, ZoomControls* zoom);
+    void templateEdit();
+    void maskOk();
+    void maskCancel();
+    void switchToMask();
+    void returnToEdit();
+    // Hooks for the Edit page: its OK's two zoom steps out (before it keeps
+    // the composite), what leaving it resets, and its hole selectors.
+    void editOkZoomOut();
+    void editPageLeft();
+    void editPageHoleSelected(int hole);
+
 private:
     // The warning box that stops a step, then the window active again.
     void warn(TextSlot message);
@@ -37,6 +53,8 @@ private:
     MainPage& main_;
     TemplePage& temple_;
     PhotoPage& photo_;
+    MaskPage* mask_ = nullptr;
+    ZoomControls* zoom_ = nullptr;
 };
 
 }  // namespace pj
