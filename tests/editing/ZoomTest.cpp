@@ -2,6 +2,7 @@
 
 #include "composition/CompositeFixture.h"
 #include "composition/Placement.h"
+#include "editing/MaskTools.h"
 #include "editing/Zoom.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +111,8 @@ TEST_F(MaskZoomTest, ZoomRedrawsTheMaskViewOnTheCanvas)
 // Edit page: photos in holes 1 and 3, hole 2 drawn but empty.
 class EditZoomTest : public ::testing::Test {
 protected:
-    EditZoomTest() : f(100, 100, gradientImage(100, 100))
+    EditZoomTest() : f(100, 100, gradientImage(100, 100)) {}
+    void SetUp() override
     {
         f.paintHole(1, QRect(40, 20, 20, 30));
         f.paintHole(2, QRect(10, 70, 40, 10));

@@ -91,8 +91,9 @@ TEST_P(SaveRecordsTest, WritesOneRecordPerUsedHoleAndNoLooseFiles)
         const bool drawn = std::find(GetParam().holes.begin(), GetParam().holes.end(), hole) != GetParam().holes.end();
         const HoleBoundsResult bounds = ComputeHoleBounds(again.HoleMask[hole]);
         EXPECT_EQ(bounds.found, drawn) << "hole " << hole;
-        if (drawn)
+        if (drawn) {
             EXPECT_EQ(bounds.box.Left, 10 * hole);
+        }
     }
 }
 

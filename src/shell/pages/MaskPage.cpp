@@ -53,8 +53,9 @@ MaskPage::MaskPage(ShellContext& context, QWidget* parent) : PageBase(context, P
         const int tool = t.tool;
         connect(tools_[i], &TMyImage::clicked, this, [this, tool] { SelectMaskTool(tool); });
     }
-    // The blur brush has no button of its own on the page: the R key presses it.
-    tools_[4]->hide();
+    // The blur brush's button is never seen: it lies outside the page, and
+    // the R key presses it (a hidden button could not be pressed).
+    tools_[4]->move(-200, -200);
 
     for (size_t i = 0; i < sizes_.size(); ++i) {
         const QString picture = QString::fromLatin1(kSizePictures[i]);

@@ -35,6 +35,7 @@ protected:
     {
         window = std::make_unique<TForm1>(Settings(folder.path()), nullptr);
         ASSERT_TRUE(window->create());
+        window->show();
     }
 
     // A container with one hole in the box (50, 50) .. (149, 149).
