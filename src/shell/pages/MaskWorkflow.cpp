@@ -110,8 +110,7 @@ void Workflow::maskCancel()
 {
     CompositionState& s = context_.state;
     ReloadHoleMasks(s);
-    if (mask_)
-        mask_->SelectMaskHole(1);
+    context_.controls.click(QStringLiteral("MyImage72"));
     if (zoom_)
         zoom_->setZoomButtonsVisible(false);
     context_.navigation.open(PageIndex::Temple);
