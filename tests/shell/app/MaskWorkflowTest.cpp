@@ -4,6 +4,8 @@
 #include "ProgramFolderFixture.h"
 
 #include "composition/Geometry.h"
+#include "composition/Placement.h"
+#include "composition/Renderer.h"
 #include "library/MaskContainer.h"
 #include "library/MaskPreview.h"
 #include "library/TemplateFiles.h"
@@ -13,8 +15,11 @@
 #include "shell/pages/Navigation.h"
 #include "shell/pages/TemplePage.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QPainter>
+
+#include <cmath>
 
 namespace pj {
 namespace {
@@ -179,6 +184,61 @@ TEST_F(MaskWorkflowTest, OkReachedFromTheEditPageWritesNothingAndReturns)
     EXPECT_TRUE(window->controls().isShown(QStringLiteral("MyImage90")));
     EXPECT_TRUE(window->controls().button(QStringLiteral("MyImage43"))->isVisibleTo(
         window->navigation().page(PageIndex::Mask)));
+}
+
+// The photo drag through the canvas pointer: nothing on the Main page, whole
+// pixels on the Photo page.
+TEST_F(MaskWorkflowTest, CanvasPointerDragsThePhotoOnlyWhereThePageSaysSo)
+{
+    writeSavedHole();
+    start();
+    ASSERT_TRUE(click("MyImage64"));
+    static_cast<TemplePage*>(window->navigation().page(PageIndex::Temple))->clickSlot(1);
+    ASSERT_TRUE(click("MyImage5"));
+    ASSERT_TRUE(click("MyImage65"));
+    ASSERT_EQ(window->navigation().current(), PageIndex::Photo);
+    QImage photo(60, 40, QImage::Format_ARGB32);
+    photo.fill(Qt::red);
+    ASSERT_TRUE(FitBitmapIntoHole(window->state(), Bitmap(photo)));
+    CanvasView& canvas = window->canvas();
+    PhotoPlacement& p = window->state().Placement[1];
+    // Whole-pixel start, so that each step moves exactly by the pointer's.
+    p.DrawX = std::floor(p.DrawX);
+    p.DrawY = std::floor(p.DrawY);
+    p.AnchorX = float(p.DrawX);
+    p.AnchorY = float(p.DrawY);
+    const long double x0 = p.DrawX, y0 = p.DrawY;
+    RenderComposite(window->state());
+    // A row of the hole just below the photo, reached only after the move.
+    const QPoint middle = TemplateToCanvas(window->state(), QPointF(100, 100)).toPoint();
+    const QPoint below(middle.x(), int(y0) + p.WorkingPhoto.height() + 1);
+    ASSERT_LT(below.y(), TemplateToCanvas(window->state(), QPointF(100, 149)).y());
+    EXPECT_NE(canvas.picture().image().pixel(below), QColor(Qt::red).rgb());
+
+    emit canvas.pointerPressed(QPoint(100, 100), Qt::LeftButton, Qt::NoModifier);
+    emit canvas.pointerMoved(QPoint(110, 105), Qt::LeftButton, Qt::NoModifier);
+    emit canvas.pointerMoved(QPoint(117, 103), Qt::LeftButton, Qt::NoModifier);
+    emit canvas.pointerReleased(QPoint(117, 103), Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(double(p.DrawX - x0), 17.0);
+    EXPECT_EQ(double(p.DrawY - y0), 3.0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the closed hand ends with the release";
+    // The canvas shows the photo at its new place.
+    EXPECT_EQ(canvas.picture().image().pixel(middle), QColor(Qt::red).rgb());
+    EXPECT_EQ(canvas.picture().image().pixel(below), QColor(Qt::red).rgb());
+
+    // The right button grabs but does not drag.
+    emit canvas.pointerPressed(QPoint(50, 50), Qt::RightButton, Qt::NoModifier);
+    emit canvas.pointerMoved(QPoint(80, 80), Qt::RightButton, Qt::NoModifier);
+    emit canvas.pointerReleased(QPoint(80, 80), Qt::RightButton, Qt::NoModifier);
+    EXPECT_EQ(double(p.DrawX - x0), 17.0);
+
+    ASSERT_TRUE(click("MyImage14"));  // photo OK: the Main page
+    ASSERT_EQ(window->navigation().current(), PageIndex::Main);
+    const long double x1 = p.DrawX;
+    emit canvas.pointerPressed(QPoint(100, 100), Qt::LeftButton, Qt::NoModifier);
+    emit canvas.pointerMoved(QPoint(150, 150), Qt::LeftButton, Qt::NoModifier);
+    emit canvas.pointerReleased(QPoint(150, 150), Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(p.DrawX, x1);
 }
 
 }  // namespace
