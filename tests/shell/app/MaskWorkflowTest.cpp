@@ -186,6 +186,39 @@ TEST_F(MaskWorkflowTest, OkReachedFromTheEditPageWritesNothingAndReturns)
         window->navigation().page(PageIndex::Mask)));
 }
 
+TEST_F(MaskWorkflowTest, OpenedPictureBecomesATemplateThatKeepsItsHoles)
+{
+    const QString own = path(u"/Temp/own.png");
+    QImage image(300, 300, QImage::Format_RGB32);
+    image.fill(QColor(200, 180, 40));
+    ASSERT_TRUE(image.save(own));
+    start();
+    ASSERT_TRUE(click("MyImage64"));
+    auto* temple = static_cast<TemplePage*>(window->navigation().page(PageIndex::Temple));
+    temple->setFileChooser([own](QWidget*) { return own; });
+    ASSERT_TRUE(click("MyImage10"));  // Open: listed, shown first
+    temple->clickSlot(1);
+    ASSERT_EQ(window->state().TemplatePicture.size(), QSize(300, 300));
+    ASSERT_TRUE(click("MyImage7"));
+    drawLasso({{200, 100}, {300, 100}, {300, 200}, {200, 200}});
+    ASSERT_TRUE(click("MyImage42"));
+    ASSERT_EQ(window->navigation().current(), PageIndex::Main);
+    EXPECT_TRUE(QFileInfo::exists(path(u"/Mask/1.pjt")));
+    EXPECT_FALSE(QFileInfo::exists(path(u"/Temp/own.pjt")));
+    const HoleBox drawn = bounds(1).box;
+
+    window.reset();  // shut-down prunes unlisted containers; this one is listed
+    EXPECT_TRUE(QFileInfo::exists(path(u"/Mask/1.pjt")));
+    start();
+    ASSERT_TRUE(click("MyImage64"));
+    static_cast<TemplePage*>(window->navigation().page(PageIndex::Temple))->clickSlot(1);
+    ASSERT_TRUE(click("MyImage5"));
+    EXPECT_EQ(window->navigation().current(), PageIndex::Main);
+    ASSERT_TRUE(bounds(1).found);
+    EXPECT_EQ(bounds(1).box.Left, drawn.Left);
+    EXPECT_EQ(bounds(1).box.Top, drawn.Top);
+}
+
 // The photo drag through the canvas pointer: nothing on the Main page, whole
 // pixels on the Photo page.
 TEST_F(MaskWorkflowTest, CanvasPointerDragsThePhotoOnlyWhereThePageSaysSo)
