@@ -68,34 +68,6 @@ protected:
     CompositionState& state_;
 };
 
-// Lasso of MaskTool 1 (add) or 2 (subtract).
-class LassoTool : public MaskToolHandler {
-public:
-    LassoTool(CompositionState& state, bool subtract) : MaskToolHandler(state), subtract_(subtract) {}
-    void press(QPoint position, bool left) override;
-    void move(QPoint position, bool leftHeld) override;
-    void release(QPoint position, bool leftHeld) override;
-
-private:
-    void drawStartMarker(QRgb fill);
-    void close();
-    bool subtract_;
-};
-
-// Brush (8), eraser (10) and blur brush (9): one dab per press and per move
-// with the left button held, an inverting outline between dabs.
-class DabTool : public MaskToolHandler {
-public:
-    DabTool(CompositionState& state, int tool) : MaskToolHandler(state), tool_(tool) {}
-    void press(QPoint position, bool left) override;
-    void move(QPoint position, bool leftHeld) override;
-    void release(QPoint position, bool leftHeld) override;
-
-private:
-    void dab(QPoint position);
-    int tool_;
-};
-
 // The handler for a MaskTool value; null for 0 or an unknown value.
 std::unique_ptr<MaskToolHandler> MakeMaskTool(CompositionState& state, int tool);
 

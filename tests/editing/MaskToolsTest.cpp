@@ -2,6 +2,8 @@
 // pixels coincide until a test zooms.
 
 #include "composition/CompositeFixture.h"
+#include "editing/DabTool.h"
+#include "editing/LassoTool.h"
 #include "editing/MaskTools.h"
 #include "editing/Zoom.h"
 
