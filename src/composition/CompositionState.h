@@ -135,6 +135,18 @@ struct CompositionState {
     float DragAnchorGrabX = 0, DragAnchorGrabY = 0;
     int RepeatAction = 0;
 
+    // Zoom on the current hole: the level, the last step taken, whether a
+    // step redraws, and the view origins each hole's fits were made at.
+    int ZoomFit = 1;      // 1 whole template, 2 loose fit, 3 tight fit
+    int ZoomState = 4;    // 1 in to loose, 2 in to tight, 3 out to loose, 4 out to whole
+    bool ZoomRedraw = true;
+    PerHole<float> LooseViewX{}, LooseViewY{};
+    PerHole<float> TightViewX{}, TightViewY{};
+    PerHole<float> FullViewX{}, FullViewY{};
+    // The Mask page was opened from the Edit page through the switch.
+    bool MaskEditFromEditPage = false;
+    int PointSizeButton = 3;
+
     // Stores one more lasso point; false (and nothing stored) when the point
     // arrays are full.
     bool AppendLassoPoint(int x, int y);

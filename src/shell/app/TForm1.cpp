@@ -14,15 +14,18 @@
 #include "shell/output/PrintController.h"
 #include "shell/language/Languages.h"
 #include "shell/language/TextTargets.h"
+#include "shell/pages/CanvasPointer.h"
 #include "shell/pages/CanvasView.h"
 #include "shell/pages/HolderPage.h"
 #include "shell/pages/MainPage.h"
+#include "shell/pages/MaskPage.h"
 #include "shell/pages/Messages.h"
 #include "shell/pages/Navigation.h"
 #include "shell/pages/PhotoPage.h"
 #include "shell/pages/TemplePage.h"
 #include "shell/pages/WebcamPanel.h"
 #include "shell/pages/Workflow.h"
+#include "shell/pages/ZoomControls.h"
 #include "settings/MaskPruning.h"
 #include "settings/SettingsKeys.h"
 
@@ -233,7 +236,8 @@ void TForm1::buildPages()
     navigation_->addPage(photoPage_);
     navigation_->addPage(new HolderPage(*context_, PageIndex::Edit));
     navigation_->addPage(new HolderPage(*context_, PageIndex::Text));
-    navigation_->addPage(new HolderPage(*context_, PageIndex::Mask));
+    auto* maskPage = new MaskPage(*context_);
+    navigation_->addPage(maskPage);
     workflow_ = std::make_unique<Workflow>(*context_, *mainPage_, *templePage_, *photoPage_);
     context_->workflow = workflow_.get();
     webcam_ = std::make_unique<WebcamPanel>(*context_, *webcamPanel_, timer1_,
@@ -241,6 +245,8 @@ void TForm1::buildPages()
     context_->webcam = webcam_.get();
     printing_ = std::make_unique<PrintController>(*context_);
     mailing_ = std::make_unique<MailController>(*context_, QString::fromLatin1(MainMenu::kHomePage));
+    new CanvasPointer(*context_, this);
+    workflow_->setMaskEditing(maskPage, new ZoomControls(*context_, this));
 }
 
 bool TForm1::reportFailure(const SettingsStatus& status)
@@ -364,6 +370,7 @@ KeyContext TForm1::keyContext() const
     c.templateDelVisible = controls_.isShown(QStringLiteral("MyImage8"));
     c.photoDelVisible = controls_.isShown(QStringLiteral("MyImage13"));
     c.brushSize = state_.BrushSize;
+    c.maskEditFromEditPage = state_.MaskEditFromEditPage;
     return c;
 }
 

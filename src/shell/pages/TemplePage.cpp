@@ -118,7 +118,7 @@ TemplePage::TemplePage(ShellContext& context, QWidget* parent)
     del_->hide();
     browser_->hideWithSlots(edit_);
     browser_->hideWithSlots(del_);
-    // Edit opens the Mask page, which comes with mask editing; until then its click has no handler.
+    // Edit opens the Mask page; the mask editing controls wire its click.
     connect(del_, &TMyImage::clicked, this, &TemplePage::deleteTemplate);
     connect(open_, &TMyImage::clicked, this, &TemplePage::openTemplate);
 }

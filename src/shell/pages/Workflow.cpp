@@ -62,6 +62,7 @@ void Workflow::stepTemplate()
 {
     if (QWidget* label = context_.controls.widget(QStringLiteral("Label8")))
         label->hide();
+    context_.state.ZoomFit = 1;
     context_.state.CanvasMode = 1;
     templateBackup_ = TakeTemplateStepBackup(context_.state);
     copyCanvasTo(context_.canvases.CanvasBeforeTemplateStep);
@@ -98,6 +99,7 @@ void Workflow::templateCancel()
 void Workflow::stepPhotos()
 {
     CompositionState& s = context_.state;
+    s.ZoomFit = 1;
     TakePlacementBackup(s);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     runPendingWork();

@@ -12,6 +12,8 @@
 namespace pj {
 
 class MainPage;
+class MaskPage;
+class ZoomControls;
 class PhotoPage;
 class TemplePage;
 struct ShellContext;
@@ -30,6 +32,20 @@ public:
     void photoOk();
     void photoCancel();
 
+    // Mask editing: the template page's "Edit", the Mask page's OK and
+    // Cancel, and the mask/template switch in both directions.
+    void setMaskEditing(MaskPage* mask, ZoomControls* zoom);
+    void templateEdit();
+    void maskOk();
+    void maskCancel();
+    void switchToMask();
+    void returnToEdit();
+    // Hooks for the Edit page: its OK's two zoom steps out (before it keeps
+    // the composite), what leaving it resets, and its hole selectors.
+    void editOkZoomOut();
+    void editPageLeft();
+    void editPageHoleSelected(int hole);
+
 private:
     // The warning box that stops a step, then the window active again.
     void warn(TextSlot message);
@@ -42,6 +58,8 @@ private:
     PhotoPage& photo_;
     // The template as it was when step 1 opened, for the template Cancel.
     std::optional<TemplateStepBackup> templateBackup_;
+    MaskPage* mask_ = nullptr;
+    ZoomControls* zoom_ = nullptr;
 };
 
 }  // namespace pj

@@ -1,0 +1,358 @@
+#include "editing/Zoom.h"
+
+#include "composition/Geometry.h"
+#include "composition/Placement.h"
+#include "composition/Renderer.h"
+#include "editing/MaskTools.h"
+
+#include <cmath>
+
+namespace pj {
+
+namespace {
+
+constexpr double kRadiansPerDegree = 6.28318530914 / 360;
+
+struct BoxInView {
+    float l, t, bw, bh;
+};
+
+BoxInView inView(const HoleBox& b, float s)
+{
+    return {float(b.Left) / s, float(b.Top) / s, float(b.Right - b.Left) / s, float(b.Bottom - b.Top) / s};
+}
+
+void applyFit(CompositionState& s, const ViewFit& f)
+{
+    s.ViewX = f.x;
+    s.ViewY = f.y;
+    s.ViewWidth = f.width;
+    s.ViewHeight = f.height;
+    s.ViewStepX = s.CanvasWidth() > 0 ? s.ViewWidth / float(s.CanvasWidth()) : 1.0f;
+    s.ViewStepY = s.CanvasHeight() > 0 ? s.ViewHeight / float(s.CanvasHeight()) : 1.0f;
+}
+
+void recomputeSteps(CompositionState& s)
+{
+    s.ViewStepX = s.CanvasWidth() > 0 ? s.ViewWidth / float(s.CanvasWidth()) : 1.0f;
+    s.ViewStepY = s.CanvasHeight() > 0 ? s.ViewHeight / float(s.CanvasHeight()) : 1.0f;
+}
+
+void setMagnify(CompositionState& s, int hole)
+{
+    if (s.ViewWidth > 0 && s.ViewHeight > 0) {
+        s.HoleMagnifyX[hole] = double(s.CanvasWidth()) / double(s.ViewWidth);
+        s.HoleMagnifyY[hole] = double(s.CanvasHeight()) / double(s.ViewHeight);
+    }
+}
+
+QPointF rotated(QPointF p, double phi)
+{
+    const double c = std::cos(phi), sn = std::sin(phi);
+    return QPointF(p.x() * c - p.y() * sn, p.x() * sn + p.y() * c);
+}
+
+enum class Remap { LooseIn, TightIn, LooseOut, WholeOut };
+
+void remapPlacements(CompositionState& s, Remap variant)
+{
+    const int cur = s.CurrentHole;
+    const long double zx = s.HoleMagnifyX[cur], zy = s.HoleMagnifyY[cur];
+    float ox = 0, oy = 0;
+    switch (variant) {
+    case Remap::LooseIn:
+    case Remap::LooseOut: ox = s.LooseViewX[cur]; oy = s.LooseViewY[cur]; break;
+    case Remap::TightIn: ox = s.TightViewX[cur]; oy = s.TightViewY[cur]; break;
+    case Remap::WholeOut: ox = s.FullViewX[cur]; oy = s.FullViewY[cur]; break;
+    }
+    const bool scaleVariant = variant == Remap::TightIn || variant == Remap::LooseOut;
+    const QRectF fit = ComputeFitRect(s);
+    const long double fx = fit.x(), fy = fit.y();
+    const float cx = float(int(s.CanvasWidth() / 2)), cy = float(int(s.CanvasHeight() / 2));
+
+    for (int i = kHoleCount - 1; i >= 0; --i) {
+        const int h = s.HoleOrder[size_t(i)];
+        PhotoPlacement& p = s.Placement[h];
+        // A hole without a photo has nothing to scale or move; it stays empty.
+        if (p.FitWidth <= 0 || p.FitHeight <= 0 || p.SourcePhoto.isNull())
+            continue;
+        const double a = p.RotationDegrees * kRadiansPerDegree;
+        const double w0 = p.WorkingPhoto.width(), h0 = p.WorkingPhoto.height();
+
+        QPointF anchor = rotated(QPointF(p.AnchorX, p.AnchorY), -a);
+        if (variant == Remap::WholeOut)
+            anchor = QPointF(double(zx * (anchor.x() - ox - fx)), double(zy * (anchor.y() - oy - fy)));
+        if (variant == Remap::WholeOut) {
+            s.HoleCenterX[h] = s.FitCenterX[h];
+            s.HoleCenterY[h] = s.FitCenterY[h];
+        } else {
+            s.HoleCenterX[h] = cx;
+            s.HoleCenterY[h] = cy;
+        }
+        p.PivotX = qint32(s.HoleCenterX[h] - anchor.x());
+        p.PivotY = qint32(s.HoleCenterY[h] - anchor.y());
+        p.LastAnchorX = float(anchor.x());
+        p.LastAnchorY = float(anchor.y());
+        RebuildWorkingPhoto(s, h);
+
+        anchor = rotated(anchor, a);
+        p.AnchorX = float(anchor.x());
+        p.AnchorY = float(anchor.y());
+        if (scaleVariant) {
+            const QPointF pivot = rotated(QPointF(p.ScalePivotX, p.ScalePivotY), a);
+            p.ScalePivotX = float(pivot.x());
+            p.ScalePivotY = float(pivot.y());
+        }
+        const long double dx = zx * (p.FitDrawX - ox - fx);
+        const long double dy = zy * (p.FitDrawY - oy - fy);
+        if (scaleVariant) {
+            const double w1 = p.WorkingPhoto.width(), h1 = p.WorkingPhoto.height();
+            if (w0 > 0 && h0 > 0) {
+                p.AnchorX = float(p.AnchorX + (1 - w1 / w0) * p.ScalePivotX);
+                p.AnchorY = float(p.AnchorY + (1 - h1 / h0) * p.ScalePivotY);
+            }
+        } else {
+            p.AnchorX = float(p.AnchorX + (dx - p.DrawX));
+            p.AnchorY = float(p.AnchorY + (dy - p.DrawY));
+        }
+        p.DrawX = dx;
+        p.DrawY = dy;
+    }
+}
+
+// The Edit page's redraw after a step: background and layers through the new view.
+void redrawEditPage(CompositionState& s)
+{
+    s.BackgroundLayer = BuildBackgroundLayer(s, true);
+    RebuildLayers(s);
+    RenderComposite(s);
+}
+
+// Runs the fit of one level for the current hole, or for every hole in
+// HoleOrder from the last to the first on the Edit page.
+template<typename Fit>
+void fitHoles(CompositionState& s, Fit&& fit)
+{
+    if (s.CanvasMode == 2) {
+        for (int i = kHoleCount - 1; i >= 0; --i) {
+            s.CurrentHole = s.HoleOrder[size_t(i)];
+            fit(s.CurrentHole);
+        }
+    } else {
+        fit(s.CurrentHole);
+    }
+}
+
+}  // namespace
+
+ViewFit TightFit(const HoleBox& box, float s, int canvasW, int canvasH)
+{
+    const float W = float(canvasW), H = float(canvasH);
+    const BoxInView b = inView(box, s);
+    const float mx = W * 0.01f, my = H * 0.01f;
+    ViewFit f;
+    if (b.bw < b.bh) {
+        f.width = b.bh * W / H;
+        f.x = (b.l - mx) - (f.width - b.bw) * 0.5f;
+        f.y = b.t - my;
+        f.width = f.width + 2 * mx;
+        f.height = b.bh + 2 * my;
+    } else {
+        f.height = b.bw * H / W;
+        f.x = b.l - mx;
+        f.y = (b.t - (f.height - b.bh) * 0.5f) - my;
+        f.width = b.bw + 2 * mx;
+        f.height = f.height + 2 * my;
+    }
+    return f;
+}
+
+ViewFit LooseFit(const HoleBox& box, float s, int canvasW, int canvasH)
+{
+    const float W = float(canvasW), H = float(canvasH);
+    const BoxInView b = inView(box, s);
+    ViewFit f;
+    if (b.bw < b.bh) {
+        f.width = b.bh * W / H;
+        const float my = (H - b.bh - b.t <= b.t) ? (H - b.bh - b.t) * 0.5f : b.t * 0.5f;
+        const float mx = my * W / H;
+        f.x = (b.l - mx) - (f.width - b.bw) * 0.5f;
+        f.y = b.t - my;
+        f.width = f.width + 2 * mx;
+        f.height = b.bh + 2 * my;
+    } else {
+        f.height = b.bw * H / W;
+        const float mx = (W - b.bw - b.l <= b.l) ? (W - b.bw - b.l) * 0.5f : b.l * 0.5f;
+        const float my = mx * H / W;
+        f.x = b.l - mx;
+        f.y = (b.t - (f.height - b.bh) * 0.5f) - my;
+        f.width = b.bw + 2 * mx;
+        f.height = f.height + 2 * my;
+    }
+    return f;
+}
+
+HoleBox ZoomHoleBox(const CompositionState& s, int hole)
+{
+    if (s.CanvasMode == 2)
+        return s.HoleBounds[hole];
+    return ComputeHoleBounds(s.HoleMask[hole]).box;
+}
+
+bool ZoomIn(CompositionState& s)
+{
+    const int W = s.CanvasWidth(), H = s.CanvasHeight();
+    const float scale = s.TemplateScale;
+    if (W <= 0 || H <= 0 || scale <= 0)
+        return false;
+    const int level = s.ZoomFit;
+    const bool edit = s.CanvasMode == 2;
+
+    fitHoles(s, [&](int hole) {
+        if (level == 1) {
+            s.Placement[hole].FitDrawX = s.Placement[hole].DrawX;
+            s.Placement[hole].FitDrawY = s.Placement[hole].DrawY;
+            applyFit(s, LooseFit(ZoomHoleBox(s, hole), scale, W, H));
+            if (edit) {
+                setMagnify(s, hole);
+                s.LooseViewX[hole] = s.ViewX;
+                s.LooseViewY[hole] = s.ViewY;
+            }
+        } else if (level == 2) {
+            applyFit(s, TightFit(ZoomHoleBox(s, hole), scale, W, H));
+            if (edit) {
+                setMagnify(s, hole);
+                s.TightViewX[hole] = s.ViewX;
+                s.TightViewY[hole] = s.ViewY;
+            }
+        } else {
+            recomputeSteps(s);
+        }
+    });
+    if (!edit && (level == 1 || level == 2))
+        s.ZoomState = level;
+    if (edit) {
+        for (int hole = 1; hole <= kHoleCount; ++hole)
+            BuildViewMask(s, hole);
+    }
+
+    bool changed = false;
+    if (level == 1 || level == 2) {
+        if (!edit && !s.MaskEditFromEditPage) {
+            RedrawMaskView(s);
+            changed = true;
+        }
+        if (edit) {
+            s.ZoomState = level;
+            remapPlacements(s, level == 1 ? Remap::LooseIn : Remap::TightIn);
+        }
+        s.ZoomFit = level + 1;
+    }
+    if (s.ZoomRedraw && edit) {
+        redrawEditPage(s);
+        changed = true;
+    }
+    return changed && s.ZoomRedraw;
+}
+
+bool ZoomOut(CompositionState& s)
+{
+    const int W = s.CanvasWidth(), H = s.CanvasHeight();
+    const float scale = s.TemplateScale;
+    if (W <= 0 || H <= 0 || scale <= 0)
+        return false;
+    const int level = s.ZoomFit;
+    const bool edit = s.CanvasMode == 2;
+
+    fitHoles(s, [&](int hole) {
+        if (level == 3) {
+            applyFit(s, LooseFit(ZoomHoleBox(s, hole), scale, W, H));
+            if (edit)
+                setMagnify(s, hole);
+        } else if (level == 2) {
+            ResetView(s);
+            if (edit) {
+                s.FullViewX[hole] = s.ViewX;
+                s.FullViewY[hole] = s.ViewY;
+                setMagnify(s, hole);
+            }
+        } else {
+            recomputeSteps(s);
+        }
+    });
+    if (!edit && (level == 3 || level == 2))
+        s.ZoomState = level == 3 ? 3 : 4;
+    if (edit) {
+        for (int hole = 1; hole <= kHoleCount; ++hole)
+            BuildViewMask(s, hole);
+    }
+
+    bool changed = false;
+    if (level == 3 || level == 2) {
+        if (!edit && !s.MaskEditFromEditPage) {
+            RedrawMaskView(s);
+            changed = true;
+        }
+        if (edit) {
+            s.ZoomState = level == 3 ? 3 : 4;
+            remapPlacements(s, level == 3 ? Remap::LooseOut : Remap::WholeOut);
+        }
+        s.ZoomFit = level - 1;
+    }
+    if (s.ZoomRedraw && edit) {
+        redrawEditPage(s);
+        changed = true;
+    }
+    return changed && s.ZoomRedraw;
+}
+
+bool ReapplyMaskView(CompositionState& s)
+{
+    switch (s.ZoomState) {
+    case 1: s.ZoomFit = 1; return ZoomIn(s);
+    case 2: s.ZoomFit = 2; return ZoomIn(s);
+    case 3: s.ZoomFit = 3; return ZoomOut(s);
+    case 4:
+    default: s.ZoomFit = 2; return ZoomOut(s);
+    }
+}
+
+void SelectEditPageHole(CompositionState& s, int hole)
+{
+    if (hole < 1 || hole > kHoleCount)
+        return;
+    s.ZoomRedraw = false;
+    switch (s.ZoomState) {
+    case 1:
+        ZoomIn(s); ZoomOut(s); ZoomOut(s);
+        SelectHole(s, hole);
+        s.ZoomRedraw = true;
+        ZoomIn(s);
+        break;
+    case 2:
+        ZoomOut(s); ZoomOut(s);
+        SelectHole(s, hole);
+        ZoomIn(s);
+        s.ZoomRedraw = true;
+        ZoomIn(s);
+        break;
+    case 3:
+        ZoomOut(s);
+        SelectHole(s, hole);
+        ZoomIn(s); ZoomIn(s);
+        s.ZoomRedraw = true;
+        ZoomOut(s);
+        break;
+    case 4:
+    default:
+        SelectHole(s, hole);
+        ZoomIn(s); ZoomIn(s);
+        ZoomOut(s);
+        s.ZoomRedraw = true;
+        ZoomOut(s);
+        break;
+    }
+    s.ZoomRedraw = true;
+}
+
+}  // namespace pj

@@ -1,0 +1,203 @@
+// The workflow steps of mask editing: opening the Mask page from the template
+// page or through the Edit page's switch, and its OK and Cancel.
+
+#include "shell/pages/Workflow.h"
+
+#include "composition/Geometry.h"
+#include "composition/Renderer.h"
+#include "editing/MaskTools.h"
+#include "editing/Zoom.h"
+#include "library/TemplateAuthoring.h"
+#include "shell/controls/TMyImage.h"
+#include "shell/language/TextTargets.h"
+#include "shell/pages/CanvasView.h"
+#include "shell/pages/ControlRegistry.h"
+#include "shell/pages/Cursors.h"
+#include "shell/pages/MainPage.h"
+#include "shell/pages/MaskPage.h"
+#include "shell/pages/Messages.h"
+#include "shell/pages/Navigation.h"
+#include "shell/pages/ShellContext.h"
+#include "shell/pages/TemplePage.h"
+#include "shell/pages/ThumbnailBrowser.h"
+#include "shell/pages/ZoomControls.h"
+
+#include <QApplication>
+
+namespace pj {
+
+namespace {
+
+void runPending()
+{
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void setShown(ControlRegistry& controls, const char* name, bool shown)
+{
+    if (QWidget* w = controls.widget(QString::fromLatin1(name)))
+        w->setVisible(shown);
+}
+
+}  // namespace
+
+void Workflow::setMaskEditing(MaskPage* mask, ZoomControls* zoom)
+{
+    mask_ = mask;
+    zoom_ = zoom;
+}
+
+void Workflow::templateEdit()
+{
+    CompositionState& s = context_.state;
+    if (!mask_ || s.TemplatePicture.isNull())
+        return;
+    s.ZoomFit = 1;
+    s.CanvasMode = 1;
+    s.MaskTool = ToolAddLasso;
+    ReloadHoleMasks(s);
+    ResetView(s);
+    ResetTemplateColorMatrix(s);
+    if (zoom_)
+        zoom_->setZoomButtonsVisible(true);
+    mask_->enterFromTemplate();
+    RedrawMaskView(s);
+    context_.canvas.refresh();
+    context_.navigation.open(PageIndex::Mask);
+    s.LassoEnabled = true;
+    context_.canvas.setCursor(skinCursor(QStringLiteral("Cur_plus")));
+    runPending();
+}
+
+void Workflow::maskOk()
+{
+    CompositionState& s = context_.state;
+    if (!ComputeHoleBounds(s.HoleMask[1]).found) {
+        warn(TextSlot::EmptyHoleMessage);
+        return;
+    }
+    if (s.MaskEditFromEditPage) {
+        if (zoom_ && zoom_->toMask() && zoom_->toMask()->isVisible())
+            switchToMask();
+        else
+            returnToEdit();
+        return;
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The masks are saved from the whole-template view.
+    s.ZoomFit = 2;
+    ZoomOut(s);
+    context_.canvas.refresh();
+    const TemplateSaveResult saved = SaveTemplateMasks(s, context_.settings, temple_.browser().markedPath());
+    QApplication::restoreOverrideCursor();
+    if (saved.status != TemplateSaveStatus::Saved) {
+        showError(context_.window, saved.message.isEmpty() ? QStringLiteral("The template could not be saved.")
+                                                           : saved.message);
+        ActivateWindowAfterDialog(context_.window);
+        return;
+    }
+    if (zoom_)
+        zoom_->setZoomButtonsVisible(false);
+    main_.unlockPhotoStep();
+    context_.navigation.open(PageIndex::Main);
+    copyCanvasTo(context_.canvases.CanvasBeforePhotoStep);
+    context_.canvas.unsetCursor();
+    runPending();
+}
+
+void Workflow::maskCancel()
+{
+    CompositionState& s = context_.state;
+    ReloadHoleMasks(s);
+    context_.controls.click(QStringLiteral("MyImage72"));
+    if (zoom_)
+        zoom_->setZoomButtonsVisible(false);
+    context_.navigation.open(PageIndex::Temple);
+    context_.canvas.unsetCursor();
+    runPending();
+}
+
+void Workflow::switchToMask()
+{
+    CompositionState& s = context_.state;
+    if (!mask_)
+        return;
+    setShown(context_.controls, "MyImage89", true);
+    setShown(context_.controls, "MyImage90", false);
+    setShown(context_.controls, "Panel4", false);
+    s.CanvasMode = 1;
+    s.MaskTool = ToolAddLasso;
+    RenderTemplateView(s);
+    RenderMaskOverlay(s);
+    if (zoom_)
+        zoom_->setZoomButtonsVisible(true);
+    mask_->enterFromEditPage();
+    context_.navigation.open(PageIndex::Mask);
+    s.MaskTool = ToolBrush;
+    context_.canvas.setCursor(skinCursor(QStringLiteral("Cur_brush")));
+    runPending();
+    s.MaskEditFromEditPage = true;
+    mask_->cancelButton()->hide();
+    if (zoom_)
+        zoom_->setZoomButtonsVisible(false);
+    setShown(context_.controls, "Panel12", true);
+    context_.canvas.refresh();
+}
+
+void Workflow::returnToEdit()
+{
+    CompositionState& s = context_.state;
+    setShown(context_.controls, "MyImage89", false);
+    setShown(context_.controls, "MyImage90", true);
+    if (!ComputeHoleBounds(s.HoleMask[1]).found) {
+        warn(TextSlot::EmptyHoleMessage);
+        return;
+    }
+    s.CanvasMode = 2;
+    BuildViewMask(s, s.CurrentHole);
+    s.UnderLayer = BuildBackgroundLayer(s, true);
+    s.BackgroundLayer = Bitmap(s.UnderLayer.image().copy());
+    RebuildLayers(s);
+    RenderComposite(s);
+
+    // Step 3 (adjust) as the Main page's step button runs it.
+    context_.canvas.setCursor(skinCursor(QStringLiteral("Cur_handopen")));
+    runPending();
+    context_.navigation.open(PageIndex::Edit);
+    RenderComposite(s);
+    context_.canvas.refresh();
+
+    if (zoom_)
+        zoom_->setZoomButtonsVisible(true);
+    if (mask_)
+        mask_->cancelButton()->show();
+}
+
+void Workflow::editOkZoomOut()
+{
+    CompositionState& s = context_.state;
+    ZoomOut(s);
+    s.ZoomRedraw = true;
+    ZoomOut(s);
+    context_.canvas.refresh();
+}
+
+void Workflow::editPageLeft()
+{
+    if (zoom_)
+        zoom_->setZoomButtonsVisible(false);
+    setShown(context_.controls, "Panel12", false);
+    context_.state.MaskEditFromEditPage = false;
+    context_.state.ZoomFit = 1;
+}
+
+void Workflow::editPageHoleSelected(int hole)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SelectEditPageHole(context_.state, hole);
+    QApplication::restoreOverrideCursor();
+    context_.canvas.refresh();
+}
+
+}  // namespace pj
