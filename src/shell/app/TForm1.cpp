@@ -11,6 +11,7 @@
 #include "shell/language/Languages.h"
 #include "shell/language/TextTargets.h"
 #include "shell/pages/CanvasView.h"
+#include "shell/pages/EditPage.h"
 #include "shell/pages/HolderPage.h"
 #include "shell/pages/MainPage.h"
 #include "shell/pages/Messages.h"
@@ -226,11 +227,13 @@ void TForm1::buildPages()
     navigation_->addPage(mainPage_);
     navigation_->addPage(templePage_);
     navigation_->addPage(photoPage_);
-    navigation_->addPage(new HolderPage(*context_, PageIndex::Edit));
+    auto* editPage = new EditPage(*context_);
+    navigation_->addPage(editPage);
     navigation_->addPage(new HolderPage(*context_, PageIndex::Text));
     navigation_->addPage(new HolderPage(*context_, PageIndex::Mask));
     workflow_ = std::make_unique<Workflow>(*context_, *mainPage_, *templePage_, *photoPage_);
     context_->workflow = workflow_.get();
+    workflow_->attachEditPage(*editPage);
 }
 
 bool TForm1::reportFailure(const SettingsStatus& status)

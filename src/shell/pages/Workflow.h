@@ -8,6 +8,7 @@
 
 namespace pj {
 
+class EditPage;
 class MainPage;
 class PhotoPage;
 class TemplePage;
@@ -27,16 +28,31 @@ public:
     void photoOk();
     void photoCancel();
 
+    // Step 3 needs the Edit page, which is built after the workflow's
+    // other pages.
+    void attachEditPage(EditPage& edit) { edit_ = &edit; }
+    void stepAdjust();
+    void editOk();
+    void editCancel();
+
 private:
     // The warning box that stops a step, then the window active again.
     void warn(TextSlot message);
     void copyCanvasTo(imaging::Bitmap& target);
     void putBackCanvas(imaging::Bitmap& saved);
+    void setControlShown(const char* name, bool shown);
+    // Edit OK's zoom-out to the whole view before the composite is kept;
+    // comes with the canvas zoom.
+    void zoomOutForEditOk() {}
+    // Stops the webcam's preview ticks when the Edit page is left; comes
+    // with the webcam.
+    void stopWebcamPreview() {}
 
     ShellContext& context_;
     MainPage& main_;
     TemplePage& temple_;
     PhotoPage& photo_;
+    EditPage* edit_ = nullptr;
 };
 
 }  // namespace pj
