@@ -56,9 +56,13 @@ struct ColorAdjustment {
     bool operator==(const ColorAdjustment&) const = default;
 };
 
-// What the centred Edit-page knobs give; every hole starts with it, and the
+// What the centred Edit-page knobs (left 76 on a 105-pixel travel from 23)
+// give, computed as the knobs compute it so that the two compare equal:
+// about 1.0095238, 0.0095238 and 0.9085714. Every hole starts with it; the
 // matrices stay identity until a knob is first released.
-inline constexpr ColorAdjustment kCentredHoleAdjustment{1.0095238f, 0.0095238f, 0.9085714f};
+inline constexpr ColorAdjustment kCentredHoleAdjustment{float((76 - 23) * 40 / 105.0L * 0.05L),
+                                                        float(((76 - 23) * 40 / 105.0L - 20) * 0.05L),
+                                                        float((76 - 23) * 36 / 105.0L * 0.05L)};
 
 struct HoleBox {
     qint32 Right = 0, Bottom = 0, Left = 0, Top = 0;

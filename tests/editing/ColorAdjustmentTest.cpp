@@ -8,9 +8,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iomanip>
+#include <ostream>
 #include <cmath>
 
 namespace pj {
+
+// Readable failures: knob lefts and adjustments by name.
+inline void PrintTo(const KnobLefts& k, std::ostream* os)
+{
+    *os << "{brightness " << k.brightness << ", contrast " << k.contrast << ", saturation " << k.saturation << "}";
+}
+inline void PrintTo(const ColorAdjustment& a, std::ostream* os)
+{
+    *os << std::setprecision(9) << "{contrast " << a.Contrast << ", brightness " << a.Brightness << ", saturation "
+        << a.Saturation << "}";
+}
+
 namespace {
 
 constexpr int kTravel = 116 - 11;
@@ -76,11 +90,9 @@ TEST(KnobValues, EachKnobFeedsItsOwnValue)
 
 TEST(KnobValues, TheInverseTruncatesSoACentredKnobCanComeBackOneLeft)
 {
-    // The centred knobs' values do not lead back to 76 for every knob.
-    const KnobLefts back = KnobLeftsForPhotoAdjustment(kCentredHoleAdjustment, kTravel);
-    EXPECT_EQ(back.contrast, 75);
-    EXPECT_TRUE(back.brightness == 75 || back.brightness == 76) << back.brightness;
-    EXPECT_TRUE(back.saturation == 75 || back.saturation == 76) << back.saturation;
+    // The centred knobs' values do not lead back to 76 for every knob: the
+    // saturation knob comes back one pixel left.
+    EXPECT_EQ(KnobLeftsForPhotoAdjustment(kCentredHoleAdjustment, kTravel), (KnobLefts{76, 76, 75}));
 
     // Over the whole drag range a knob never comes back right of where it
     // was released and never more than one pixel left of it.

@@ -3,9 +3,11 @@
 // selectors and the way back to the hub.
 
 #include "composition/Geometry.h"
+#include "composition/Placement.h"
 #include "composition/RepeatTimer.h"
 #include "editing/ColorAdjustment.h"
 #include "library/MaskContainer.h"
+#include "library/MaskPreview.h"
 #include "library/TemplateFiles.h"
 #include "shell/controls/TMyImage.h"
 #include "shell/language/LanguageTexts.h"
@@ -33,12 +35,26 @@
 #include <QTest>
 
 #include <algorithm>
+#include <iomanip>
+#include <ostream>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace pj {
+
+// Readable failures: knob lefts and adjustments by name.
+inline void PrintTo(const KnobLefts& k, std::ostream* os)
+{
+    *os << "{brightness " << k.brightness << ", contrast " << k.contrast << ", saturation " << k.saturation << "}";
+}
+inline void PrintTo(const ColorAdjustment& a, std::ostream* os)
+{
+    *os << std::setprecision(9) << "{contrast " << a.Contrast << ", brightness " << a.Brightness << ", saturation "
+        << a.Saturation << "}";
+}
+
 namespace {
 
 constexpr QSize kTemplateSize(600, 300);
@@ -152,9 +168,9 @@ protected:
         QWidget* knob = widget(name);
         const QPoint grip(5, 6);
         QTest::mousePress(knob, Qt::LeftButton, Qt::NoModifier, grip);
-        // Small steps, as a pointer moves; each lands on the knob where it is now.
-        for (int left = std::abs(dx); left > 0; left -= 3) {
-            const QPoint at = grip + QPoint((dx > 0 ? 1 : -1) * std::min(left, 3), 0);
+        // One pixel at a time; each step lands on the knob where it is now.
+        for (int left = std::abs(dx); left > 0; --left) {
+            const QPoint at = grip + QPoint(dx > 0 ? 1 : -1, 0);
             QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(knob->mapToGlobal(at)), Qt::NoButton,
                              Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(knob, &move);
@@ -316,9 +332,8 @@ TEST_F(EditStep, SelectingAHoleShowsItsCompositeAndPutsTheKnobsWhereItsValuesAre
     EXPECT_FALSE(shown("MyImage79"));
     EXPECT_TRUE(shown("MyImage80"));
     // Hole 2 still has the start values; the truncating inverse shows the
-    // centred contrast knob one pixel left.
-    EXPECT_EQ(knobs().knobLefts(), KnobLeftsForPhotoAdjustment(kCentredHoleAdjustment, kTravel));
-    EXPECT_EQ(knobs().knobLefts().contrast, 75);
+    // centred saturation knob one pixel left.
+    EXPECT_EQ(knobs().knobLefts(), (KnobLefts{76, 76, 75}));
     EXPECT_NE(screen(), withHole1);
 
     // The steps now act on hole 2.
