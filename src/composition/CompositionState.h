@@ -49,6 +49,21 @@ struct PlacementBackupEntry {
     float FitCenterX = 0, FitCenterY = 0;
 };
 
+// Contrast (a gain about black), brightness (an offset weighted by alpha)
+// and saturation of one picture, as the colour knobs set them.
+struct ColorAdjustment {
+    float Contrast = 0, Brightness = 0, Saturation = 0;
+    bool operator==(const ColorAdjustment&) const = default;
+};
+
+// What the centred Edit-page knobs (left 76 on a 105-pixel travel from 23)
+// give, computed as the knobs compute it so that the two compare equal:
+// about 1.0095238, 0.0095238 and 0.9085714. Every hole starts with it; the
+// matrices stay identity until a knob is first released.
+inline constexpr ColorAdjustment kCentredHoleAdjustment{float((76 - 23) * 40 / 105.0L * 0.05L),
+                                                        float(((76 - 23) * 40 / 105.0L - 20) * 0.05L),
+                                                        float((76 - 23) * 36 / 105.0L * 0.05L)};
+
 struct HoleBox {
     qint32 Right = 0, Bottom = 0, Left = 0, Top = 0;
 };
@@ -83,6 +98,7 @@ struct CompositionState {
     float ViewWidth = 0, ViewHeight = 0;
     float ViewStepX = 0, ViewStepY = 0;
     ColorMatrix TemplateColorMatrix = ColorMatrix::zero();
+    ColorAdjustment TemplateAdjustment;
     int CanvasMode = 1;
     QString CurrentMaskBase;
 
@@ -90,6 +106,8 @@ struct CompositionState {
     PerHole<Bitmap> HoleMask;
     PerHole<QRgb> HoleOverlayColor{0, 0x800000FFu, 0x80FFFF00u, 0x8080FF80u};
     PerHole<ColorMatrix> HoleColorMatrix;
+    PerHole<ColorAdjustment> HoleAdjustment{kCentredHoleAdjustment, kCentredHoleAdjustment, kCentredHoleAdjustment,
+                                            kCentredHoleAdjustment};
     PerHole<Bitmap> HoleViewMask;
     PerHole<HoleBox> HoleBounds{};
     PerHole<float> HoleCenterX{}, HoleCenterY{};

@@ -16,6 +16,7 @@
 #include "shell/language/TextTargets.h"
 #include "shell/pages/CanvasPointer.h"
 #include "shell/pages/CanvasView.h"
+#include "shell/pages/EditPage.h"
 #include "shell/pages/HolderPage.h"
 #include "shell/pages/MainPage.h"
 #include "shell/pages/MaskPage.h"
@@ -234,7 +235,8 @@ void TForm1::buildPages()
     navigation_->addPage(mainPage_);
     navigation_->addPage(templePage_);
     navigation_->addPage(photoPage_);
-    navigation_->addPage(new HolderPage(*context_, PageIndex::Edit));
+    auto* editPage = new EditPage(*context_);
+    navigation_->addPage(editPage);
     navigation_->addPage(new HolderPage(*context_, PageIndex::Text));
     auto* maskPage = new MaskPage(*context_);
     navigation_->addPage(maskPage);
@@ -247,6 +249,8 @@ void TForm1::buildPages()
     mailing_ = std::make_unique<MailController>(*context_, QString::fromLatin1(MainMenu::kHomePage));
     new CanvasPointer(*context_, this);
     workflow_->setMaskEditing(maskPage, new ZoomControls(*context_, this));
+    workflow_->attachEditPage(*editPage);
+    editPage->setHoleSwitch([this](int n) { workflow_->editPageHoleSelected(n); });
 }
 
 bool TForm1::reportFailure(const SettingsStatus& status)

@@ -67,6 +67,7 @@ MainPage::MainPage(ShellContext& context, QWidget* parent) : PageBase(context, P
 
     connect(steps_[1], &TMyImage::clicked, this, [this] { context_.workflow->stepTemplate(); });
     connect(steps_[2], &TMyImage::clicked, this, [this] { context_.workflow->stepPhotos(); });
+    connect(steps_[3], &TMyImage::clicked, this, [this] { context_.workflow->stepAdjust(); });
 }
 
 void MainPage::unlockPhotoStep()

@@ -1,5 +1,8 @@
 #include "shell/pages/MaskPage.h"
 
+#include "editing/ColorAdjustment.h"
+#include "shell/pages/AdjustmentPanel.h"
+
 #include "editing/MaskTools.h"
 #include "editing/Zoom.h"
 #include "resources/SkinResources.h"
@@ -72,11 +75,13 @@ MaskPage::MaskPage(ShellContext& context, QWidget* parent) : PageBase(context, P
     context.controls.add(QStringLiteral("SpeedButton1"), smooth_);
     connect(smooth_, &QToolButton::clicked, this, &MaskPage::smoothEdge);
 
-    // The three template colour knobs go here (the colour adjustment panel).
-    knobHolder_ = new QWidget(this);
-    knobHolder_->setGeometry(8, 176, 164, 240);
-    knobHolder_->setAttribute(Qt::WA_TranslucentBackground);
-    context.controls.add(QStringLiteral("MaskKnobHolder"), knobHolder_);
+    // The template's colour knobs: a release redraws the template view.
+    adjustments_ = new AdjustmentPanel(context, this, AdjustmentPanel::kMaskLayout, QPoint(21, 279));
+    adjustments_->centreKnobs();
+    connect(adjustments_, &AdjustmentPanel::released, this, [this] {
+        ApplyTemplateAdjustment(context_.state, adjustments_->knobLefts(), adjustments_->travel());
+        context_.canvas.refresh();
+    });
 }
 
 MaskPage::~MaskPage() = default;

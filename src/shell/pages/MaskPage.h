@@ -12,6 +12,7 @@ class QToolButton;
 
 namespace pj {
 
+class AdjustmentPanel;
 class HoleSelectorRow;
 class MaskToolHandler;
 
@@ -36,7 +37,7 @@ public:
 
     HoleSelectorRow& selectors() { return *selectors_; }
     // Where the template colour knobs sit.
-    QWidget* knobHolder() const { return knobHolder_; }
+    AdjustmentPanel& adjustments() { return *adjustments_; }
 
     void canvasPressed(QPoint position, Qt::MouseButton button) override;
     void canvasMoved(QPoint position, Qt::MouseButtons buttons) override;
@@ -53,7 +54,7 @@ private:
     std::array<TMyImage*, 4> sizes_{};
     QToolButton* smooth_ = nullptr;
     HoleSelectorRow* selectors_ = nullptr;
-    QWidget* knobHolder_ = nullptr;
+    AdjustmentPanel* adjustments_ = nullptr;
     std::unique_ptr<MaskToolHandler> handler_;
     int handlerTool_ = 0;
 };

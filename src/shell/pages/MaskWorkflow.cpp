@@ -14,7 +14,9 @@
 #include "shell/pages/ControlRegistry.h"
 #include "shell/pages/Cursors.h"
 #include "shell/pages/MainPage.h"
+#include "shell/pages/AdjustmentPanel.h"
 #include "shell/pages/MaskPage.h"
+#include "shell/pages/WebcamPanel.h"
 #include "shell/pages/Messages.h"
 #include "shell/pages/Navigation.h"
 #include "shell/pages/ShellContext.h"
@@ -58,6 +60,8 @@ void Workflow::templateEdit()
     ReloadHoleMasks(s);
     ResetView(s);
     ResetTemplateColorMatrix(s);
+    if (mask_)
+        mask_->adjustments().centreKnobs();
     if (zoom_)
         zoom_->setZoomButtonsVisible(true);
     mask_->enterFromTemplate();
@@ -125,7 +129,8 @@ void Workflow::switchToMask()
         return;
     setShown(context_.controls, "MyImage89", true);
     setShown(context_.controls, "MyImage90", false);
-    setShown(context_.controls, "Panel4", false);
+    if (context_.webcam)
+        context_.webcam->hide();
     s.CanvasMode = 1;
     s.MaskTool = ToolAddLasso;
     RenderTemplateView(s);
@@ -161,12 +166,7 @@ void Workflow::returnToEdit()
     RebuildLayers(s);
     RenderComposite(s);
 
-    // Step 3 (adjust) as the Main page's step button runs it.
-    context_.canvas.setCursor(skinCursor(QStringLiteral("Cur_handopen")));
-    runPending();
-    context_.navigation.open(PageIndex::Edit);
-    RenderComposite(s);
-    context_.canvas.refresh();
+    stepAdjust();
 
     if (zoom_)
         zoom_->setZoomButtonsVisible(true);

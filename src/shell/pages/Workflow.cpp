@@ -8,12 +8,14 @@
 #include "shell/pages/CanvasView.h"
 #include "shell/pages/ControlRegistry.h"
 #include "shell/pages/Cursors.h"
+#include "shell/pages/EditPage.h"
 #include "shell/pages/MainPage.h"
 #include "shell/pages/Messages.h"
 #include "shell/pages/Navigation.h"
 #include "shell/pages/PhotoPage.h"
 #include "shell/pages/ShellContext.h"
 #include "shell/pages/TemplePage.h"
+#include "shell/pages/WebcamPanel.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -137,6 +139,49 @@ void Workflow::photoCancel()
     putBackCanvas(context_.canvases.CanvasBeforePhotoStep);
     context_.canvas.unsetCursor();
     runPendingWork();
+    context_.navigation.open(PageIndex::Main);
+}
+
+void Workflow::setControlShown(const char* name, bool shown)
+{
+    if (QWidget* w = context_.controls.widget(QString::fromLatin1(name)))
+        w->setVisible(shown);
+}
+
+void Workflow::stepAdjust()
+{
+    CompositionState& s = context_.state;
+    s.CanvasMode = 2;
+    context_.canvas.setCursor(skinCursor(QStringLiteral("Cur_handopen")));
+    runPendingWork();
+    setControlShown("MyImage32", true);
+    setControlShown("MyImage33", true);
+    if (edit_)
+        edit_->prepareForAdjustStep();
+    if (context_.webcam)
+        context_.webcam->show();
+    context_.navigation.open(PageIndex::Edit);
+    RenderComposite(s);
+    context_.canvas.refresh();
+}
+
+void Workflow::editOk()
+{
+    editOkZoomOut();
+    copyCanvasTo(context_.canvases.PhotoStepResult);
+    editCancel();
+}
+
+void Workflow::editCancel()
+{
+    // The adjustments made on the page stay: Cancel only leaves it.
+    setControlShown("MyImage32", false);
+    setControlShown("MyImage33", false);
+    if (context_.webcam)
+        context_.webcam->hide();
+    context_.canvas.unsetCursor();
+    runPendingWork();
+    editPageLeft();
     context_.navigation.open(PageIndex::Main);
 }
 

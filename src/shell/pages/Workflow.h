@@ -11,6 +11,7 @@
 
 namespace pj {
 
+class EditPage;
 class MainPage;
 class MaskPage;
 class ZoomControls;
@@ -45,12 +46,19 @@ public:
     void editOkZoomOut();
     void editPageLeft();
     void editPageHoleSelected(int hole);
+    // Step 3 needs the Edit page, which is built after the workflow's
+    // other pages.
+    void attachEditPage(EditPage& edit) { edit_ = &edit; }
+    void stepAdjust();
+    void editOk();
+    void editCancel();
 
 private:
     // The warning box that stops a step, then the window active again.
     void warn(TextSlot message);
     void copyCanvasTo(imaging::Bitmap& target);
     void putBackCanvas(imaging::Bitmap& saved);
+    void setControlShown(const char* name, bool shown);
 
     ShellContext& context_;
     MainPage& main_;
@@ -60,6 +68,7 @@ private:
     std::optional<TemplateStepBackup> templateBackup_;
     MaskPage* mask_ = nullptr;
     ZoomControls* zoom_ = nullptr;
+    EditPage* edit_ = nullptr;
 };
 
 }  // namespace pj
