@@ -16,7 +16,9 @@
 #include "shell/pages/Messages.h"
 #include "shell/pages/Navigation.h"
 #include "shell/pages/PhotoPage.h"
+#include "shell/pages/SaveDialog.h"
 #include "shell/pages/TemplePage.h"
+#include "shell/pages/TextPage.h"
 #include "shell/pages/Workflow.h"
 #include "settings/MaskPruning.h"
 #include "settings/SettingsKeys.h"
@@ -220,6 +222,9 @@ void TForm1::buildPages()
     navigation_ = std::make_unique<Navigation>(*pageControl_, *title_, texts_);
     context_ = std::make_unique<ShellContext>(ShellContext{state_, settings_, texts_, *canvas_, controls_,
                                                            *navigation_, canvases_, *timer2_, this, nullptr});
+    context_->captions = &captions_;
+    saveDialog_ = new SaveDialog(this);
+    context_->saveDialog = saveDialog_;
     mainPage_ = new MainPage(*context_);
     templePage_ = new TemplePage(*context_);
     photoPage_ = new PhotoPage(*context_);
@@ -227,7 +232,8 @@ void TForm1::buildPages()
     navigation_->addPage(templePage_);
     navigation_->addPage(photoPage_);
     navigation_->addPage(new HolderPage(*context_, PageIndex::Edit));
-    navigation_->addPage(new HolderPage(*context_, PageIndex::Text));
+    textPage_ = new TextPage(*context_);
+    navigation_->addPage(textPage_);
     navigation_->addPage(new HolderPage(*context_, PageIndex::Mask));
     workflow_ = std::make_unique<Workflow>(*context_, *mainPage_, *templePage_, *photoPage_);
     context_->workflow = workflow_.get();

@@ -3,6 +3,7 @@
 // the page stack, the program-wide timers and the keyboard table. Pages and
 // their work live in their own classes; this window only holds them together.
 
+#include "caption/CaptionItem.h"
 #include "composition/CompositionState.h"
 #include "composition/RepeatTimer.h"
 #include "shell/app/KeyRouting.h"
@@ -27,6 +28,8 @@ class MainMenu;
 class MainPage;
 class Navigation;
 class PhotoPage;
+class SaveDialog;
+class TextPage;
 class TMyImage;
 class TSplashForm;
 class TemplePage;
@@ -81,6 +84,7 @@ private:
     LanguageTexts texts_;
     CompositionState state_;
     WorkflowCanvases canvases_;
+    CaptionSet captions_;
     ControlRegistry controls_;
 
     QImage background_;
@@ -112,6 +116,8 @@ private:
     MainPage* mainPage_ = nullptr;
     TemplePage* templePage_ = nullptr;
     PhotoPage* photoPage_ = nullptr;
+    TextPage* textPage_ = nullptr;
+    SaveDialog* saveDialog_ = nullptr;
 
     bool firstRun_ = false;
     int typed_ = 0;

@@ -10,6 +10,8 @@ class QWidget;
 namespace pj {
 
 class CanvasView;
+struct CaptionSet;
+class SaveDialog;
 class ControlRegistry;
 class LanguageTexts;
 class Navigation;
@@ -37,6 +39,8 @@ struct ShellContext {
     RepeatTimer& repeatTimer;
     QWidget* window = nullptr;  // parent for dialogs and message boxes
     Workflow* workflow = nullptr;
+    CaptionSet* captions = nullptr;      // the three captions, owned by the window
+    SaveDialog* saveDialog = nullptr;    // file type and quality of every save
 };
 
 }  // namespace pj

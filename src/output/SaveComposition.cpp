@@ -1,0 +1,240 @@
+#include "output/SaveComposition.h"
+
+#include "caption/CaptionRender.h"
+#include "composition/Geometry.h"
+#include "composition/Placement.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pj {
+
+using imaging::Graphics;
+using imaging::Status;
+
+namespace {
+
+constexpr double kRadiansPerDegree = 6.28318530914 / 360.0;
+
+struct SaveType {
+    const char* mime;
+    const char* extension;
+};
+constexpr SaveType kSaveTypes[kSaveTypeCount] = {
+    {"image/jpeg", "jpg"}, {"image/bmp", "bmp"}, {"image/png", "png"}, {"image/tiff", "tif"}, {"image/gif", "gif"},
+};
+
+bool hasFittedPhoto(const PhotoPlacement& p)
+{
+    return p.FitWidth > 0 && p.FitHeight > 0 && !p.SourcePhoto.isNull();
+}
+
+// Where the mask covers anything (green byte below 255): nothing of the
+// hole's layer lies outside, so the work is cut to this box.
+QRect coverageBounds(const Bitmap& mask)
+{
+    const QImage img = mask.image().format() == QImage::Format_BGR888
+        ? mask.image()
+        : mask.image().convertToFormat(QImage::Format_BGR888);
+    int left = img.width(), top = img.height(), right = -1, bottom = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        const uchar* line = img.constScanLine(y);
+        int first = -1, last = -1;
+        for (int x = 0; x < img.width(); ++x) {
+            if (line[3 * x + 1] != 255) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        if (first < 0)
+            continue;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (right < 0)
+        return QRect();
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Turns the anchor by the photo's angle and rebuilds the working photo at
+// template resolution, with its draw position in template pixels.
+void prepareFullSizePhoto(CompositionState& s, int h, float scale, QPointF fitTopLeft)
+{
+    PhotoPlacement& p = s.Placement[h];
+    const double a = -double(p.RotationDegrees) * kRadiansPerDegree;
+    const double ax = std::cos(a) * p.AnchorX - std::sin(a) * p.AnchorY;
+    const double ay = std::sin(a) * p.AnchorX + std::cos(a) * p.AnchorY;
+    p.AnchorX = float(ax);
+    p.AnchorY = float(ay);
+    p.PivotX = qint32(s.HoleCenterX[h] - p.AnchorX);
+    p.PivotY = qint32(s.HoleCenterY[h] - p.AnchorY);
+    s.HoleMagnifyX[h] = scale;
+    s.HoleMagnifyY[h] = scale;
+    s.CurrentHole = h;
+    RebuildWorkingPhoto(s, h);
+    const long double fx = fitTopLeft.x();
+    const long double fy = fitTopLeft.y();
+    p.DrawX = p.FitDrawX * scale - (long double)s.ViewX * scale - 2 * fx * scale;
+    p.DrawY = p.FitDrawY * scale - (long double)s.ViewY * scale - 2 * fy * scale;
+}
+
+// The layer pixels: the work's colour where the mask covers, alpha 255 - g.
+Bitmap maskCut(const QImage& work, const Bitmap& mask, QRect box)
+{
+    Bitmap layer = Bitmap::createArgb(box.width(), box.height());
+    if (layer.isNull())
+        return layer;
+    const QImage m = mask.image().format() == QImage::Format_BGR888
+        ? mask.image()
+        : mask.image().convertToFormat(QImage::Format_BGR888);
+    for (int y = 0; y < box.height(); ++y) {
+        const uchar* maskLine = m.constScanLine(box.top() + y) + 3 * box.left();
+        const QRgb* workLine = reinterpret_cast<const QRgb*>(work.constScanLine(y));
+        QRgb* out = reinterpret_cast<QRgb*>(layer.scanLine(y));
+        for (int x = 0; x < box.width(); ++x) {
+            const int g = maskLine[3 * x + 1];
+            if (g != 255)
+                out[x] = (workLine[x] & 0x00FFFFFFu) | (QRgb(255 - g) << 24);
+        }
+    }
+    return layer;
+}
+
+}  // namespace
+
+QString SaveTypeMimeType(int typeIndex)
+{
+    if (typeIndex < 1 || typeIndex > kSaveTypeCount)
+        return QString();
+    return QString::fromLatin1(kSaveTypes[typeIndex - 1].mime);
+}
+
+QString SaveTypeExtension(int typeIndex)
+{
+    if (typeIndex < 1 || typeIndex > kSaveTypeCount)
+        return QString();
+    return QString::fromLatin1(kSaveTypes[typeIndex - 1].extension);
+}
+
+QString SwapSaveExtension(const QString& fileName, int typeIndex)
+{
+    const QString extension = SaveTypeExtension(typeIndex);
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || extension.isEmpty())
+        return fileName;
+    return fileName.left(dot + 1) + extension;
+}
+
+Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions)
+{
+    const int W = s.TemplatePicture.width();
+    const int H = s.TemplatePicture.height();
+    const float scale = s.TemplateScale;
+    if (W <= 0 || H <= 0 || scale <= 0)
+        return Bitmap();
+
+    // Premultiplied: the template and the layers blend onto it without a
+    // conversion per draw. The template is drawn straight onto the output,
+    // which is what drawing an unscaled composite onto it gives.
+    Bitmap output(QImage(W, H, QImage::Format_ARGB32_Premultiplied));
+    if (output.isNull()) {
+        output.setStatus(Status::OutOfMemory);
+        return output;
+    }
+    output.image().fill(Qt::transparent);
+
+    // Everything the rebuild changes comes back afterwards; the pivots keep
+    // the values of the full-size rebuild, as every later rebuild makes them
+    // afresh.
+    PerHole<PhotoPlacement> saved = s.Placement;
+    PerHole<long double> savedMagnifyX = s.HoleMagnifyX, savedMagnifyY = s.HoleMagnifyY;
+
+    const QRectF fit = ComputeFitRect(s);
+    {
+        Graphics g(output);
+        g.drawImage(s.TemplatePicture, 0, 0, &s.TemplateColorMatrix);
+    }
+
+    // Hole 1 ends on top: layers go down 3, 2, 1. Each hole's photo is made
+    // at full size only while its layer is built, so that one full-size photo
+    // is alive at a time.
+    for (int h = kHoleCount; h >= 1; --h) {
+        const Bitmap& mask = s.HoleMask[h];
+        if (mask.isNull() || mask.size() != s.TemplatePicture.size())
+            continue;
+        const QRect box = coverageBounds(mask);
+        if (box.isEmpty())
+            continue;
+        const bool withPhoto = hasFittedPhoto(s.Placement[h]);
+        if (withPhoto)
+            prepareFullSizePhoto(s, h, scale, fit.topLeft());
+
+        Bitmap work(QImage(box.size(), QImage::Format_ARGB32_Premultiplied));
+        if (work.isNull())
+            continue;
+        work.image().fill(Qt::transparent);
+        {
+            Graphics g(work);
+            g.drawImageRect(s.TemplatePicture, QRectF(box), QRectF(QPointF(0, 0), QSizeF(box.size())),
+                            &s.TemplateColorMatrix);
+            const PhotoPlacement& p = s.Placement[h];
+            if (withPhoto && !p.WorkingPhoto.isNull())
+                g.drawImage(p.WorkingPhoto, int(p.DrawX) - box.left(), int(p.DrawY) - box.top());
+        }
+        if (withPhoto)
+            s.Placement[h].WorkingPhoto = Bitmap();
+        const QImage plain = work.image().convertToFormat(QImage::Format_ARGB32);
+        work = Bitmap();
+        const Bitmap layer = maskCut(plain, mask, box);
+        Graphics g(output);
+        g.drawImage(layer, box.left(), box.top(), &s.HoleColorMatrix[h]);
+    }
+
+    for (int h = 1; h <= kHoleCount; ++h) {
+        const qint32 pivotX = s.Placement[h].PivotX;
+        const qint32 pivotY = s.Placement[h].PivotY;
+        s.Placement[h] = saved[h];
+        s.Placement[h].PivotX = pivotX;
+        s.Placement[h].PivotY = pivotY;
+    }
+    saved = {};
+    s.HoleMagnifyX = savedMagnifyX;
+    s.HoleMagnifyY = savedMagnifyY;
+    s.CurrentHole = s.HoleOrder[0];
+
+    DrawCaptionsFullSize(output, captions, scale);
+    return output;
+}
+
+SaveResult SaveComposition(CompositionState& s, const CaptionSet& captions, const QString& fileName, int typeIndex,
+                           int quality)
+{
+    SaveResult result;
+    const QString mime = SaveTypeMimeType(typeIndex);
+    if (mime.isEmpty()) {
+        result.status = Status::UnknownEncoder;
+        return result;
+    }
+    // A file the user may not change is not replaced behind its back.
+    const QFileInfo existing(fileName);
+    if (existing.exists() && (!existing.isFile() || !existing.isWritable())) {
+        result.status = Status::WriteFailed;
+        return result;
+    }
+    Bitmap output = RenderFullSize(s, captions);
+    if (output.isNull()) {
+        result.status = output.status() == Status::Ok ? Status::InvalidParameter : output.status();
+        return result;
+    }
+    result.size = output.size();
+    if (!output.save(fileName, mime, quality))
+        result.status = output.status();
+    return result;
+}
+
+}  // namespace pj
