@@ -61,9 +61,11 @@ QRect coverageBounds(const Bitmap& mask)
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// Turns the anchor by the photo's angle and rebuilds the working photo at
-// template resolution, with its draw position in template pixels.
-void prepareFullSizePhoto(CompositionState& s, int h, float scale, QPointF fitTopLeft)
+// Turns the anchor by the photo's angle and lays the working photo out at
+// template resolution, with its draw position in template pixels. Only the
+// part inside the hole's box is ever drawn, so the full-size working photo
+// itself is never made.
+WorkingPhotoFrame prepareFullSizePhoto(CompositionState& s, int h, float scale, QPointF fitTopLeft)
 {
     PhotoPlacement& p = s.Placement[h];
     const double a = -double(p.RotationDegrees) * kRadiansPerDegree;
@@ -76,14 +78,17 @@ void prepareFullSizePhoto(CompositionState& s, int h, float scale, QPointF fitTo
     s.HoleMagnifyX[h] = scale;
     s.HoleMagnifyY[h] = scale;
     s.CurrentHole = h;
-    RebuildWorkingPhoto(s, h);
+    WorkingPhotoFrame frame;
+    LayOutWorkingPhoto(s, h, frame);
     const long double fx = fitTopLeft.x();
     const long double fy = fitTopLeft.y();
     p.DrawX = p.FitDrawX * scale - (long double)s.ViewX * scale - 2 * fx * scale;
     p.DrawY = p.FitDrawY * scale - (long double)s.ViewY * scale - 2 * fy * scale;
+    return frame;
 }
 
 // The layer pixels: the work's colour where the mask covers, alpha 255 - g.
+// The work is premultiplied; its colour is taken back out of it.
 Bitmap maskCut(const QImage& work, const Bitmap& mask, QRect box)
 {
     Bitmap layer = Bitmap::createArgb(box.width(), box.height());
@@ -98,8 +103,11 @@ Bitmap maskCut(const QImage& work, const Bitmap& mask, QRect box)
         QRgb* out = reinterpret_cast<QRgb*>(layer.scanLine(y));
         for (int x = 0; x < box.width(); ++x) {
             const int g = maskLine[3 * x + 1];
-            if (g != 255)
-                out[x] = (workLine[x] & 0x00FFFFFFu) | (QRgb(255 - g) << 24);
+            if (g != 255) {
+                const QRgb w = workLine[x];
+                const QRgb plain = qAlpha(w) == 255 ? w : qUnpremultiply(w);
+                out[x] = (plain & 0x00FFFFFFu) | (QRgb(255 - g) << 24);
+            }
         }
     }
     return layer;
@@ -160,9 +168,8 @@ Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions)
         g.drawImage(s.TemplatePicture, 0, 0, &s.TemplateColorMatrix);
     }
 
-    // Hole 1 ends on top: layers go down 3, 2, 1. Each hole's photo is made
-    // at full size only while its layer is built, so that one full-size photo
-    // is alive at a time.
+    // Hole 1 ends on top: layers go down 3, 2, 1. All the work of a hole is
+    // cut to the box its mask covers: nothing of its layer lies outside.
     for (int h = kHoleCount; h >= 1; --h) {
         const Bitmap& mask = s.HoleMask[h];
         if (mask.isNull() || mask.size() != s.TemplatePicture.size())
@@ -171,8 +178,6 @@ Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions)
         if (box.isEmpty())
             continue;
         const bool withPhoto = hasFittedPhoto(s.Placement[h]);
-        if (withPhoto)
-            prepareFullSizePhoto(s, h, scale, fit.topLeft());
 
         Bitmap work(QImage(box.size(), QImage::Format_ARGB32_Premultiplied));
         if (work.isNull())
@@ -182,15 +187,19 @@ Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions)
             Graphics g(work);
             g.drawImageRect(s.TemplatePicture, QRectF(box), QRectF(QPointF(0, 0), QSizeF(box.size())),
                             &s.TemplateColorMatrix);
-            const PhotoPlacement& p = s.Placement[h];
-            if (withPhoto && !p.WorkingPhoto.isNull())
-                g.drawImage(p.WorkingPhoto, int(p.DrawX) - box.left(), int(p.DrawY) - box.top());
+            if (withPhoto) {
+                const WorkingPhotoFrame frame = prepareFullSizePhoto(s, h, scale, fit.topLeft());
+                const PhotoPlacement& p = s.Placement[h];
+                const QRect photo(int(p.DrawX), int(p.DrawY), frame.width, frame.height);
+                const QRect visible = photo.intersected(box);
+                if (!visible.isEmpty()) {
+                    const Bitmap part = DrawWorkingPhotoArea(s, h, frame, visible.translated(-photo.topLeft()));
+                    g.drawImage(part, visible.x() - box.x(), visible.y() - box.y());
+                }
+            }
         }
-        if (withPhoto)
-            s.Placement[h].WorkingPhoto = Bitmap();
-        const QImage plain = work.image().convertToFormat(QImage::Format_ARGB32);
+        const Bitmap layer = maskCut(work.image(), mask, box);
         work = Bitmap();
-        const Bitmap layer = maskCut(plain, mask, box);
         Graphics g(output);
         g.drawImage(layer, box.left(), box.top(), &s.HoleColorMatrix[h]);
     }

@@ -15,7 +15,10 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,6 +131,56 @@ TEST_F(Save, PlacementsAreAsBeforeSoTheNextStepDoesNotMoveThePhoto)
         EXPECT_EQ(withSave.AnchorY, f.state.Placement[1].AnchorY);
         EXPECT_EQ(withSave.WorkingPhoto.size(), f.state.Placement[1].WorkingPhoto.size());
     }
+}
+
+// The save draws only what falls inside each hole's box; the picture is the
+// one the steps give with the whole working photo rebuilt at full size,
+// drawn onto the template and cut by the mask.
+TEST_F(Save, CroppedWorkGivesTheWholeRebuildsPixels)
+{
+    // A photo whose every pixel differs: a wrong crop, mirror or turn shows.
+    f.state.Placement[1].SourcePhoto = Bitmap(test::gradientImage(900, 600));
+    f.state.Placement[1].Mirrored = true;
+    for (int i = 0; i < 7; ++i)
+        RotatePhotoClockwise(f.state);
+    for (int i = 0; i < 3; ++i)
+        EnlargePhoto(f.state);
+    MovePhotoRight(f.state);
+
+    // The reference, step by step on a copy of the placement.
+    CompositionState& s = f.state;
+    const PhotoPlacement keep = s.Placement[1];
+    const float scale = s.TemplateScale;
+    PhotoPlacement& p = s.Placement[1];
+    const double a = -double(p.RotationDegrees) * 6.28318530914 / 360.0;
+    const double ax = std::cos(a) * p.AnchorX - std::sin(a) * p.AnchorY;
+    const double ay = std::sin(a) * p.AnchorX + std::cos(a) * p.AnchorY;
+    p.AnchorX = float(ax);
+    p.AnchorY = float(ay);
+    p.PivotX = qint32(s.HoleCenterX[1] - p.AnchorX);
+    p.PivotY = qint32(s.HoleCenterY[1] - p.AnchorY);
+    s.HoleMagnifyX[1] = s.HoleMagnifyY[1] = scale;
+    ASSERT_TRUE(RebuildWorkingPhoto(s, 1));
+    const QRectF fit = ComputeFitRect(s);
+    const long double dx = p.FitDrawX * scale - (long double)s.ViewX * scale - 2 * (long double)fit.x() * scale;
+    const long double dy = p.FitDrawY * scale - (long double)s.ViewY * scale - 2 * (long double)fit.y() * scale;
+    QImage work = s.TemplatePicture.image().convertToFormat(QImage::Format_ARGB32);
+    {
+        QPainter painter(&work);
+        painter.drawImage(QPoint(int(dx), int(dy)), p.WorkingPhoto.image());
+    }
+    QImage expected = work.copy();
+    for (int y = 0; y < work.height(); ++y)
+        for (int x = 0; x < work.width(); ++x) {
+            const int g = qGreen(s.HoleMask[1].image().pixel(x, y));
+            expected.setPixel(x, y, test::over(work.pixel(x, y), 255 - g, kTemplateColour));
+        }
+    s.Placement[1] = keep;
+    s.HoleMagnifyX[1] = s.HoleMagnifyY[1] = 1;
+
+    const Bitmap out = RenderFullSize(s, captions);
+    // Hole 2 has no photo and an identity matrix: the template there.
+    EXPECT_TRUE(test::imagesNear(out.image().convertToFormat(QImage::Format_ARGB32), expected, 2));
 }
 
 TEST_F(Save, CaptionsAreDrawnAtFullSize)

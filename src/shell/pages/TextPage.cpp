@@ -190,7 +190,7 @@ TextPage::TextPage(ShellContext& context, QWidget* parent)
         f.setPixelSize(10);
         label->setFont(f);
         label->setGeometry(kTrackLeft[t], kTrackTop[t] - 14, 110, 13);
-        label->setStyleSheet(QStringLiteral("color: white"));
+        label->setStyleSheet(QStringLiteral("color: #303050"));
         auto* track = new OpacityTrack(panel1_);
         track->setGeometry(kTrackLeft[t], kTrackTop[t], kTrackWidth[t], kTrackHeight);
         track->onRelease = [this, t](QPoint p) { trackReleased(t + 1, p); };

@@ -140,8 +140,9 @@ page_click 89 352 0.5     # the caption text box
 xdotool type --delay 60 "Hello"
 sleep 0.8
 shot "$work/text.png"
+# Blue caption pixels (red and green under 16, blue from 240) on the canvas.
 canvas_changed=$(convert "$work/text.png" -crop "528x327+$((wx + 47))+$((wy + 91))" -depth 8 txt:- 2>/dev/null \
-  | grep -c -i '#0000FF\|#0000FA\|#0505FF')
+  | awk '{print $3}' | grep -c '^#0[0-9A-F]0[0-9A-F]F')
 page_click 49 445 1       # Text OK
 shot "$work/main.png"
 page_click 129 413 1      # Save as
