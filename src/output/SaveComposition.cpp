@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace pj {
 
@@ -31,28 +32,65 @@ bool hasFittedPhoto(const PhotoPlacement& p)
     return p.FitWidth > 0 && p.FitHeight > 0 && !p.SourcePhoto.isNull();
 }
 
+// The masks as stored: 24-bit, green in the middle byte either way round.
+QImage maskBytes(const Bitmap& mask)
+{
+    const QImage::Format f = mask.image().format();
+    if (f == QImage::Format_BGR888 || f == QImage::Format_RGB888)
+        return mask.image();
+    return mask.image().convertToFormat(QImage::Format_BGR888);
+}
+
+// First pixel of a 24-bit row from the left whose green byte is not 255, or
+// -1. Runs of white (eight bytes of 255 at a time) are skipped whole.
+int firstCovered(const uchar* line, int width)
+{
+    const int bytes = 3 * width;
+    int i = 0;
+    while (i + 8 <= bytes) {
+        quint64 word;
+        std::memcpy(&word, line + i, 8);
+        if (word != ~quint64(0))
+            break;
+        i += 8;
+    }
+    for (int x = i / 3; x < width; ++x) {
+        if (line[3 * x + 1] != 255)
+            return x;
+    }
+    return -1;
+}
+
+int lastCovered(const uchar* line, int width, int first)
+{
+    int i = 3 * width;
+    while (i - 8 >= 3 * first) {
+        quint64 word;
+        std::memcpy(&word, line + i - 8, 8);
+        if (word != ~quint64(0))
+            break;
+        i -= 8;
+    }
+    for (int x = std::min(width - 1, i / 3 + 1); x >= first; --x) {
+        if (line[3 * x + 1] != 255)
+            return x;
+    }
+    return first;
+}
+
 // Where the mask covers anything (green byte below 255): nothing of the
 // hole's layer lies outside, so the work is cut to this box.
 QRect coverageBounds(const Bitmap& mask)
 {
-    const QImage img = mask.image().format() == QImage::Format_BGR888
-        ? mask.image()
-        : mask.image().convertToFormat(QImage::Format_BGR888);
+    const QImage img = maskBytes(mask);
     int left = img.width(), top = img.height(), right = -1, bottom = -1;
     for (int y = 0; y < img.height(); ++y) {
         const uchar* line = img.constScanLine(y);
-        int first = -1, last = -1;
-        for (int x = 0; x < img.width(); ++x) {
-            if (line[3 * x + 1] != 255) {
-                if (first < 0)
-                    first = x;
-                last = x;
-            }
-        }
+        const int first = firstCovered(line, img.width());
         if (first < 0)
             continue;
         left = std::min(left, first);
-        right = std::max(right, last);
+        right = std::max(right, lastCovered(line, img.width(), first));
         top = std::min(top, y);
         bottom = y;
     }
@@ -94,9 +132,7 @@ Bitmap maskCut(const QImage& work, const Bitmap& mask, QRect box)
     Bitmap layer = Bitmap::createArgb(box.width(), box.height());
     if (layer.isNull())
         return layer;
-    const QImage m = mask.image().format() == QImage::Format_BGR888
-        ? mask.image()
-        : mask.image().convertToFormat(QImage::Format_BGR888);
+    const QImage m = maskBytes(mask);
     for (int y = 0; y < box.height(); ++y) {
         const uchar* maskLine = m.constScanLine(box.top() + y) + 3 * box.left();
         const QRgb* workLine = reinterpret_cast<const QRgb*>(work.constScanLine(y));
@@ -179,14 +215,24 @@ Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions)
             continue;
         const bool withPhoto = hasFittedPhoto(s.Placement[h]);
 
-        Bitmap work(QImage(box.size(), QImage::Format_ARGB32_Premultiplied));
+        // The template under the photo: a plain copy of the box when its
+        // matrix changes nothing, which is what drawing it onto transparent
+        // pixels gives.
+        Bitmap work;
+        if (s.TemplateColorMatrix.isIdentity()) {
+            work = Bitmap(s.TemplatePicture.image().copy(box).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        } else {
+            work = Bitmap(QImage(box.size(), QImage::Format_ARGB32_Premultiplied));
+            if (!work.isNull())
+                work.image().fill(Qt::transparent);
+        }
         if (work.isNull())
             continue;
-        work.image().fill(Qt::transparent);
         {
             Graphics g(work);
-            g.drawImageRect(s.TemplatePicture, QRectF(box), QRectF(QPointF(0, 0), QSizeF(box.size())),
-                            &s.TemplateColorMatrix);
+            if (!s.TemplateColorMatrix.isIdentity())
+                g.drawImageRect(s.TemplatePicture, QRectF(box), QRectF(QPointF(0, 0), QSizeF(box.size())),
+                                &s.TemplateColorMatrix);
             if (withPhoto) {
                 const WorkingPhotoFrame frame = prepareFullSizePhoto(s, h, scale, fit.topLeft());
                 const PhotoPlacement& p = s.Placement[h];
