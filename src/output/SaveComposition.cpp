@@ -149,6 +149,19 @@ Bitmap maskCut(const QImage& work, const Bitmap& mask, QRect box)
     return layer;
 }
 
+bool isOpaque(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        QRgb all = 0xFF000000u;
+        for (int x = 0; x < image.width(); ++x)
+            all &= line[x];
+        if ((all & 0xFF000000u) != 0xFF000000u)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 QString SaveTypeMimeType(int typeIndex)
@@ -287,6 +300,11 @@ SaveResult SaveComposition(CompositionState& s, const CaptionSet& captions, cons
         return result;
     }
     result.size = output.size();
+    // An opaque picture goes to the encoders as plain RGB: a premultiplied
+    // picture would be converted as a whole first, and PNG, BMP and TIFF
+    // would store an alpha channel that says nothing.
+    if (isOpaque(output.image()))
+        output.image().reinterpretAsFormat(QImage::Format_RGB32);
     if (!output.save(fileName, mime, quality))
         result.status = output.status();
     return result;
