@@ -195,15 +195,19 @@ Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions)
     if (W <= 0 || H <= 0 || scale <= 0)
         return Bitmap();
 
-    // Premultiplied: the template and the layers blend onto it without a
-    // conversion per draw. The template is drawn straight onto the output,
-    // which is what drawing an unscaled composite onto it gives.
-    Bitmap output(QImage(W, H, QImage::Format_ARGB32_Premultiplied));
+    // Premultiplied: the layers blend onto it without a conversion per draw.
+    // The template goes straight onto the output (copied when its matrix
+    // changes nothing), which is what drawing an unscaled composite onto the
+    // transparent output gives.
+    Bitmap output;
+    if (s.TemplateColorMatrix.isIdentity())
+        output = Bitmap(s.TemplatePicture.image().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    else
+        output = Bitmap(QImage(W, H, QImage::Format_ARGB32_Premultiplied));
     if (output.isNull()) {
         output.setStatus(Status::OutOfMemory);
         return output;
     }
-    output.image().fill(Qt::transparent);
 
     // Everything the rebuild changes comes back afterwards; the pivots keep
     // the values of the full-size rebuild, as every later rebuild makes them
@@ -212,7 +216,8 @@ Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions)
     PerHole<long double> savedMagnifyX = s.HoleMagnifyX, savedMagnifyY = s.HoleMagnifyY;
 
     const QRectF fit = ComputeFitRect(s);
-    {
+    if (!s.TemplateColorMatrix.isIdentity()) {
+        output.image().fill(Qt::transparent);
         Graphics g(output);
         g.drawImage(s.TemplatePicture, 0, 0, &s.TemplateColorMatrix);
     }
