@@ -149,6 +149,22 @@ Bitmap maskCut(const QImage& work, const Bitmap& mask, QRect box)
     return layer;
 }
 
+// An area of a picture as a premultiplied copy. RGB32 pixels already are
+// valid premultiplied ones, so those rows are copied as they are.
+QImage premultipliedCopy(const QImage& image, QRect area)
+{
+    const QImage::Format f = image.format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        return image.copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage out(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return out;
+    for (int y = 0; y < area.height(); ++y)
+        std::memcpy(out.scanLine(y), image.constScanLine(area.top() + y) + 4 * area.left(),
+                    size_t(area.width()) * 4);
+    return out;
+}
+
 bool isOpaque(const QImage& image)
 {
     for (int y = 0; y < image.height(); ++y) {
@@ -201,7 +217,7 @@ Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions)
     // transparent output gives.
     Bitmap output;
     if (s.TemplateColorMatrix.isIdentity())
-        output = Bitmap(s.TemplatePicture.image().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        output = Bitmap(premultipliedCopy(s.TemplatePicture.image(), s.TemplatePicture.image().rect()));
     else
         output = Bitmap(QImage(W, H, QImage::Format_ARGB32_Premultiplied));
     if (output.isNull()) {
@@ -238,7 +254,7 @@ Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions)
         // pixels gives.
         Bitmap work;
         if (s.TemplateColorMatrix.isIdentity()) {
-            work = Bitmap(s.TemplatePicture.image().copy(box).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            work = Bitmap(premultipliedCopy(s.TemplatePicture.image(), box));
         } else {
             work = Bitmap(QImage(box.size(), QImage::Format_ARGB32_Premultiplied));
             if (!work.isNull())
