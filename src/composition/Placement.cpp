@@ -189,7 +189,7 @@ bool FitBitmapIntoHole(CompositionState& s, const Bitmap& photo)
     return true;
 }
 
-bool RebuildWorkingPhoto(CompositionState& s, int h, bool drawSource)
+bool LayOutWorkingPhoto(CompositionState& s, int h, WorkingPhotoFrame& frame)
 {
     if (!validHole(h))
         return false;
@@ -239,25 +239,64 @@ bool RebuildWorkingPhoto(CompositionState& s, int h, bool drawSource)
     p.BoundsOffsetY = float(-top);
     p.DrawX = left + p.AnchorX;
     p.DrawY = top + p.AnchorY;
+    p.ScalePivotX = float(px);
+    p.ScalePivotY = float(py);
 
     // A photo zoomed down to nothing still keeps a one-pixel working bitmap,
     // never an unusable null one.
-    Bitmap t = Bitmap::createArgb(std::max(int(width), 1), std::max(int(height), 1));
-    if (drawSource) {
-        Graphics g(t);
-        const double cx = px + p.BoundsOffsetX;
-        const double cy = py + p.BoundsOffsetY;
-        g.translate(cx, cy);
-        g.rotate(p.RotationDegrees);
-        g.translate(-cx, -cy);
-        g.drawImageRect(p.SourcePhoto, QRectF(0, 0, p.SourcePhoto.width(), p.SourcePhoto.height()),
-                        QRectF(int(p.BoundsOffsetX), int(p.BoundsOffsetY), int(p.ScaledWidth), int(p.ScaledHeight)));
-    }
+    frame.width = std::max(int(width), 1);
+    frame.height = std::max(int(height), 1);
+    frame.pivotX = px;
+    frame.pivotY = py;
+    return true;
+}
+
+namespace {
+
+// The source drawn rotated and scaled into the frame, seen through an
+// offset: (0, 0) of target is (originX, originY) of the unmirrored photo.
+void drawSourceIntoFrame(const PhotoPlacement& p, const WorkingPhotoFrame& frame, Bitmap& target, int originX,
+                         int originY)
+{
+    Graphics g(target);
+    g.translate(-originX, -originY);
+    const double cx = frame.pivotX + p.BoundsOffsetX;
+    const double cy = frame.pivotY + p.BoundsOffsetY;
+    g.translate(cx, cy);
+    g.rotate(p.RotationDegrees);
+    g.translate(-cx, -cy);
+    g.drawImageRect(p.SourcePhoto, QRectF(0, 0, p.SourcePhoto.width(), p.SourcePhoto.height()),
+                    QRectF(int(p.BoundsOffsetX), int(p.BoundsOffsetY), int(p.ScaledWidth), int(p.ScaledHeight)));
+}
+
+}  // namespace
+
+Bitmap DrawWorkingPhotoArea(const CompositionState& s, int h, const WorkingPhotoFrame& frame, QRect area)
+{
+    if (!validHole(h) || area.isEmpty())
+        return Bitmap();
+    const PhotoPlacement& p = s.Placement[h];
+    Bitmap t = Bitmap::createArgb(area.width(), area.height());
+    // A mirrored photo's area comes from the other side of the unmirrored one.
+    const int originX = p.Mirrored ? frame.width - area.x() - area.width() : area.x();
+    drawSourceIntoFrame(p, frame, t, originX, area.y());
+    if (p.Mirrored)
+        t.mirrorHorizontally();
+    return t;
+}
+
+bool RebuildWorkingPhoto(CompositionState& s, int h, bool drawSource)
+{
+    WorkingPhotoFrame frame;
+    if (!LayOutWorkingPhoto(s, h, frame))
+        return false;
+    PhotoPlacement& p = s.Placement[h];
+    Bitmap t = Bitmap::createArgb(frame.width, frame.height);
+    if (drawSource)
+        drawSourceIntoFrame(p, frame, t, 0, 0);
     if (p.Mirrored)
         t.mirrorHorizontally();
     p.WorkingPhoto = std::move(t);
-    p.ScalePivotX = float(px);
-    p.ScalePivotY = float(py);
     return true;
 }
 

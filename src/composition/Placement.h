@@ -32,6 +32,19 @@ bool FitBitmapIntoHole(CompositionState& state, const Bitmap& photo);
 // When drawSource is false the working photo only takes its new size.
 bool RebuildWorkingPhoto(CompositionState& state, int hole, bool drawSource = true);
 
+// The working photo's size and rotation pivot as a rebuild lays it out.
+struct WorkingPhotoFrame {
+    int width = 0, height = 0;
+    double pivotX = 0, pivotY = 0;
+};
+// The layout half of RebuildWorkingPhoto: sets ScaledWidth/ScaledHeight,
+// BoundsOffsetX/Y, DrawX/DrawY and ScalePivotX/Y as the rebuild does, without
+// making the bitmap. False without a fitted photo.
+bool LayOutWorkingPhoto(CompositionState& state, int hole, WorkingPhotoFrame& frame);
+// The pixels of one area of the working photo a rebuild with this frame
+// would make (mirrored as the photo is), as a new bitmap of the area's size.
+Bitmap DrawWorkingPhotoArea(const CompositionState& state, int hole, const WorkingPhotoFrame& frame, QRect area);
+
 void EnlargePhoto(CompositionState& state, RepeatTimer* timer = nullptr);
 void ShrinkPhoto(CompositionState& state, RepeatTimer* timer = nullptr);
 void RotatePhotoClockwise(CompositionState& state, RepeatTimer* timer = nullptr);

@@ -299,4 +299,37 @@ void Graphics::drawText(const QString& text, const Font& font, QPointF topLeft, 
     painter_.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
 }
 
+QRectF Graphics::measureString(const QString& text, const Font& font, QRectF layout)
+{
+    if (!QFontDatabase::hasFamily(font.family)) {
+        status_ = Status::FontNotFound;
+        return QRectF();
+    }
+    if (text.isEmpty())
+        return QRectF(layout.topLeft(), QSizeF(0, 0));
+    const QFontMetricsF metrics(toQFont(font), &target_.image());
+    return metrics.boundingRect(layout, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+}
+
+void Graphics::drawString(const QString& text, const Font& font, QRectF layout, const Brush& brush)
+{
+    if (!isActive()) {
+        status_ = Status::InvalidParameter;
+        return;
+    }
+    if (!QFontDatabase::hasFamily(font.family)) {
+        status_ = Status::FontNotFound;
+        return;
+    }
+    painter_.setFont(toQFont(font));
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+    painter_.setPen(QPen(toQBrush(brush), 1.0));
+    if (layout.width() <= 0 && layout.height() <= 0) {
+        painter_.drawText(QRectF(layout.topLeft(), QSizeF(0, 0)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                          text);
+        return;
+    }
+    painter_.drawText(layout, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+}
+
 }  // namespace pj::imaging

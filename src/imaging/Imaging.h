@@ -200,6 +200,12 @@ public:
     void resetTransform();
 
     QSizeF measureText(const QString& text, const Font& font);
+    // Bounding box of text laid out from the top-left of layout, lines broken
+    // at the line breaks in the text and wrapped at the layout's width.
+    QRectF measureString(const QString& text, const Font& font, QRectF layout);
+    // Draws text laid out as measureString does; a layout of width and height
+    // 0 is unbounded (only the text's own line breaks count).
+    void drawString(const QString& text, const Font& font, QRectF layout, const Brush& brush);
     void drawText(const QString& text, const Font& font, QPointF topLeft, const Brush& brush);
 
     Status status() const { return status_; }

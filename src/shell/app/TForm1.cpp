@@ -1,6 +1,7 @@
 #include "shell/app/TForm1.h"
 
 #include "composition/Placement.h"
+#include "output/SaveComposition.h"
 #include "library/TemplateLibrary.h"
 #include "resources/SkinResources.h"
 #include "shell/app/DragStrip.h"
@@ -23,7 +24,9 @@
 #include "shell/pages/Messages.h"
 #include "shell/pages/Navigation.h"
 #include "shell/pages/PhotoPage.h"
+#include "shell/pages/SaveDialog.h"
 #include "shell/pages/TemplePage.h"
+#include "shell/pages/TextPage.h"
 #include "shell/pages/WebcamPanel.h"
 #include "shell/pages/Workflow.h"
 #include "shell/pages/ZoomControls.h"
@@ -229,6 +232,9 @@ void TForm1::buildPages()
     navigation_ = std::make_unique<Navigation>(*pageControl_, *title_, texts_);
     context_ = std::make_unique<ShellContext>(ShellContext{state_, settings_, texts_, *canvas_, controls_,
                                                            *navigation_, canvases_, *timer2_, this, nullptr});
+    context_->captions = &captions_;
+    saveDialog_ = new SaveDialog(this);
+    context_->saveDialog = saveDialog_;
     mainPage_ = new MainPage(*context_);
     templePage_ = new TemplePage(*context_);
     photoPage_ = new PhotoPage(*context_);
@@ -237,7 +243,8 @@ void TForm1::buildPages()
     navigation_->addPage(photoPage_);
     auto* editPage = new EditPage(*context_);
     navigation_->addPage(editPage);
-    navigation_->addPage(new HolderPage(*context_, PageIndex::Text));
+    textPage_ = new TextPage(*context_);
+    navigation_->addPage(textPage_);
     auto* maskPage = new MaskPage(*context_);
     navigation_->addPage(maskPage);
     workflow_ = std::make_unique<Workflow>(*context_, *mainPage_, *templePage_, *photoPage_);
@@ -247,6 +254,17 @@ void TForm1::buildPages()
     context_->webcam = webcam_.get();
     printing_ = std::make_unique<PrintController>(*context_);
     mailing_ = std::make_unique<MailController>(*context_, QString::fromLatin1(MainMenu::kHomePage));
+    // Printing and e-mail render the same full-size picture as "Save as",
+    // with the save dialog's current file type and quality.
+    auto renderToFile = [this](const QString& path, QString* error) {
+        const SaveResult result = SaveComposition(state_, captions_, path, saveDialog_->typeIndex(),
+                                                  saveDialog_->quality());
+        if (!result.ok() && error)
+            *error = imaging::statusText(result.status);
+        return result.ok();
+    };
+    printing_->setRenderer(renderToFile);
+    mailing_->setRenderer(renderToFile);
     new CanvasPointer(*context_, this);
     workflow_->setMaskEditing(maskPage, new ZoomControls(*context_, this));
     workflow_->attachEditPage(*editPage);

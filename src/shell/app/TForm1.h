@@ -3,6 +3,7 @@
 // the page stack, the program-wide timers and the keyboard table. Pages and
 // their work live in their own classes; this window only holds them together.
 
+#include "caption/CaptionItem.h"
 #include "composition/CompositionState.h"
 #include "composition/RepeatTimer.h"
 #include "shell/app/KeyRouting.h"
@@ -29,6 +30,8 @@ class MainPage;
 class Navigation;
 class PhotoPage;
 class PrintController;
+class SaveDialog;
+class TextPage;
 class TMyImage;
 class TSplashForm;
 class TemplePage;
@@ -88,6 +91,7 @@ private:
     LanguageTexts texts_;
     CompositionState state_;
     WorkflowCanvases canvases_;
+    CaptionSet captions_;
     ControlRegistry controls_;
 
     QImage background_;
@@ -122,6 +126,8 @@ private:
     std::unique_ptr<WebcamPanel> webcam_;
     std::unique_ptr<PrintController> printing_;
     std::unique_ptr<MailController> mailing_;
+    TextPage* textPage_ = nullptr;
+    SaveDialog* saveDialog_ = nullptr;
 
     bool firstRun_ = false;
     int typed_ = 0;

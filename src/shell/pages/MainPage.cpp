@@ -68,6 +68,8 @@ MainPage::MainPage(ShellContext& context, QWidget* parent) : PageBase(context, P
     connect(steps_[1], &TMyImage::clicked, this, [this] { context_.workflow->stepTemplate(); });
     connect(steps_[2], &TMyImage::clicked, this, [this] { context_.workflow->stepPhotos(); });
     connect(steps_[3], &TMyImage::clicked, this, [this] { context_.workflow->stepAdjust(); });
+    connect(steps_[4], &TMyImage::clicked, this, [this] { context_.workflow->stepText(); });
+    connect(save_, &TMyImage::clicked, this, [this] { context_.workflow->saveAs(); });
 }
 
 void MainPage::unlockPhotoStep()

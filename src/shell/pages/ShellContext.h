@@ -10,6 +10,8 @@ class QWidget;
 namespace pj {
 
 class CanvasView;
+struct CaptionSet;
+class SaveDialog;
 class ControlRegistry;
 class LanguageTexts;
 class Navigation;
@@ -39,6 +41,8 @@ struct ShellContext {
     QWidget* window = nullptr;  // parent for dialogs and message boxes
     Workflow* workflow = nullptr;
     WebcamPanel* webcam = nullptr;  // shown by step 3, hidden on leaving the Edit page
+    CaptionSet* captions = nullptr;      // the three captions, owned by the window
+    SaveDialog* saveDialog = nullptr;    // file type and quality of every save
 };
 
 }  // namespace pj

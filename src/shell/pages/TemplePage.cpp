@@ -1,5 +1,6 @@
 #include "shell/pages/TemplePage.h"
 
+#include "caption/CaptionItem.h"
 #include "composition/Geometry.h"
 #include "library/TemplateLibrary.h"
 #include "library/TemplatePreview.h"
@@ -190,6 +191,8 @@ void TemplePage::clickSlot(int slot)
         const WaitCursor wait(WaitCursor::Pending::Wait);
         LoadTemplate(s, context_.canvas.picture(), path, base.value);
     }
+    if (context_.captions)
+        context_.captions->ResetPositions(s.CanvasWidth(), s.CanvasHeight());
     context_.canvas.refresh();
 }
 

@@ -1,8 +1,10 @@
 #include "shell/pages/Workflow.h"
 
+#include "caption/CaptionRender.h"
 #include "composition/Geometry.h"
 #include "composition/Renderer.h"
 #include "library/HoleMaskLoader.h"
+#include "output/SaveComposition.h"
 #include "shell/language/LanguageTexts.h"
 #include "shell/language/TextTargets.h"
 #include "shell/pages/CanvasView.h"
@@ -13,11 +15,15 @@
 #include "shell/pages/Messages.h"
 #include "shell/pages/Navigation.h"
 #include "shell/pages/PhotoPage.h"
+#include "shell/pages/SaveDialog.h"
 #include "shell/pages/ShellContext.h"
 #include "shell/pages/TemplePage.h"
 #include "shell/pages/WebcamPanel.h"
+#include "shell/pages/TextPage.h"
+#include "shell/pages/HoleSelectorRow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPainter>
 
 namespace pj {
@@ -183,6 +189,68 @@ void Workflow::editCancel()
     runPendingWork();
     editPageLeft();
     context_.navigation.open(PageIndex::Main);
+}
+
+void Workflow::stepText()
+{
+    auto* text = qobject_cast<TextPage*>(context_.navigation.page(PageIndex::Text));
+    if (!text || !context_.captions)
+        return;
+    context_.captions->TakeBackup();
+    context_.state.CanvasMode = 3;
+    text->FillFontList();
+    context_.captions->CurrentCaption = 1;
+    text->selectors().markCurrent(1);
+    context_.canvas.setCursor(skinCursor(QStringLiteral("Cur_handopen")));
+    runPendingWork();
+    text->SelectCaption(1);
+    context_.navigation.open(PageIndex::Text);
+}
+
+void Workflow::textOk()
+{
+    context_.navigation.open(PageIndex::Main);
+    context_.canvas.unsetCursor();
+    runPendingWork();
+}
+
+void Workflow::textCancel()
+{
+    if (context_.captions) {
+        CaptionSet& captions = *context_.captions;
+        captions.RestoreBackup();
+        // The B and I states follow the restored style, and the canvas stops
+        // showing the captions just cancelled.
+        for (int i = 1; i <= kCaptionCount; ++i) {
+            CaptionItem& item = captions.CaptionItems[size_t(i)];
+            item.Bold = item.FontStyle == 1 || item.FontStyle == 3;
+            item.Italic = item.FontStyle == 2 || item.FontStyle == 3;
+        }
+        RenderCaptions(context_.state, captions, context_.canvases.PhotoStepResult, context_.canvases.CaptionLayer);
+    }
+    context_.navigation.open(PageIndex::Main);
+    context_.canvas.unsetCursor();
+    runPendingWork();
+}
+
+void Workflow::saveAs()
+{
+    if (!context_.saveDialog || !context_.captions)
+        return;
+    const QString fileName = context_.saveDialog->run();
+    ActivateWindowAfterDialog(context_.window);
+    if (fileName.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    runPendingWork();
+    const SaveResult result = SaveComposition(context_.state, *context_.captions, fileName,
+                                              context_.saveDialog->typeIndex(), context_.saveDialog->quality());
+    QApplication::restoreOverrideCursor();
+    if (!result.ok()) {
+        showError(context_.window, QStringLiteral("The picture could not be saved as \"%1\": %2.")
+                                       .arg(QDir::toNativeSeparators(fileName), imaging::statusText(result.status)));
+        ActivateWindowAfterDialog(context_.window);
+    }
 }
 
 }  // namespace pj

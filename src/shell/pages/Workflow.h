@@ -52,6 +52,13 @@ public:
     void stepAdjust();
     void editOk();
     void editCancel();
+    void stepText();
+    void textOk();
+    void textCancel();
+
+    // Asks for a file and writes the full-size picture; a save that fails
+    // says so.
+    void saveAs();
 
 private:
     // The warning box that stops a step, then the window active again.

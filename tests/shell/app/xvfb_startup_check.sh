@@ -86,15 +86,17 @@ start_program() {
   "$prog/picjester" >"$work/run$1.log" 2>&1 &
   app_pid=$!
 }
-# Waits for the program to end; prints its exit status (or "running").
+# Waits for the program to end; sets rc to its exit status (or "running").
+# Not run in a subshell: only this shell can wait for its own child, and a
+# subshell that forked before the program ended never learns its status.
 wait_exit() {
   for _ in $(seq 100); do
     if ! kill -0 "$app_pid" 2>/dev/null; then
-      wait "$app_pid"; echo $?; app_pid=; return
+      wait "$app_pid"; rc=$?; app_pid=; return
     fi
     sleep 0.1
   done
-  echo running
+  rc=running
 }
 
 # ---- first run ----
@@ -158,7 +160,7 @@ grep -q '^IsFirst=0' "$prog/config.ini" && pass "the first-run flag is written b
 
 # The close button: window (750 + 13, 17 + 13).
 xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
-rc=$(wait_exit)
+wait_exit
 [ "$rc" = 0 ] && pass "the close button ends the program with 0" || fail "the program ended with $rc"
 [ ! -e "$prog/Mask/stray.pjt" ] && pass "the unlisted container is pruned" || fail "Mask/stray.pjt is still there"
 [ -e "$prog/Mask/listed.pjt" ] && pass "the listed container stays" || fail "Mask/listed.pjt was deleted"
@@ -182,7 +184,7 @@ if splash=$(wait_window 529x331); then
         && pass "a later run shows no demo label" || fail "the demo label shows on a later run"
     fi
     xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
-    rc=$(wait_exit)
+    wait_exit
     [ "$rc" = 0 ] || fail "the second run ended with $rc"
   else
     fail "no main window on the second run"
@@ -210,7 +212,7 @@ if [ -n "$box" ]; then
     pass "the window still opens after the message"
     read -r wx wy <<<"$main"
     xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
-    rc=$(wait_exit)
+    wait_exit
     [ "$rc" = 0 ] || fail "the run with a damaged setting ended with $rc"
   else
     fail "no main window after the message"

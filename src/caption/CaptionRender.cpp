@@ -1,0 +1,146 @@
+#include "caption/CaptionRender.h"
+
+#include "composition/Geometry.h"
+
+#include <cmath>
+
+namespace pj {
+
+using imaging::Brush;
+using imaging::Font;
+using imaging::Graphics;
+
+namespace {
+
+// 96 dots per inch, so that a caption of n points is n * 96 / 72 pixels on
+// the full-size picture whatever screen the program runs on.
+constexpr int kDotsPerMeter = 3780;
+
+void setCaptionResolution(Bitmap& bitmap)
+{
+    bitmap.image().setDotsPerMeterX(kDotsPerMeter);
+    bitmap.image().setDotsPerMeterY(kDotsPerMeter);
+}
+
+// Measuring needs a surface of the same resolution as the item bitmap.
+Bitmap& measureSurface()
+{
+    static Bitmap surface = [] {
+        Bitmap b = Bitmap::createArgb(1, 1);
+        setCaptionResolution(b);
+        return b;
+    }();
+    return surface;
+}
+
+}  // namespace
+
+Bitmap DrawCaptionItem(const CaptionItem& item, float scale, QSize layoutSize)
+{
+    if (item.Text.isEmpty() || item.FontName.isEmpty())
+        return Bitmap();
+    const Font font{item.FontName, double(item.FontSize), item.FontStyle};
+    QRectF box;
+    {
+        Graphics measure(measureSurface());
+        box = measure.measureString(item.Text, font, QRectF(QPointF(0, 0), QSizeF(layoutSize)));
+        if (measure.status() != imaging::Status::Ok)
+            return Bitmap();
+    }
+    const int w = int(box.width());
+    const int h = int(box.height());
+    if (w <= 0 || h <= 0)
+        return Bitmap();
+    Bitmap bitmap = Bitmap::createArgb(w, h);
+    if (bitmap.isNull())
+        return Bitmap();
+    setCaptionResolution(bitmap);
+    Graphics g(bitmap);
+    g.drawString(item.Text, font, QRectF(double(item.ShadowDX) * scale, double(item.ShadowDY) * scale, 0, 0),
+                 Brush::solid(CaptionArgb(item.ShadowColor, item.ShadowAlpha)));
+    g.drawString(item.Text, font, QRectF(0, 0, box.width(), box.height()),
+                 Brush::solid(CaptionArgb(item.TextColor, item.TextAlpha)));
+    return bitmap;
+}
+
+void DrawCaptionItems(Bitmap& target, const CaptionSet& captions, float scale, QSize layoutSize, QPointF origin,
+                      float placeScale, float shrink)
+{
+    if (target.isNull() || shrink <= 0)
+        return;
+    Graphics g(target);
+    for (int i = 1; i <= kCaptionCount; ++i) {
+        const CaptionItem& item = captions.CaptionItems[size_t(i)];
+        const Bitmap bitmap = DrawCaptionItem(item, scale, layoutSize);
+        if (bitmap.isNull())
+            continue;
+        const QRectF source(0, 0, bitmap.width(), bitmap.height());
+        const QPointF at(origin.x() + double(item.CaptionX) * placeScale,
+                         origin.y() + double(item.CaptionY) * placeScale);
+        if (shrink == 1.0f)
+            g.drawImage(bitmap, int(at.x()), int(at.y()));
+        else
+            g.drawImageRect(bitmap, source, QRectF(at, QSizeF(bitmap.width() / shrink, bitmap.height() / shrink)));
+    }
+}
+
+void RenderCaptions(CompositionState& s, const CaptionSet& captions, const Bitmap& photoStepResult,
+                    Bitmap& captionLayer)
+{
+    if (!s.Screen || s.Screen->isNull())
+        return;
+    {
+        Graphics canvas(*s.Screen);
+        if (!photoStepResult.isNull())
+            canvas.copyImage(photoStepResult, 0, 0);
+    }
+    captionLayer = Bitmap::createArgb(s.CanvasWidth(), s.CanvasHeight());
+    const float scale = s.TemplateScale;
+    if (scale <= 0 || s.TemplatePicture.isNull())
+        return;
+    const QRectF fit = ComputeFitRect(s);
+    const QSize layout = s.TemplatePicture.size();
+    // Each item is laid out once per target; the cost is three small bitmaps.
+    DrawCaptionItems(*s.Screen, captions, scale, layout, fit.topLeft(), 1.0f, scale);
+    DrawCaptionItems(captionLayer, captions, scale, layout, fit.topLeft(), 1.0f, scale);
+}
+
+void DrawCaptionsFullSize(Bitmap& output, const CaptionSet& captions, float templateScale)
+{
+    DrawCaptionItems(output, captions, templateScale, output.size(), QPointF(0, 0), templateScale, 1.0f);
+}
+
+Bitmap DrawCaptionPreviewPicture(const CaptionItem& item)
+{
+    Bitmap picture = Bitmap::createArgb(43, 42);
+    setCaptionResolution(picture);
+    Graphics g(picture);
+    g.fillRect(QRectF(0, 0, 43, 42), Brush::linear(QPointF(0, 0), QPointF(0, 42), 0xFF000000u, 0xFFFFFFFFu));
+    // The preview always shows the caption face, whatever the item's font.
+    const Font font{kCaptionFontName, 24.0, 0};
+    const QString letter = QStringLiteral("A");
+    g.drawString(letter, font, QRectF(double(item.ShadowDX), double(item.ShadowDY) - 5, 43, 42),
+                 Brush::solid(CaptionArgb(item.ShadowColor, 255)));
+    g.drawString(letter, font, QRectF(0, -5, 43, 42), Brush::solid(CaptionArgb(item.TextColor, 255)));
+    return picture;
+}
+
+void CaptionGrab(CaptionSet& captions, QPoint position)
+{
+    CaptionItem& c = captions.current();
+    c.GrabX = qint32(float(position.x()) - c.CaptionX);
+    c.GrabY = qint32(float(position.y()) - c.CaptionY);
+}
+
+void CaptionDragStep(CaptionSet& captions, QPoint position)
+{
+    CaptionItem& c = captions.current();
+    const int dx = int(float(position.x() - c.GrabX) - c.CaptionX);
+    const int dy = int(float(position.y() - c.GrabY) - c.CaptionY);
+    if (dx != 0)
+        c.CaptionX += float(dx);
+    if (dy != 0)
+        c.CaptionY += float(dy);
+}
+
+}  // namespace pj

@@ -1,0 +1,334 @@
+#include "output/SaveComposition.h"
+
+#include "caption/CaptionRender.h"
+#include "composition/Geometry.h"
+#include "composition/Placement.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace pj {
+
+using imaging::Graphics;
+using imaging::Status;
+
+namespace {
+
+constexpr double kRadiansPerDegree = 6.28318530914 / 360.0;
+
+struct SaveType {
+    const char* mime;
+    const char* extension;
+};
+constexpr SaveType kSaveTypes[kSaveTypeCount] = {
+    {"image/jpeg", "jpg"}, {"image/bmp", "bmp"}, {"image/png", "png"}, {"image/tiff", "tif"}, {"image/gif", "gif"},
+};
+
+bool hasFittedPhoto(const PhotoPlacement& p)
+{
+    return p.FitWidth > 0 && p.FitHeight > 0 && !p.SourcePhoto.isNull();
+}
+
+// The masks as stored: 24-bit, green in the middle byte either way round.
+QImage maskBytes(const Bitmap& mask)
+{
+    const QImage::Format f = mask.image().format();
+    if (f == QImage::Format_BGR888 || f == QImage::Format_RGB888)
+        return mask.image();
+    return mask.image().convertToFormat(QImage::Format_BGR888);
+}
+
+// First pixel of a 24-bit row from the left whose green byte is not 255, or
+// -1. Runs of white (eight bytes of 255 at a time) are skipped whole.
+int firstCovered(const uchar* line, int width)
+{
+    const int bytes = 3 * width;
+    int i = 0;
+    while (i + 8 <= bytes) {
+        quint64 word;
+        std::memcpy(&word, line + i, 8);
+        if (word != ~quint64(0))
+            break;
+        i += 8;
+    }
+    for (int x = i / 3; x < width; ++x) {
+        if (line[3 * x + 1] != 255)
+            return x;
+    }
+    return -1;
+}
+
+int lastCovered(const uchar* line, int width, int first)
+{
+    int i = 3 * width;
+    while (i - 8 >= 3 * first) {
+        quint64 word;
+        std::memcpy(&word, line + i - 8, 8);
+        if (word != ~quint64(0))
+            break;
+        i -= 8;
+    }
+    for (int x = std::min(width - 1, i / 3 + 1); x >= first; --x) {
+        if (line[3 * x + 1] != 255)
+            return x;
+    }
+    return first;
+}
+
+// Where the mask covers anything (green byte below 255): nothing of the
+// hole's layer lies outside, so the work is cut to this box.
+QRect coverageBounds(const Bitmap& mask)
+{
+    const QImage img = maskBytes(mask);
+    int left = img.width(), top = img.height(), right = -1, bottom = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        const uchar* line = img.constScanLine(y);
+        const int first = firstCovered(line, img.width());
+        if (first < 0)
+            continue;
+        left = std::min(left, first);
+        right = std::max(right, lastCovered(line, img.width(), first));
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (right < 0)
+        return QRect();
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Turns the anchor by the photo's angle and lays the working photo out at
+// template resolution, with its draw position in template pixels. Only the
+// part inside the hole's box is ever drawn, so the full-size working photo
+// itself is never made.
+WorkingPhotoFrame prepareFullSizePhoto(CompositionState& s, int h, float scale, QPointF fitTopLeft)
+{
+    PhotoPlacement& p = s.Placement[h];
+    const double a = -double(p.RotationDegrees) * kRadiansPerDegree;
+    const double ax = std::cos(a) * p.AnchorX - std::sin(a) * p.AnchorY;
+    const double ay = std::sin(a) * p.AnchorX + std::cos(a) * p.AnchorY;
+    p.AnchorX = float(ax);
+    p.AnchorY = float(ay);
+    p.PivotX = qint32(s.HoleCenterX[h] - p.AnchorX);
+    p.PivotY = qint32(s.HoleCenterY[h] - p.AnchorY);
+    s.HoleMagnifyX[h] = scale;
+    s.HoleMagnifyY[h] = scale;
+    s.CurrentHole = h;
+    WorkingPhotoFrame frame;
+    LayOutWorkingPhoto(s, h, frame);
+    const long double fx = fitTopLeft.x();
+    const long double fy = fitTopLeft.y();
+    p.DrawX = p.FitDrawX * scale - (long double)s.ViewX * scale - 2 * fx * scale;
+    p.DrawY = p.FitDrawY * scale - (long double)s.ViewY * scale - 2 * fy * scale;
+    return frame;
+}
+
+// The layer pixels: the work's colour where the mask covers, alpha 255 - g.
+// The work is premultiplied; its colour is taken back out of it.
+Bitmap maskCut(const QImage& work, const Bitmap& mask, QRect box)
+{
+    Bitmap layer = Bitmap::createArgb(box.width(), box.height());
+    if (layer.isNull())
+        return layer;
+    const QImage m = maskBytes(mask);
+    for (int y = 0; y < box.height(); ++y) {
+        const uchar* maskLine = m.constScanLine(box.top() + y) + 3 * box.left();
+        const QRgb* workLine = reinterpret_cast<const QRgb*>(work.constScanLine(y));
+        QRgb* out = reinterpret_cast<QRgb*>(layer.scanLine(y));
+        for (int x = 0; x < box.width(); ++x) {
+            const int g = maskLine[3 * x + 1];
+            if (g != 255) {
+                const QRgb w = workLine[x];
+                const QRgb plain = qAlpha(w) == 255 ? w : qUnpremultiply(w);
+                out[x] = (plain & 0x00FFFFFFu) | (QRgb(255 - g) << 24);
+            }
+        }
+    }
+    return layer;
+}
+
+// An area of a picture as a premultiplied copy. RGB32 pixels already are
+// valid premultiplied ones, so those rows are copied as they are.
+QImage premultipliedCopy(const QImage& image, QRect area)
+{
+    const QImage::Format f = image.format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        return image.copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage out(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return out;
+    for (int y = 0; y < area.height(); ++y)
+        std::memcpy(out.scanLine(y), image.constScanLine(area.top() + y) + 4 * area.left(),
+                    size_t(area.width()) * 4);
+    return out;
+}
+
+bool isOpaque(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        QRgb all = 0xFF000000u;
+        for (int x = 0; x < image.width(); ++x)
+            all &= line[x];
+        if ((all & 0xFF000000u) != 0xFF000000u)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString SaveTypeMimeType(int typeIndex)
+{
+    if (typeIndex < 1 || typeIndex > kSaveTypeCount)
+        return QString();
+    return QString::fromLatin1(kSaveTypes[typeIndex - 1].mime);
+}
+
+QString SaveTypeExtension(int typeIndex)
+{
+    if (typeIndex < 1 || typeIndex > kSaveTypeCount)
+        return QString();
+    return QString::fromLatin1(kSaveTypes[typeIndex - 1].extension);
+}
+
+QString SwapSaveExtension(const QString& fileName, int typeIndex)
+{
+    const QString extension = SaveTypeExtension(typeIndex);
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || extension.isEmpty())
+        return fileName;
+    return fileName.left(dot + 1) + extension;
+}
+
+Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions)
+{
+    const int W = s.TemplatePicture.width();
+    const int H = s.TemplatePicture.height();
+    const float scale = s.TemplateScale;
+    if (W <= 0 || H <= 0 || scale <= 0)
+        return Bitmap();
+
+    // Premultiplied: the layers blend onto it without a conversion per draw.
+    // The template goes straight onto the output (copied when its matrix
+    // changes nothing), which is what drawing an unscaled composite onto the
+    // transparent output gives.
+    Bitmap output;
+    if (s.TemplateColorMatrix.isIdentity())
+        output = Bitmap(premultipliedCopy(s.TemplatePicture.image(), s.TemplatePicture.image().rect()));
+    else
+        output = Bitmap(QImage(W, H, QImage::Format_ARGB32_Premultiplied));
+    if (output.isNull()) {
+        output.setStatus(Status::OutOfMemory);
+        return output;
+    }
+
+    // Everything the rebuild changes comes back afterwards; the pivots keep
+    // the values of the full-size rebuild, as every later rebuild makes them
+    // afresh.
+    PerHole<PhotoPlacement> saved = s.Placement;
+    PerHole<long double> savedMagnifyX = s.HoleMagnifyX, savedMagnifyY = s.HoleMagnifyY;
+
+    const QRectF fit = ComputeFitRect(s);
+    if (!s.TemplateColorMatrix.isIdentity()) {
+        output.image().fill(Qt::transparent);
+        Graphics g(output);
+        g.drawImage(s.TemplatePicture, 0, 0, &s.TemplateColorMatrix);
+    }
+
+    // Hole 1 ends on top: layers go down 3, 2, 1. All the work of a hole is
+    // cut to the box its mask covers: nothing of its layer lies outside.
+    for (int h = kHoleCount; h >= 1; --h) {
+        const Bitmap& mask = s.HoleMask[h];
+        if (mask.isNull() || mask.size() != s.TemplatePicture.size())
+            continue;
+        const QRect box = coverageBounds(mask);
+        if (box.isEmpty())
+            continue;
+        const bool withPhoto = hasFittedPhoto(s.Placement[h]);
+
+        // The template under the photo: a plain copy of the box when its
+        // matrix changes nothing, which is what drawing it onto transparent
+        // pixels gives.
+        Bitmap work;
+        if (s.TemplateColorMatrix.isIdentity()) {
+            work = Bitmap(premultipliedCopy(s.TemplatePicture.image(), box));
+        } else {
+            work = Bitmap(QImage(box.size(), QImage::Format_ARGB32_Premultiplied));
+            if (!work.isNull())
+                work.image().fill(Qt::transparent);
+        }
+        if (work.isNull())
+            continue;
+        {
+            Graphics g(work);
+            if (!s.TemplateColorMatrix.isIdentity())
+                g.drawImageRect(s.TemplatePicture, QRectF(box), QRectF(QPointF(0, 0), QSizeF(box.size())),
+                                &s.TemplateColorMatrix);
+            if (withPhoto) {
+                const WorkingPhotoFrame frame = prepareFullSizePhoto(s, h, scale, fit.topLeft());
+                const PhotoPlacement& p = s.Placement[h];
+                const QRect photo(int(p.DrawX), int(p.DrawY), frame.width, frame.height);
+                const QRect visible = photo.intersected(box);
+                if (!visible.isEmpty()) {
+                    const Bitmap part = DrawWorkingPhotoArea(s, h, frame, visible.translated(-photo.topLeft()));
+                    g.drawImage(part, visible.x() - box.x(), visible.y() - box.y());
+                }
+            }
+        }
+        const Bitmap layer = maskCut(work.image(), mask, box);
+        work = Bitmap();
+        Graphics g(output);
+        g.drawImage(layer, box.left(), box.top(), &s.HoleColorMatrix[h]);
+    }
+
+    for (int h = 1; h <= kHoleCount; ++h) {
+        const qint32 pivotX = s.Placement[h].PivotX;
+        const qint32 pivotY = s.Placement[h].PivotY;
+        s.Placement[h] = saved[h];
+        s.Placement[h].PivotX = pivotX;
+        s.Placement[h].PivotY = pivotY;
+    }
+    saved = {};
+    s.HoleMagnifyX = savedMagnifyX;
+    s.HoleMagnifyY = savedMagnifyY;
+    s.CurrentHole = s.HoleOrder[0];
+
+    DrawCaptionsFullSize(output, captions, scale);
+    return output;
+}
+
+SaveResult SaveComposition(CompositionState& s, const CaptionSet& captions, const QString& fileName, int typeIndex,
+                           int quality)
+{
+    SaveResult result;
+    const QString mime = SaveTypeMimeType(typeIndex);
+    if (mime.isEmpty()) {
+        result.status = Status::UnknownEncoder;
+        return result;
+    }
+    // A file the user may not change is not replaced behind its back.
+    const QFileInfo existing(fileName);
+    if (existing.exists() && (!existing.isFile() || !existing.isWritable())) {
+        result.status = Status::WriteFailed;
+        return result;
+    }
+    Bitmap output = RenderFullSize(s, captions);
+    if (output.isNull()) {
+        result.status = output.status() == Status::Ok ? Status::InvalidParameter : output.status();
+        return result;
+    }
+    result.size = output.size();
+    // An opaque picture goes to the encoders as plain RGB: a premultiplied
+    // picture would be converted as a whole first, and PNG, BMP and TIFF
+    // would store an alpha channel that says nothing.
+    if (isOpaque(output.image()))
+        output.image().reinterpretAsFormat(QImage::Format_RGB32);
+    if (!output.save(fileName, mime, quality))
+        result.status = output.status();
+    return result;
+}
+
+}  // namespace pj

@@ -1,0 +1,42 @@
+#pragma once
+// The finished picture: the composition rendered again at the template
+// picture's full pixel size (photos re-prepared from their sources, cut by the
+// hole masks, through the colour matrices, captions on top) and written with
+// the encoder of the save dialog's file type.
+
+#include "caption/CaptionItem.h"
+#include "composition/CompositionState.h"
+#include "imaging/Imaging.h"
+
+#include <QString>
+
+namespace pj {
+
+inline constexpr int kSaveTypeCount = 5;
+
+// "image/jpeg", "image/bmp", "image/png", "image/tiff", "image/gif" for the
+// dialog's type index 1..5; empty outside.
+QString SaveTypeMimeType(int typeIndex);
+// "jpg", "bmp", "png", "tif", "gif"; empty outside 1..5.
+QString SaveTypeExtension(int typeIndex);
+// The dialog's file name after a type change: the text after the last "."
+// becomes the type's extension; a name without "." stays as it is.
+QString SwapSaveExtension(const QString& fileName, int typeIndex);
+
+struct SaveResult {
+    imaging::Status status = imaging::Status::Ok;
+    QSize size;  // pixel size of the picture written
+    bool ok() const { return status == imaging::Status::Ok; }
+};
+
+// The full-size picture without writing it (what the save encodes).
+imaging::Bitmap RenderFullSize(CompositionState& state, const CaptionSet& captions);
+
+// Renders and writes fileName. The file is written beside its name and
+// renamed into place, so a failed save leaves an existing file as it was.
+// Afterwards every placement is as before the save (the canvas is not
+// redrawn) and CurrentHole is the first entry of HoleOrder.
+SaveResult SaveComposition(CompositionState& state, const CaptionSet& captions, const QString& fileName,
+                           int typeIndex, int quality);
+
+}  // namespace pj

@@ -1,0 +1,131 @@
+#include "shell/pages/SaveDialog.h"
+
+#include "output/SaveComposition.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+
+namespace pj {
+
+namespace {
+
+const QStringList kFilters = {
+    QStringLiteral("*.jpg"), QStringLiteral("*.bmp"), QStringLiteral("*.png"),
+    QStringLiteral("*.tif"), QStringLiteral("*.gif"),
+};
+
+// The longest name the file-name box is read with.
+constexpr int kMaxTypedName = 260;
+
+}  // namespace
+
+SaveDialog::SaveDialog(QWidget* parent) : QObject(parent)
+{
+    // Qt's own widget dialog, so that the quality panel can sit inside it.
+    dialog_ = new QFileDialog(parent);
+    dialog_->setObjectName(QStringLiteral("SavePictureDialog1"));
+    dialog_->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog_->setAcceptMode(QFileDialog::AcceptSave);
+    dialog_->setFileMode(QFileDialog::AnyFile);
+    dialog_->setNameFilters(kFilters);
+    dialog_->setDefaultSuffix(QStringLiteral("jpg"));
+    dialog_->setSizeGripEnabled(true);
+
+    qualityPanel_ = new QWidget(dialog_);
+    qualityPanel_->setObjectName(QStringLiteral("QualityPanel"));
+    qualityPanel_->setFixedHeight(30);
+    qualityLabel_ = new QLabel(QStringLiteral("Quality:"), qualityPanel_);
+    qualityLabel_->setObjectName(QStringLiteral("QualityLabel"));
+    qualityLabel2_ = new QLabel(QStringLiteral("90"), qualityPanel_);
+    qualityLabel2_->setObjectName(QStringLiteral("QualityLabel2"));
+    qualityBar_ = new QSlider(Qt::Horizontal, qualityPanel_);
+    qualityBar_->setObjectName(QStringLiteral("QualityBar"));
+    qualityBar_->setRange(1, 100);
+    qualityBar_->setValue(90);
+    qualityBar_->setTickInterval(5);
+    qualityBar_->setTickPosition(QSlider::TicksBelow);
+    qualityBar_->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* w : {static_cast<QWidget*>(qualityLabel_), static_cast<QWidget*>(qualityLabel2_),
+                       static_cast<QWidget*>(qualityBar_)})
+        w->setFixedHeight(30);
+    auto* row = new QHBoxLayout(qualityPanel_);
+    row->setContentsMargins(0, 0, 10, 0);
+    row->addWidget(qualityLabel_);
+    row->addSpacing(5);
+    row->addWidget(qualityBar_, 1);
+    row->addWidget(qualityLabel2_);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog_->layout()))
+        grid->addWidget(qualityPanel_, grid->rowCount(), 0, 1, grid->columnCount());
+
+    connect(qualityBar_, &QSlider::valueChanged, this,
+            [this](int value) { qualityLabel2_->setText(QString::number(value)); });
+    connect(dialog_, &QFileDialog::filterSelected, this,
+            [this](const QString& filter) { typeChanged(int(kFilters.indexOf(filter)) + 1); });
+    runner_ = [](SaveDialog& d) { return d.runDialog(); };
+}
+
+SaveDialog::~SaveDialog() = default;
+
+void SaveDialog::setTypeIndex(int index)
+{
+    if (index < 1 || index > kSaveTypeCount)
+        return;
+    typeIndex_ = index;
+    dialog_->selectNameFilter(kFilters[index - 1]);
+    qualityBar_->setVisible(index == 1);
+}
+
+int SaveDialog::quality() const
+{
+    return qualityBar_->value();
+}
+
+void SaveDialog::setQuality(int value)
+{
+    qualityBar_->setValue(value);
+}
+
+QString SaveDialog::typedName() const
+{
+    if (auto* edit = dialog_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        return edit->text().left(kMaxTypedName);
+    return QString();
+}
+
+void SaveDialog::setTypedName(const QString& name)
+{
+    if (auto* edit = dialog_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        edit->setText(name);
+}
+
+void SaveDialog::typeChanged(int index)
+{
+    if (index < 1 || index > kSaveTypeCount)
+        return;
+    typeIndex_ = index;
+    qualityBar_->setVisible(index == 1);
+    const QString typed = typedName();
+    const QString swapped = SwapSaveExtension(typed, index);
+    if (swapped != typed)
+        setTypedName(swapped);
+}
+
+QString SaveDialog::run()
+{
+    return runner_(*this);
+}
+
+QString SaveDialog::runDialog()
+{
+    dialog_->selectNameFilter(kFilters[typeIndex_ - 1]);
+    qualityBar_->setVisible(typeIndex_ == 1);
+    if (dialog_->exec() != QDialog::Accepted)
+        return QString();
+    const QStringList files = dialog_->selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+}  // namespace pj

@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# Drives the real program under a virtual X display from step 1 to a saved
+# picture: a template with one hole, a photo into it, a caption typed on the
+# Text page, then "Save as" with a file name typed into the save dialog. The
+# written file must have the template's pixel size, show the photo in the
+# hole and the template elsewhere.
+#
+# Usage: xvfb_text_save_check.sh <built program folder>
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+set -u
+
+src=${1:?program folder}
+for tool in Xvfb xdotool convert identify import; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed (scripts/deps.sh test installs it)"
+    exit 77
+  fi
+done
+[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
+[ -x "$src/picjester-pjt" ] || { echo "FAIL: no picjester-pjt at $src"; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  if [ "${keep_work:-0}" = 1 ]; then echo "kept: $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); keep_work=1; }
+pass() { echo "ok: $*"; }
+
+# A program folder of our own with one template (900 x 600, red, hole 1 the
+# box 300,150 .. 599,449) and one blue photo.
+prog="$work/picjester"
+cp -r "$src" "$prog"
+rm -rf "$prog/PhotoTemplates" "$prog/Mask"
+mkdir -p "$prog/PhotoTemplates/MyTemplate" "$prog/PhotoTemplates/MyPhoto" "$prog/Mask" "$prog/Temp"
+cat >"$prog/config.ini" <<'INI'
+[Options]
+Language=1
+IsFirst=0
+
+[Template]
+Count=1
+Template1=MyTemplate
+
+[Photo]
+Template1=MyPhoto
+
+[TemplateFiles]
+Count=0
+
+[SmallIndex]
+
+[PhotoFiles]
+Count=0
+INI
+convert -size 900x600 xc:'#C81E28' "$prog/PhotoTemplates/MyTemplate/scene.jpg"
+convert -size 900x600 xc:white -fill black -draw 'rectangle 300,150 599,449' -type TrueColor \
+  "PNG24:$work/scene.msk1"
+"$src/picjester-pjt" pack "$prog/PhotoTemplates/MyTemplate/scene.pjt" "$work/scene.msk1" \
+  || { echo "FAIL: could not pack the mask"; exit 1; }
+convert -size 400x300 xc:'#1E3CDC' "$prog/PhotoTemplates/MyPhoto/photo.jpg"
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+
+program_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --classname '^picjester$' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
+    echo "$id $X $Y $WIDTH $HEIGHT"
+  done
+}
+wait_window() {
+  local size=$1 line
+  for _ in $(seq 100); do
+    line=$(program_windows | awk -v w="${size%x*}" -v h="${size#*x}" '$4 == w && $5 == h {print $2, $3; exit}')
+    [ -n "$line" ] && { echo "$line"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+# Any other program window (a dialog); prints its id.
+wait_dialog() {
+  local id
+  for _ in $(seq 100); do
+    id=$(program_windows | awk '!($4 == 800 && $5 == 600) && !($4 == 529 && $5 == 331) && $4 > 200 {print $1; exit}')
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+shot() { import -window root "$1" 2>/dev/null; }
+pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr a-f A-F; }
+# Whether two #RRGGBB colours are within 12 per channel.
+near() {
+  local a=$1 b=$2 i
+  for i in 1 3 5; do
+    local x=$((16#${a:$i:2})) y=$((16#${b:$i:2}))
+    [ $(( x > y ? x - y : y - x )) -le 12 ] || return 1
+  done
+}
+# A click at page pixels (x, y) of the page stack (596, 74 in the window).
+page_click() { xdotool mousemove $((wx + 596 + $1)) $((wy + 74 + $2)) click 1; sleep "${3:-0.8}"; }
+
+"$prog/picjester" >"$work/run.log" 2>&1 &
+app_pid=$!
+if splash=$(wait_window 529x331); then
+  read -r sx sy <<<"$splash"
+  xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
+else
+  fail "no splash"; cat "$work/run.log"; exit 1
+fi
+main=$(wait_window 800x600) || { fail "no main window"; cat "$work/run.log"; exit 1; }
+read -r wx wy <<<"$main"
+sleep 0.5
+
+page_click 80 82 1.5      # step 1
+page_click 87 131 1.5     # the template in slot 1
+page_click 49 445 1.5     # template OK
+page_click 80 170 1.5     # step 2
+page_click 87 131 1.5     # the photo in slot 1
+page_click 49 445 1       # photo OK
+page_click 81 345 1.5     # step 4: the Text page
+page_click 89 352 0.5     # the caption text box
+xdotool type --delay 60 "Hello"
+sleep 0.8
+shot "$work/text.png"
+# Blue caption pixels (red and green under 16, blue from 240) on the canvas.
+canvas_changed=$(convert "$work/text.png" -crop "528x327+$((wx + 47))+$((wy + 91))" -depth 8 txt:- 2>/dev/null \
+  | awk '{print $3}' | grep -c '^#0[0-9A-F]0[0-9A-F]F')
+page_click 49 445 1       # Text OK
+shot "$work/main.png"
+page_click 129 413 1      # Save as
+
+out="$work/saved.jpg"
+if dialog=$(wait_dialog); then
+  pass "Save as opens the save dialog"
+  sleep 0.5
+  shot "$work/dialog.png"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  sleep 0.3
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$out"
+  xdotool key Return
+else
+  fail "no save dialog"
+fi
+for _ in $(seq 100); do [ -s "$out" ] && break; sleep 0.1; done
+sleep 0.5
+
+if [ -s "$out" ]; then
+  pass "the picture was written"
+  size=$(identify -format '%wx%h' "$out" 2>/dev/null)
+  [ "$size" = "900x600" ] && pass "the picture has the template's size" || fail "the picture is $size, not 900x600"
+  hole=$(pixel "$out" 450 300)
+  outside=$(pixel "$out" 100 550)
+  near "$hole" "#1E3CDC" && pass "the hole shows the photo ($hole)" || fail "the hole shows $hole"
+  near "$outside" "#C81E28" && pass "outside the hole is the template ($outside)" || fail "outside shows $outside"
+  # The caption: blue text near the captions' start place on the template.
+  caption=$(convert "$out" -crop "400x200+200+220" -depth 8 txt:- 2>/dev/null | awk '{print $3}' \
+    | grep -c '^#0[0-9A-F]0[0-9A-F]F')
+  [ "${caption:-0}" -gt 30 ] && pass "the caption is in the picture" || fail "no caption pixels in the picture"
+else
+  fail "nothing was written to $out"; cat "$work/run.log"
+fi
+[ "${canvas_changed:-0}" -gt 30 ] && pass "the caption shows on the canvas while typing" \
+  || fail "no caption on the canvas"
+
+xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
+app_pid=
+
+if [ $failures -gt 0 ]; then
+  echo "$failures check(s) failed; screenshots and logs in $work"
+  exit 1
+fi
+echo "all text and save checks passed"
