@@ -60,9 +60,7 @@ void CanvasPointer::move(QPoint position, Qt::MouseButtons buttons)
 {
     const PageIndex page = context_.navigation.current();
     if (dragsPhoto(page)) {
-        // A hole without a photo has nothing to drag.
-        if (buttons.testFlag(Qt::LeftButton) && HasPhoto(context_.state, context_.state.CurrentHole)
-            && PhotoDragStep(context_.state, position.x(), position.y()))
+        if (buttons.testFlag(Qt::LeftButton) && PhotoDragStep(context_.state, position.x(), position.y()))
             context_.canvas.refresh();
         return;
     }
