@@ -67,6 +67,7 @@ public:
     WebcamPanel& webcam() { return *webcam_; }
     PrintController& printing() { return *printing_; }
     MailController& mailing() { return *mailing_; }
+    WorkflowCanvases& canvases() { return canvases_; }
 
     // The demo label's typing tick (every 300 ms on the first run).
     void typeDemoLabel();

@@ -109,22 +109,4 @@ void EditPage::selectHole(int n)
     context_.canvas.refresh();
 }
 
-void EditPage::onShown()
-{
-    // The mask/template switch and the zoom buttons below the canvas belong
-    // to this page while it is shown.
-    for (const char* name : {"Panel12", "MyImage32", "MyImage33"}) {
-        if (QWidget* w = context_.controls.widget(QString::fromLatin1(name)))
-            w->show();
-    }
-}
-
-void EditPage::onHidden()
-{
-    for (const char* name : {"MyImage32", "MyImage33"}) {
-        if (QWidget* w = context_.controls.widget(QString::fromLatin1(name)))
-            w->hide();
-    }
-}
-
 }  // namespace pj

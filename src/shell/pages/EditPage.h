@@ -31,9 +31,6 @@ public:
     HoleSelectorRow& selectors() { return *selectors_; }
     AdjustmentPanel& adjustments() { return *adjustments_; }
 
-    void onShown() override;
-    void onHidden() override;
-
 private:
     // A placement step, then the canvas shows it.
     void press(const std::function<void()>& step);

@@ -114,7 +114,10 @@ void Workflow::maskCancel()
 {
     CompositionState& s = context_.state;
     ReloadHoleMasks(s);
-    context_.controls.click(QStringLiteral("MyImage72"));
+    // Selector 1# as if clicked, also while it is the hidden current one:
+    // the canvas must stop showing the discarded drawing.
+    if (mask_)
+        mask_->SelectMaskHole(1);
     if (zoom_)
         zoom_->setZoomButtonsVisible(false);
     context_.navigation.open(PageIndex::Temple);

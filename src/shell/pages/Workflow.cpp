@@ -109,6 +109,7 @@ void Workflow::stepPhotos()
     CompositionState& s = context_.state;
     s.ZoomFit = 1;
     TakePlacementBackup(s);
+    photoStepPlacements_ = s.Placement;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     runPendingWork();
     s.CanvasMode = 2;
@@ -141,7 +142,12 @@ void Workflow::photoOk()
 
 void Workflow::photoCancel()
 {
-    RestorePlacementBackup(context_.state);
+    CompositionState& s = context_.state;
+    RestorePlacementBackup(s);
+    s.Placement = photoStepPlacements_;
+    photoStepPlacements_ = {};
+    // The layers were cut with the photos just cancelled.
+    RebuildLayers(s);
     putBackCanvas(context_.canvases.CanvasBeforePhotoStep);
     context_.canvas.unsetCursor();
     runPendingWork();

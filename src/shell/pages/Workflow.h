@@ -73,6 +73,10 @@ private:
     PhotoPage& photo_;
     // The template as it was when step 1 opened, for the template Cancel.
     std::optional<TemplateStepBackup> templateBackup_;
+    // Every hole's placement, photos included, as step 2 found it: the
+    // placement backup alone keeps neither the photos nor whether a hole
+    // had one, so a photo chosen before the Cancel would stay in its hole.
+    PerHole<PhotoPlacement> photoStepPlacements_{};
     MaskPage* mask_ = nullptr;
     ZoomControls* zoom_ = nullptr;
     EditPage* edit_ = nullptr;
