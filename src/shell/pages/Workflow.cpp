@@ -186,7 +186,11 @@ void Workflow::editOk()
 
 void Workflow::editCancel()
 {
-    // The adjustments made on the page stay: Cancel only leaves it.
+    // The adjustments made on the page stay: Cancel only leaves it. Left
+    // zoomed in, the hub would show the magnified picture and step 2 would
+    // take it for the template around the holes, so it zooms out as OK does.
+    if (context_.state.ZoomFit > 1)
+        editOkZoomOut();
     setControlShown("MyImage32", false);
     setControlShown("MyImage33", false);
     if (context_.webcam)

@@ -388,5 +388,26 @@ TEST_F(PageFlowTest, MaskCancelShowsTheSavedHolesAgain)
     EXPECT_EQ(screen(), opened);
 }
 
+// Edit Cancel while zoomed onto a hole leaves the whole template on the
+// canvas: the hub shows it, and step 2 takes it as the template around the
+// holes (a magnified picture would show through the empty hole 2).
+TEST_F(PageFlowTest, EditCancelWhileZoomedLeavesTheWholeTemplate)
+{
+    makeComposite(false);
+    const QImage whole = screen();
+    click("MyImage66");
+    click("MyImage32");
+    click("MyImage32");
+    ASSERT_GT(differingShare(screen(), whole), 0.5);
+    click("MyImage58");
+    EXPECT_EQ(page(), PageIndex::Main);
+    EXPECT_EQ(state().ZoomFit, 1);
+    EXPECT_LT(differingShare(screen(), whole), 0.2);
+
+    click("MyImage65");
+    photo().clickSlot(1);
+    EXPECT_LT(differingShare(screen(), whole), 0.005);
+}
+
 }  // namespace
 }  // namespace pj
