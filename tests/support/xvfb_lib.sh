@@ -25,7 +25,7 @@ xvfb_begin() {
   xvfb_pid=
   app_pid=
   failures=0
-  keep_work=0
+  keep_work=${XVFB_KEEP:-0}
   trap xvfb_cleanup EXIT
 }
 

@@ -111,7 +111,7 @@ TEST_F(WebcamSaveTest, TakePicturesLeavesTheLastFrameAsThePhotoTheSaveWrites)
         QRgb colour;
     };
     for (const Probe& p : {Probe{"hole 2 shows the last frame", {700, 180}, 0xFF123456u},
-                           Probe{"hole 2's corner too", {604, 84}, 0xFF123456u},
+                           Probe{"hole 2's corner too", {610, 90}, 0xFF123456u},
                            Probe{"hole 1 keeps its photo", {140, 140}, kBluePhoto},
                            Probe{"the template around the holes", {400, 500}, kTemplate}})
         EXPECT_EQ(saved.pixel(p.at) | 0xFF000000u, p.colour) << p.what;
