@@ -33,6 +33,8 @@ xvfb_cleanup() {
   [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
+  # A check may keep its screenshots elsewhere before the folder goes.
+  if declare -F xvfb_on_exit >/dev/null; then xvfb_on_exit; fi
   if [ "${keep_work:-0}" = 1 ]; then echo "kept: $work"; else rm -rf "$work"; fi
 }
 
