@@ -39,8 +39,8 @@ protected:
     }
 
     // A template twice the canvas's size, so the save renders at a scale the
-    // canvas does not: hole 1 (template 40,40 .. 239,239) holds a blue photo,
-    // hole 2 (template 600,80 .. 799,279) is empty and current.
+    // canvas does not. The masks are template-sized: hole 1 (40,40 .. 239,239)
+    // holds a blue photo, hole 2 (600,80 .. 799,279) is empty and current.
     void composeTwoHoles()
     {
         CompositionState& s = window->state();
@@ -50,7 +50,7 @@ protected:
         s.TemplateScale = ComputeFitScale(templ.width(), templ.height(), s.CanvasWidth(), s.CanvasHeight());
         RecreateHoleMasks(s);
         ResetTemplateColorMatrix(s);
-        for (auto [hole, area] : {std::pair{1, QRect(20, 20, 100, 100)}, std::pair{2, QRect(300, 40, 100, 100)}}) {
+        for (auto [hole, area] : {std::pair{1, QRect(40, 40, 200, 200)}, std::pair{2, QRect(600, 80, 200, 200)}}) {
             QPainter p(&s.HoleMask[hole].image());
             p.fillRect(area, Qt::black);
         }

@@ -244,11 +244,27 @@ else
 fi
 
 # ---- Round two: another template in the same run ---------------------------
+canvas_of() { area "$work/$1.png" $((wx + 47)) $((wy + 91)) 528 327; }
+canvas_shot r2-start
+# A template looked at and cancelled leaves the composite as it was.
+page_click 80 82 1.5      # step 1
+page_click 87 216 1.5     # b_square, slot 2
+page_click 129 445 1.5    # template Cancel
+canvas_shot r2-cancelled
+[ "$(canvas_of r2-cancelled)" = "$(canvas_of r2-start)" ] && pass "Template Cancel restores the composite" \
+  || fail "Template Cancel left another canvas"
 page_click 80 82 1.5      # step 1
 page_click 87 216 1.5     # b_square, slot 2
 canvas_shot r2-template
 page_click 49 445 1.5     # template OK
 page_click 80 170 1.5     # step 2
+page_click 87 131 1.5     # p1 into hole 1
+canvas_shot r2-p1
+page_click 129 445 1.5    # photo Cancel
+page_click 80 170 1.5     # step 2 again
+canvas_shot r2-photo-again
+[ "$(canvas_of r2-photo-again)" != "$(canvas_of r2-p1)" ] && pass "Photo Cancel takes the photo out again" \
+  || fail "the cancelled photo is still in the hole"
 page_click 87 216 1.5     # p2 into hole 1
 canvas_shot r2-photo
 page_click 49 445 1.5     # photo OK
