@@ -5,8 +5,10 @@
 #   xvfb_require Xvfb xdotool convert   # exits 77 when a tool is missing
 #   xvfb_begin                          # $work, cleanup on exit, fail/pass
 #   xvfb_start                          # a private display in $DISPLAY
-# and then uses program_windows, wait_window, shot, pixel, near and area.
+# and then uses program_windows, wait_window, wait_file, shot, pixel, area
+# and near.
 # The program it starts goes into app_pid so the cleanup ends it.
+# XVFB_KEEP=1 keeps the scratch folder (screenshots, logs) of a passing run.
 
 # Exits 77 (skipped) when one of the named tools is missing.
 xvfb_require() {
@@ -78,17 +80,6 @@ wait_window() {
   return 1
 }
 
-# Waits for a visible window whose title matches the pattern; prints its id.
-wait_titled() {
-  local id _
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
 # Waits until the file exists and is not empty.
 wait_file() {
   local _
@@ -111,15 +102,3 @@ near() {
   done
 }
 
-# How many pixels of the rectangle x y w h of a picture file are within the
-# tolerance of the colour.
-count_near() {
-  local file=$1 x=$2 y=$3 w=$4 h=$5 colour=$6 tol=${7:-12}
-  local r=$((16#${colour:1:2})) g=$((16#${colour:3:2})) b=$((16#${colour:5:2}))
-  convert "$file" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 rgb:- 2>/dev/null \
-    | od -An -v -tu1 -w3 \
-    | awk -v r="$r" -v g="$g" -v b="$b" -v t="$tol" '
-        function d(a, c) { return a > c ? a - c : c - a }
-        NF == 3 && d($1, r) <= t && d($2, g) <= t && d($3, b) <= t { n++ }
-        END { print n + 0 }'
-}
