@@ -173,6 +173,13 @@ if save_as "$out1"; then
   [ "${hole_area:-0}" -lt 5 ] && pass "no caption left where it was typed" \
     || fail "$hole_area caption pixels remain in hole 1"
 fi
+# The hub lays the captions on once: it shows them as the Text page did
+# (laid on twice, their soft edges come out darker).
+convert "$work/r1-dragged.png" "$work/r1-hub.png" -crop "528x327+$((wx + 47))+$((wy + 91))" +repage \
+  -compose difference -composite "$work/r1-text-vs-hub.png" 2>/dev/null
+worst=$(convert "$work/r1-text-vs-hub.png" -format '%[fx:round(maxima*255)]' info: 2>/dev/null)
+[ "${worst:-255}" -le 2 ] && pass "the hub shows the caption as the Text page did" \
+  || fail "the hub's caption differs from the Text page's by up to ${worst:-?}"
 typed_on_canvas=$(caption_pixels "$work/r1-typed.png" $((wx + 47)) $((wy + 91)) 528 327)
 [ "${typed_on_canvas:-0}" -gt 30 ] && pass "the caption shows on the canvas while typing" \
   || fail "no caption on the canvas while typing"
