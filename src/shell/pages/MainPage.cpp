@@ -96,12 +96,25 @@ bool MainPage::isStepShown(int step) const
 
 void MainPage::onShown()
 {
-    // The captions lie over the composite whenever the hub is shown.
-    const Bitmap& captions = context_.canvases.CaptionLayer;
-    if (!captions.isNull()) {
-        QPainter p(&context_.canvas.picture().image());
-        p.drawImage(0, 0, captions.image());
+    // The captions lie over the composite whenever the hub is shown. A canvas
+    // put back as the hub left it (a cancelled step's snapshot) carries them
+    // already: they go over the picture beneath instead, since laid on twice
+    // their soft edges and see-through parts come out darker than the saved
+    // picture has them.
+    QImage& picture = context_.canvas.picture().image();
+    QPainter p(&picture);
+    if (!captioned_.isNull() && picture == captioned_) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, beneathCaptions_);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else {
+        beneathCaptions_ = picture.copy();
     }
+    const Bitmap& captions = context_.canvases.CaptionLayer;
+    if (!captions.isNull())
+        p.drawImage(0, 0, captions.image());
+    p.end();
+    captioned_ = picture.copy();
     context_.canvas.refresh();
 }
 

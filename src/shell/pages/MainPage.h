@@ -4,6 +4,8 @@
 
 #include "shell/pages/PageBase.h"
 
+#include <QImage>
+
 #include <array>
 
 class QLabel;
@@ -28,6 +30,10 @@ private:
     TMyImage* mail_ = nullptr;
     TMyImage* save_ = nullptr;
     TMyImage* print_ = nullptr;
+    // The canvas as the hub last found it and as it left it with the
+    // captions laid over.
+    QImage beneathCaptions_;
+    QImage captioned_;
 };
 
 }  // namespace pj

@@ -217,8 +217,23 @@ void Workflow::stepText()
     context_.navigation.open(PageIndex::Text);
 }
 
+namespace {
+// The Text page leaves the captions drawn on the canvas and the hub lays
+// CaptionLayer over whatever it finds, so it is given the composite without
+// them.
+void ShowCompositeWithoutCaptions(CanvasView& canvas, const Bitmap& photoStepResult)
+{
+    if (photoStepResult.isNull())
+        return;
+    QPainter p(&canvas.picture().image());
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, photoStepResult.image());
+}
+}  // namespace
+
 void Workflow::textOk()
 {
+    ShowCompositeWithoutCaptions(context_.canvas, context_.canvases.PhotoStepResult);
     context_.navigation.open(PageIndex::Main);
     context_.canvas.unsetCursor();
     runPendingWork();
@@ -237,6 +252,7 @@ void Workflow::textCancel()
             item.Italic = item.FontStyle == 2 || item.FontStyle == 3;
         }
         RenderCaptions(context_.state, captions, context_.canvases.PhotoStepResult, context_.canvases.CaptionLayer);
+        ShowCompositeWithoutCaptions(context_.canvas, context_.canvases.PhotoStepResult);
     }
     context_.navigation.open(PageIndex::Main);
     context_.canvas.unsetCursor();

@@ -8,30 +8,13 @@
 # Usage: xvfb_mask_check.sh <built program folder>
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 set -u
+. "$(dirname "$0")/../../support/xvfb_lib.sh"
 
 src=${1:?program folder}
-for tool in Xvfb xdotool import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (scripts/deps.sh test installs it)"
-    exit 77
-  fi
-done
+xvfb_require Xvfb xdotool import convert
 [ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  if [ "${keep_work:-0}" = 1 ]; then echo "kept: $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); keep_work=1; }
-pass() { echo "ok: $*"; }
+xvfb_begin
 
 prog="$work/picjester"
 cp -r "$src" "$prog"
@@ -42,36 +25,10 @@ container="${templ%.*}.pjt"
 [ -f "$container" ] || { echo "FAIL: no bundled container beside $templ"; exit 1; }
 cp "$container" "$work/original.pjt"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+xvfb_start
 
-program_windows() {
-  local id
-  for id in $(xdotool search --onlyvisible --classname '^picjester$' 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-    echo "$id $X $Y $WIDTH $HEIGHT"
-  done
-}
-wait_window() {
-  local size=$1 line
-  for _ in $(seq 100); do
-    line=$(program_windows | awk -v w="${size%x*}" -v h="${size#*x}" '$4 == w && $5 == h {print $2, $3; exit}')
-    [ -n "$line" ] && { echo "$line"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-shot() { import -window root "$1" 2>/dev/null; }
+# A pixel's #rrggbb as ImageMagick writes it (only compared with another).
 pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1; }
-area() { convert "$1" -crop "$4x$5+$2+$3" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
 
 # Starts the program and clicks the splash away; sets wx, wy.
 start_window() {
@@ -79,10 +36,10 @@ start_window() {
   app_pid=$!
   local splash main
   splash=$(wait_window 529x331) || { fail "no splash (run $1)"; cat "$work/run$1.log"; exit 1; }
-  read -r sx sy <<<"$splash"
+  read -r _ sx sy <<<"$splash"
   xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
   main=$(wait_window 800x600) || { fail "no main window (run $1)"; exit 1; }
-  read -r wx wy <<<"$main"
+  read -r _ wx wy <<<"$main"
   sleep 0.5
 }
 click_at() { xdotool mousemove $((wx + $1)) $((wy + $2)); sleep 0.1; xdotool click 1; sleep "${3:-0.3}"; }

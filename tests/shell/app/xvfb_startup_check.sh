@@ -8,32 +8,15 @@
 # Usage: xvfb_startup_check.sh <built program folder>
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -u
+. "$(dirname "$0")/../../support/xvfb_lib.sh"
 
 src=${1:?program folder}
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (scripts/deps.sh test installs it)"
-    exit 77
-  fi
-done
+xvfb_require Xvfb xdotool
 have_im=1
 command -v import >/dev/null 2>&1 && command -v convert >/dev/null 2>&1 || have_im=0
 [ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  if [ "${keep_work:-0}" = 1 ]; then echo "kept: $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); keep_work=1; }
-pass() { echo "ok: $*"; }
+xvfb_begin
 
 # A program folder of our own: a first run, English, one listed container.
 prog="$work/picjester"
@@ -47,40 +30,7 @@ grep -q '^File1=listed.pjt' "$prog/config.ini" || { echo "FAIL: could not list t
 
 # A display of its own with a black root, so that what lies outside the
 # window's outline is known: the skin there is white.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-
-# Visible top-level windows of the program as "id x y w h".
-program_windows() {
-  local id
-  for id in $(xdotool search --onlyvisible --classname '^picjester$' 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-    echo "$id $X $Y $WIDTH $HEIGHT"
-  done
-}
-# Waits until a visible program window of that size exists; prints "x y".
-wait_window() {
-  local size=$1 line
-  for _ in $(seq 100); do
-    line=$(program_windows | awk -v w="${size%x*}" -v h="${size#*x}" '$4 == w && $5 == h {print $2, $3; exit}')
-    [ -n "$line" ] && { echo "$line"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-shot() { import -window root "$1" 2>/dev/null; }
-# The colour of one screen pixel in a screenshot, as #RRGGBB.
-pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr a-f A-F; }
-# A hash of a screen rectangle in a screenshot.
-area() { convert "$1" -crop "$4x$5+$2+$3" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+xvfb_start
 
 start_program() {
   "$prog/picjester" >"$work/run$1.log" 2>&1 &
@@ -112,7 +62,7 @@ if program_windows | awk '$4 == 800 && $5 == 600' | grep -q .; then
 else
   pass "the main window waits for the splash"
 fi
-read -r sx sy <<<"$splash"
+read -r _ sx sy <<<"$splash"
 [ $have_im = 1 ] && shot "$work/splash.png"
 xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
 if main=$(wait_window 800x600); then
@@ -120,7 +70,7 @@ if main=$(wait_window 800x600); then
 else
   fail "no main window after the splash click"; cat "$work/run1.log"; exit 1
 fi
-read -r wx wy <<<"$main"
+read -r _ wx wy <<<"$main"
 if program_windows | awk '$4 == 529 && $5 == 331' | grep -q .; then
   fail "the splash is still shown"
 fi
@@ -168,10 +118,10 @@ wait_exit
 # ---- second run: no first-run label ----
 start_program 2
 if splash=$(wait_window 529x331); then
-  read -r sx sy <<<"$splash"
+  read -r _ sx sy <<<"$splash"
   xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
   if main=$(wait_window 800x600); then
-    read -r wx wy <<<"$main"
+    read -r _ wx wy <<<"$main"
     lx=$((wx + 462)); ly=$((wy + 401))
     xdotool mousemove $((wx + 300)) $((wy + 470))
     if [ $have_im = 1 ]; then
@@ -210,7 +160,7 @@ if [ -n "$box" ]; then
   xdotool key Return 2>/dev/null
   if main=$(wait_window 800x600); then
     pass "the window still opens after the message"
-    read -r wx wy <<<"$main"
+    read -r _ wx wy <<<"$main"
     xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
     wait_exit
     [ "$rc" = 0 ] || fail "the run with a damaged setting ended with $rc"

@@ -8,31 +8,14 @@
 # Usage: xvfb_text_save_check.sh <built program folder>
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 set -u
+. "$(dirname "$0")/../../support/xvfb_lib.sh"
 
 src=${1:?program folder}
-for tool in Xvfb xdotool convert identify import; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (scripts/deps.sh test installs it)"
-    exit 77
-  fi
-done
+xvfb_require Xvfb xdotool convert identify import
 [ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
 [ -x "$src/picjester-pjt" ] || { echo "FAIL: no picjester-pjt at $src"; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  if [ "${keep_work:-0}" = 1 ]; then echo "kept: $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); keep_work=1; }
-pass() { echo "ok: $*"; }
+xvfb_begin
 
 # A program folder of our own with one template (900 x 600, red, hole 1 the
 # box 300,150 .. 599,449) and one blue photo.
@@ -67,33 +50,8 @@ convert -size 900x600 xc:white -fill black -draw 'rectangle 300,150 599,449' -ty
   || { echo "FAIL: could not pack the mask"; exit 1; }
 convert -size 400x300 xc:'#1E3CDC' "$prog/PhotoTemplates/MyPhoto/photo.jpg"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+xvfb_start
 
-program_windows() {
-  local id
-  for id in $(xdotool search --onlyvisible --classname '^picjester$' 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-    echo "$id $X $Y $WIDTH $HEIGHT"
-  done
-}
-wait_window() {
-  local size=$1 line
-  for _ in $(seq 100); do
-    line=$(program_windows | awk -v w="${size%x*}" -v h="${size#*x}" '$4 == w && $5 == h {print $2, $3; exit}')
-    [ -n "$line" ] && { echo "$line"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 # Any other program window (a dialog); prints its id.
 wait_dialog() {
   local id
@@ -104,29 +62,19 @@ wait_dialog() {
   done
   return 1
 }
-shot() { import -window root "$1" 2>/dev/null; }
-pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr a-f A-F; }
-# Whether two #RRGGBB colours are within 12 per channel.
-near() {
-  local a=$1 b=$2 i
-  for i in 1 3 5; do
-    local x=$((16#${a:$i:2})) y=$((16#${b:$i:2}))
-    [ $(( x > y ? x - y : y - x )) -le 12 ] || return 1
-  done
-}
 # A click at page pixels (x, y) of the page stack (596, 74 in the window).
 page_click() { xdotool mousemove $((wx + 596 + $1)) $((wy + 74 + $2)) click 1; sleep "${3:-0.8}"; }
 
 "$prog/picjester" >"$work/run.log" 2>&1 &
 app_pid=$!
 if splash=$(wait_window 529x331); then
-  read -r sx sy <<<"$splash"
+  read -r _ sx sy <<<"$splash"
   xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
 else
   fail "no splash"; cat "$work/run.log"; exit 1
 fi
 main=$(wait_window 800x600) || { fail "no main window"; cat "$work/run.log"; exit 1; }
-read -r wx wy <<<"$main"
+read -r _ wx wy <<<"$main"
 sleep 0.5
 
 page_click 80 82 1.5      # step 1

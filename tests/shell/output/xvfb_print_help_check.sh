@@ -9,30 +9,13 @@
 # Usage: xvfb_print_help_check.sh <built program folder>
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -u
+. "$(dirname "$0")/../../support/xvfb_lib.sh"
 
 src=${1:?program folder}
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (scripts/deps.sh test installs it)"
-    exit 77
-  fi
-done
+xvfb_require Xvfb xdotool
 [ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  if [ "${keep_work:-0}" = 1 ]; then echo "kept: $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); keep_work=1; }
-pass() { echo "ok: $*"; }
+xvfb_begin
 
 prog="$work/picjester"
 cp -r "$src" "$prog"
@@ -46,33 +29,8 @@ for opener in xdg-open xdg-email; do
 done
 : > "$work/opened.log"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+xvfb_start
 
-program_windows() {
-  local id
-  for id in $(xdotool search --onlyvisible --classname '^picjester$' 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-    echo "$id $X $Y $WIDTH $HEIGHT"
-  done
-}
-wait_window() {
-  local size=$1 line
-  for _ in $(seq 100); do
-    line=$(program_windows | awk -v w="${size%x*}" -v h="${size#*x}" '$4 == w && $5 == h {print $1, $2, $3; exit}')
-    [ -n "$line" ] && { echo "$line"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 # Waits until the log holds n lines.
 wait_opened() {
   for _ in $(seq 50); do

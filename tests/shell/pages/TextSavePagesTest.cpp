@@ -38,6 +38,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 namespace pj {
 namespace {
@@ -393,6 +394,48 @@ TEST_F(TextSavePages, CancelledDialogWritesNothingAndAFailedSaveSaysSo)
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("out.jpg")));
     EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("could not be written")));
+}
+
+// Laid over themselves, the captions' soft edges and see-through parts turn
+// darker on the hub than in the saved picture: whichever way the hub is
+// reached, it shows the composite with CaptionLayer over it once.
+TEST_F(TextSavePages, TheHubLaysTheCaptionsOnOnce)
+{
+    const auto onceOver = [this] {
+        QImage picture = canvases.PhotoStepResult.image().convertToFormat(QImage::Format_ARGB32);
+        QPainter(&picture).drawImage(0, 0, canvases.CaptionLayer.image());
+        return picture;
+    };
+    const auto differing = [this](const QImage& expected) {
+        const QImage shown = canvas->picture().image().convertToFormat(QImage::Format_ARGB32);
+        int n = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                n += shown.pixel(x, y) != expected.pixel(x, y);
+        return n;
+    };
+    main->unlockPhotoStep();
+    click("MyImage67");
+    captions.CaptionItems[1].TextAlpha = 128;
+    text->memo().setPlainText(QStringLiteral("Hello"));
+    const QImage expected = onceOver();
+    ASSERT_GT(differing(canvases.PhotoStepResult.image().convertToFormat(QImage::Format_ARGB32)), 100)
+        << "the caption shows on the Text page";
+
+    struct Route {
+        const char* what;
+        std::vector<const char*> clicks;
+    };
+    for (const Route& r : {Route{"Text OK", {"MyImage62"}},
+                           Route{"Template Cancel", {"MyImage64", "MyImage6"}},
+                           Route{"Template Cancel twice", {"MyImage64", "MyImage6", "MyImage64", "MyImage6"}},
+                           Route{"Text Cancel", {"MyImage67", "MyImage63"}},
+                           Route{"Photo Cancel", {"MyImage65", "MyImage16"}}}) {
+        for (const char* name : r.clicks)
+            click(name);
+        EXPECT_EQ(navigation->current(), PageIndex::Main) << r.what;
+        EXPECT_EQ(differing(expected), 0) << r.what;
+    }
 }
 
 }  // namespace

@@ -9,32 +9,17 @@
 # Set PJ_SHOT_DIR to keep the screenshots there.
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 set -u
+. "$(dirname "$0")/../../support/xvfb_lib.sh"
 
 src=${1:?program folder}
-for tool in Xvfb xdotool import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (scripts/deps.sh test installs it)"
-    exit 77
-  fi
-done
+xvfb_require Xvfb xdotool import convert
 [ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
 [ -x "$src/picjester-pjt" ] || { echo "FAIL: no container tool at $src/picjester-pjt"; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
+xvfb_begin
+xvfb_on_exit() {
   if [ -n "${PJ_SHOT_DIR:-}" ]; then mkdir -p "$PJ_SHOT_DIR" && cp "$work"/*.png "$PJ_SHOT_DIR"/ 2>/dev/null; fi
-  if [ "${keep_work:-0}" = 1 ]; then echo "kept: $work"; else rm -rf "$work"; fi
 }
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); keep_work=1; }
-pass() { echo "ok: $*"; }
 
 # A program folder of our own: not a first run, English, one template
 # folder holding one template with a hole in its middle, one photo.
@@ -71,33 +56,9 @@ convert -size 600x400 xc:white -fill black -draw 'rectangle 200,100 399,299' -ty
 # different, and its middle is a strong purple.
 convert -size 300x400 gradient:red-blue -rotate 90 -type TrueColor "$prog/PhotoTemplates/MyPhoto/photo.png"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+xvfb_start
 
-program_windows() {
-  local id
-  for id in $(xdotool search --onlyvisible --classname '^picjester$' 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-    echo "$id $X $Y $WIDTH $HEIGHT"
-  done
-}
-wait_window() {
-  local size=$1 line
-  for _ in $(seq 100); do
-    line=$(program_windows | awk -v w="${size%x*}" -v h="${size#*x}" '$4 == w && $5 == h {print $2, $3; exit}')
-    [ -n "$line" ] && { echo "$line"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
+# Screenshots named in $work: these stand in for the shared file-path forms.
 shot() { import -window root "$work/$1.png" 2>/dev/null; }
 pixel() { convert "$work/$1.png" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr a-f A-F; }
 area() { convert "$work/$1.png" -crop "$4x$5+$2+$3" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
@@ -117,10 +78,10 @@ spread() {  # largest difference between the channels of #RRGGBB
 "$prog/picjester" >"$work/run.log" 2>&1 &
 app_pid=$!
 splash=$(wait_window 529x331) || { fail "no splash window"; cat "$work/run.log"; exit 1; }
-read -r sx sy <<<"$splash"
+read -r _ sx sy <<<"$splash"
 xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
 main=$(wait_window 800x600) || { fail "no main window"; cat "$work/run.log"; exit 1; }
-read -r wx wy <<<"$main"
+read -r _ wx wy <<<"$main"
 sleep 0.5
 
 # Step 1, the template in slot 1, OK; step 2, the photo in slot 1, OK.

@@ -1,0 +1,104 @@
+# Shared pieces of the Xvfb checks: sourced, never run on its own.
+#
+# A check does
+#   . "$(dirname "$0")/../../support/xvfb_lib.sh"
+#   xvfb_require Xvfb xdotool convert   # exits 77 when a tool is missing
+#   xvfb_begin                          # $work, cleanup on exit, fail/pass
+#   xvfb_start                          # a private display in $DISPLAY
+# and then uses program_windows, wait_window, wait_file, shot, pixel, area
+# and near.
+# The program it starts goes into app_pid so the cleanup ends it.
+# XVFB_KEEP=1 keeps the scratch folder (screenshots, logs) of a passing run.
+
+# Exits 77 (skipped) when one of the named tools is missing.
+xvfb_require() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool is not installed (scripts/deps.sh test installs it)"
+      exit 77
+    fi
+  done
+}
+
+# A scratch folder in $work, removed on exit unless a check failed.
+xvfb_begin() {
+  work=$(mktemp -d)
+  xvfb_pid=
+  app_pid=
+  failures=0
+  keep_work=${XVFB_KEEP:-0}
+  trap xvfb_cleanup EXIT
+}
+
+xvfb_cleanup() {
+  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  # A check may keep its screenshots elsewhere before the folder goes.
+  if declare -F xvfb_on_exit >/dev/null; then xvfb_on_exit; fi
+  if [ "${keep_work:-0}" = 1 ]; then echo "kept: $work"; else rm -rf "$work"; fi
+}
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); keep_work=1; }
+pass() { echo "ok: $*"; }
+
+# Xvfb on the first free display number (Xvfb picks it, so parallel checks
+# never collide); DISPLAY points at it afterwards.
+xvfb_start() {
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  local _
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+  export DISPLAY=":$(head -n1 "$work/display")"
+  unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+  export XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+}
+
+# One line "id x y width height" per visible window of the program.
+program_windows() {
+  local id X Y WIDTH HEIGHT
+  for id in $(xdotool search --onlyvisible --classname '^picjester$' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
+    echo "$id $X $Y $WIDTH $HEIGHT"
+  done
+}
+
+# Waits up to ten seconds for a program window of the given WxH; prints
+# "id x y".
+wait_window() {
+  local size=$1 line _
+  for _ in $(seq 100); do
+    line=$(program_windows | awk -v w="${size%x*}" -v h="${size#*x}" '$4 == w && $5 == h {print $1, $2, $3; exit}')
+    [ -n "$line" ] && { echo "$line"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits until the file exists and is not empty.
+wait_file() {
+  local _
+  for _ in $(seq "${2:-100}"); do [ -s "$1" ] && return 0; sleep 0.1; done
+  return 1
+}
+
+shot() { import -window root "$1" 2>/dev/null; }
+# #RRGGBB of one pixel of a picture file.
+pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr a-f A-F; }
+# A fingerprint of a rectangle x y w h of a picture file.
+area() { convert "$1" -crop "$4x$5+$2+$3" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+
+# Whether two #RRGGBB colours are within the tolerance (12) per channel.
+near() {
+  local a=$1 b=$2 tol=${3:-12} i
+  for i in 1 3 5; do
+    local x=$((16#${a:$i:2})) y=$((16#${b:$i:2}))
+    [ $(( x > y ? x - y : y - x )) -le "$tol" ] || return 1
+  done
+}
+
