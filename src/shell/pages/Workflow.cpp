@@ -180,7 +180,6 @@ void Workflow::stepAdjust()
 void Workflow::editOk()
 {
     editOkZoomOut();
-    copyCanvasTo(context_.canvases.PhotoStepResult);
     editCancel();
 }
 
@@ -191,6 +190,10 @@ void Workflow::editCancel()
     // take it for the template around the holes, so it zooms out as OK does.
     if (context_.state.ZoomFit > 1)
         editOkZoomOut();
+    // The kept changes are the composite the captions go over from now on;
+    // keeping the older one would show a picture on the Text and Main pages
+    // that the save, print and e-mail no longer write.
+    copyCanvasTo(context_.canvases.PhotoStepResult);
     setControlShown("MyImage32", false);
     setControlShown("MyImage33", false);
     if (context_.webcam)

@@ -321,6 +321,8 @@ TEST_F(PageFlowTest, EditCancelKeepsTheChangesAndEditOkZoomsBackOut)
     EXPECT_EQ(page(), PageIndex::Main);
     EXPECT_EQ(state().Placement[hole].ZoomSteps, enlarged);
     EXPECT_EQ(screen(), adjusted);
+    EXPECT_EQ(window->canvases().PhotoStepResult.image(), adjusted)
+        << "the captions go over the kept changes, as the save writes them";
 
     click("MyImage66");
     const QImage whole = screen();
