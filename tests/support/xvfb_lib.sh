@@ -87,6 +87,37 @@ wait_file() {
   return 1
 }
 
+# A program folder of the check's own at $2, copied from the built one at $1:
+# empty MyTemplate and MyPhoto folders, no containers, and a settings file
+# that lists just those two folders (English, not the first run).
+bare_program_folder() {
+  local src=$1 prog=$2
+  mkdir -p "$prog"
+  cp -r "$src"/. "$prog"/
+  rm -rf "$prog/PhotoTemplates" "$prog/Mask" "$prog/Temp"
+  mkdir -p "$prog/PhotoTemplates/MyTemplate" "$prog/PhotoTemplates/MyPhoto" "$prog/Mask" "$prog/Temp"
+  cat >"$prog/config.ini" <<'INI'
+[Options]
+Language=1
+IsFirst=0
+
+[Template]
+Count=1
+Template1=MyTemplate
+
+[Photo]
+Template1=MyPhoto
+
+[TemplateFiles]
+Count=0
+
+[SmallIndex]
+
+[PhotoFiles]
+Count=0
+INI
+}
+
 shot() { import -window root "$1" 2>/dev/null; }
 # #RRGGBB of one pixel of a picture file.
 pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr a-f A-F; }

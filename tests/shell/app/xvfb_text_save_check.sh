@@ -20,29 +20,7 @@ xvfb_begin
 # A program folder of our own with one template (900 x 600, red, hole 1 the
 # box 300,150 .. 599,449) and one blue photo.
 prog="$work/picjester"
-cp -r "$src" "$prog"
-rm -rf "$prog/PhotoTemplates" "$prog/Mask"
-mkdir -p "$prog/PhotoTemplates/MyTemplate" "$prog/PhotoTemplates/MyPhoto" "$prog/Mask" "$prog/Temp"
-cat >"$prog/config.ini" <<'INI'
-[Options]
-Language=1
-IsFirst=0
-
-[Template]
-Count=1
-Template1=MyTemplate
-
-[Photo]
-Template1=MyPhoto
-
-[TemplateFiles]
-Count=0
-
-[SmallIndex]
-
-[PhotoFiles]
-Count=0
-INI
+bare_program_folder "$src" "$prog"
 convert -size 900x600 xc:'#C81E28' "$prog/PhotoTemplates/MyTemplate/scene.jpg"
 convert -size 900x600 xc:white -fill black -draw 'rectangle 300,150 599,449' -type TrueColor \
   "PNG24:$work/scene.msk1"

@@ -25,29 +25,7 @@ red='#C81E28' teal='#1EA0A0' blue='#1E3CDC' yellow='#E6D21E' green='#28B43C'
 # Template b_square: 500 x 500 teal, one hole 150,150 .. 349,349. Photo p1 has
 # a blue left half and a yellow right half (so Mirror shows), p2 is green.
 prog="$work/picjester"
-cp -r "$src" "$prog"
-rm -rf "$prog/PhotoTemplates" "$prog/Mask" "$prog/Temp"
-mkdir -p "$prog/PhotoTemplates/MyTemplate" "$prog/PhotoTemplates/MyPhoto" "$prog/Mask" "$prog/Temp"
-cat >"$prog/config.ini" <<'INI'
-[Options]
-Language=1
-IsFirst=0
-
-[Template]
-Count=1
-Template1=MyTemplate
-
-[Photo]
-Template1=MyPhoto
-
-[TemplateFiles]
-Count=0
-
-[SmallIndex]
-
-[PhotoFiles]
-Count=0
-INI
+bare_program_folder "$src" "$prog"
 tdir="$prog/PhotoTemplates/MyTemplate"
 convert -size 600x400 "xc:$red" "$tdir/a_scene.jpg"
 convert -size 600x400 xc:white -fill black -draw 'rectangle 40,60 259,299' -type TrueColor "PNG24:$work/a1.png"

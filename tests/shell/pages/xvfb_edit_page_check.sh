@@ -24,30 +24,7 @@ xvfb_on_exit() {
 # A program folder of our own: not a first run, English, one template
 # folder holding one template with a hole in its middle, one photo.
 prog="$work/picjester"
-mkdir -p "$prog"
-cp -r "$src"/. "$prog"/
-rm -rf "$prog/PhotoTemplates" "$prog"/Mask/*
-mkdir -p "$prog/PhotoTemplates/MyTemplate" "$prog/PhotoTemplates/MyPhoto" "$prog/Mask"
-cat >"$prog/config.ini" <<'INI'
-[Options]
-Language=1
-IsFirst=0
-
-[Template]
-Count=1
-Template1=MyTemplate
-
-[Photo]
-Template1=MyPhoto
-
-[TemplateFiles]
-Count=0
-
-[SmallIndex]
-
-[PhotoFiles]
-Count=0
-INI
+bare_program_folder "$src" "$prog"
 tpl="$prog/PhotoTemplates/MyTemplate/stage.png"
 convert -size 600x400 xc:'#3C8C50' "$tpl"
 convert -size 600x400 xc:white -fill black -draw 'rectangle 200,100 399,299' -type TrueColor "PNG24:$work/stage.msk1"
