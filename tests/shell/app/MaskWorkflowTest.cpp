@@ -6,9 +6,11 @@
 #include "composition/Geometry.h"
 #include "composition/Placement.h"
 #include "composition/Renderer.h"
+#include "caption/CaptionItem.h"
 #include "library/MaskContainer.h"
 #include "library/MaskPreview.h"
 #include "library/TemplateFiles.h"
+#include "output/SaveComposition.h"
 #include "shell/app/TForm1.h"
 #include "shell/controls/TMyImage.h"
 #include "shell/pages/CanvasView.h"
@@ -258,6 +260,18 @@ TEST_F(MaskWorkflowTest, CanvasPointerDragsThePhotoOnlyWhereThePageSaysSo)
     // The canvas shows the photo at its new place.
     EXPECT_EQ(canvas.picture().image().pixel(middle), QColor(Qt::red).rgb());
     EXPECT_EQ(canvas.picture().image().pixel(below), QColor(Qt::red).rgb());
+
+    // The saved picture shows the photo where the drag left it: the template
+    // point under the canvas row that only the move covered is the photo's.
+    const QString saved = folder.path() + QStringLiteral("/dragged.png");
+    ASSERT_TRUE(SaveComposition(window->state(), CaptionSet{}, saved, 3, 90).ok());
+    const QImage picture(saved);
+    ASSERT_EQ(picture.size(), window->state().TemplatePicture.image().size());
+    // (Floored: the photo's last template row is a blend of photo and template.)
+    const QPointF belowF = CanvasToTemplate(window->state(), QPointF(below));
+    const QPoint belowInTemplate(int(std::floor(belowF.x())), int(std::floor(belowF.y())));
+    EXPECT_EQ(picture.pixel(belowInTemplate), QColor(Qt::red).rgb()) << "at " << belowInTemplate.x() << ","
+                                                                     << belowInTemplate.y();
 
     // The right button grabs but does not drag.
     emit canvas.pointerPressed(QPoint(50, 50), Qt::RightButton, Qt::NoModifier);
