@@ -44,14 +44,20 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); keep_work=1; }
 pass() { echo "ok: $*"; }
 
 # Xvfb on the first free display number (Xvfb picks it, so parallel checks
-# never collide); DISPLAY points at it afterwards.
+# never collide); DISPLAY points at it afterwards. -noreset keeps the server
+# as it is when a check's program closes and the next one starts.
 xvfb_start() {
+  # One Xvfb at a time looks for its display number: two probing at once can
+  # take each other's socket, and a check's program then cannot connect.
+  exec 4>"${TMPDIR:-/tmp}/picjester-xvfb-start.lock"
+  flock -w 60 4 || true
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br -noreset >"$work/xvfb.log" 2>&1 4>&- &
   xvfb_pid=$!
   exec 3>&-
   local _
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  flock -u 4; exec 4>&-
   [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
   export DISPLAY=":$(head -n1 "$work/display")"
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
