@@ -1,7 +1,11 @@
 #include "SkinResources.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QSvgRenderer>
+
+#include <cmath>
 
 #include <array>
 #include <string_view>
@@ -177,20 +181,40 @@ void ensureResourcesRegistered()
     (void)registered;
 }
 
-QImage render(const Entry& entry)
+// Above 1 the picture is drawn with that many pixels per designed pixel.
+QImage render(const Entry& entry, qreal ratio = 1.0)
 {
     ensureResourcesRegistered();
     QSvgRenderer renderer(QStringLiteral(":/pj/") + toQString(entry.file));
     if (!renderer.isValid())
         return {};
 
-    QImage image(entry.width, entry.height, QImage::Format_ARGB32);
+    const bool scaled = ratio > 1.0;
+    const int width = scaled ? int(std::ceil(entry.width * ratio)) : entry.width;
+    const int height = scaled ? int(std::ceil(entry.height * ratio)) : entry.height;
+    QImage image(width, height, QImage::Format_ARGB32);
     image.fill(entry.kind == Kind::Cursor ? Qt::transparent : Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(0, 0, entry.width, entry.height));
+    renderer.render(&painter, QRectF(0, 0, entry.width * (scaled ? ratio : 1.0), entry.height * (scaled ? ratio : 1.0)));
     painter.end();
+    if (scaled)
+        image.setDevicePixelRatio(ratio);
     return image;
+}
+
+// Pictures deviceResolution() can draw again, by their cache key: the key
+// changes with every change to a picture's pixels, so a picture drawn on
+// since is never mistaken for its source.
+struct DeviceDrawings {
+    QMutex lock;
+    QHash<qint64, std::function<QImage(qreal)>> byKey;
+};
+
+DeviceDrawings& deviceDrawings()
+{
+    static DeviceDrawings drawings;
+    return drawings;
 }
 
 // Anti-aliasing leaves nearly black pixels along the outline. The hot look
@@ -230,20 +254,68 @@ void makeTwoColour(QImage& image)
 
 }  // namespace
 
+namespace {
+
+QImage drawSkinPicture(const Entry& entry, qreal ratio)
+{
+    QImage image = render(entry, ratio);
+    if (image.isNull())
+        return image;
+    makeOpaque(image);
+    if (entry.kind == Kind::Button)
+        snapOutline(image);
+    else if (entry.kind == Kind::Mask)
+        makeTwoColour(image);
+    return image;
+}
+
+}  // namespace
+
 QImage skinPicture(const QString& name)
 {
     const Entry* entry = find(name);
     if (!entry || entry->kind == Kind::Cursor)
         return {};
-    QImage image = render(*entry);
-    if (image.isNull())
-        return image;
-    makeOpaque(image);
-    if (entry->kind == Kind::Button)
-        snapOutline(image);
-    else if (entry->kind == Kind::Mask)
-        makeTwoColour(image);
+    QImage image = drawSkinPicture(*entry, 1.0);
+    if (!image.isNull()) {
+        setDeviceDrawing(image, [entry](qreal ratio) { return drawSkinPicture(*entry, ratio); });
+    }
     return image;
+}
+
+QImage skinPicture(const QString& name, qreal devicePixelRatio)
+{
+    const Entry* entry = find(name);
+    if (!entry || entry->kind == Kind::Cursor)
+        return {};
+    if (devicePixelRatio <= 1.0)
+        return skinPicture(name);
+    return drawSkinPicture(*entry, devicePixelRatio);
+}
+
+QImage deviceResolution(const QImage& picture, qreal devicePixelRatio)
+{
+    if (devicePixelRatio <= 1.0 || picture.isNull())
+        return picture;
+    std::function<QImage(qreal)> draw;
+    {
+        DeviceDrawings& drawings = deviceDrawings();
+        QMutexLocker locker(&drawings.lock);
+        draw = drawings.byKey.value(picture.cacheKey());
+    }
+    if (!draw)
+        return picture;
+    QImage drawn = draw(devicePixelRatio);
+    return drawn.isNull() ? picture : drawn;
+}
+
+void setDeviceDrawing(const QImage& picture, std::function<QImage(qreal devicePixelRatio)> draw)
+{
+    if (picture.isNull() || !draw)
+        return;
+    DeviceDrawings& drawings = deviceDrawings();
+    QMutexLocker locker(&drawings.lock);
+    drawings.byKey.insert(picture.cacheKey(), std::move(draw));
 }
 
 QSize skinPictureSize(const QString& name)
@@ -290,10 +362,15 @@ std::optional<QPoint> skinPlace(const QString& name)
 
 QImage cursorPicture(const QString& name)
 {
+    return cursorPicture(name, 1.0);
+}
+
+QImage cursorPicture(const QString& name, qreal devicePixelRatio)
+{
     const Entry* entry = find(name);
     if (!entry || entry->kind != Kind::Cursor)
         return {};
-    return render(*entry);
+    return render(*entry, devicePixelRatio);
 }
 
 QPoint cursorHotSpot(const QString& name)

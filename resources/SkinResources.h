@@ -24,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace pj {
@@ -35,6 +36,43 @@ inline constexpr const char* kOutlineMask = "OUTLINE";
 // Renders the named picture at its designed size; a null image for an
 // unknown name.
 QImage skinPicture(const QString& name);
+
+// The named picture drawn for a screen with `devicePixelRatio` device pixels
+// per window pixel: its designed size times the ratio, with the ratio set on
+// the image, so that it paints at its designed size but crisp. The same look
+// rules hold as for skinPicture(). A ratio of 1 or less gives skinPicture(name).
+QImage skinPicture(const QString& name, qreal devicePixelRatio);
+
+// The device-resolution twin of a picture: drawn again from its vector source
+// at the ratio when `picture` is still exactly what skinPicture() (or a
+// drawing given to setDeviceDrawing()) returned, untouched since; otherwise
+// `picture` itself, which then paints scaled. Ratios of 1 or less give
+// `picture`.
+QImage deviceResolution(const QImage& picture, qreal devicePixelRatio);
+
+// Tells deviceResolution() how to draw `picture` at another ratio: for a
+// picture composed from skin pictures, so that the composition stays crisp.
+void setDeviceDrawing(const QImage& picture, std::function<QImage(qreal devicePixelRatio)> draw);
+
+// What a widget paints for a picture: its device-resolution twin at the
+// widget's ratio, drawn again only when the picture or the ratio changed.
+class DevicePicture {
+public:
+    const QImage& forPainting(const QImage& picture, qreal devicePixelRatio)
+    {
+        if (picture.cacheKey() != sourceKey_ || devicePixelRatio != ratio_) {
+            sourceKey_ = picture.cacheKey();
+            ratio_ = devicePixelRatio;
+            device_ = deviceResolution(picture, devicePixelRatio);
+        }
+        return device_;
+    }
+
+private:
+    qint64 sourceKey_ = 0;
+    qreal ratio_ = 0;
+    QImage device_;
+};
 
 // Designed size of the named picture; an invalid size for an unknown name.
 QSize skinPictureSize(const QString& name);
@@ -56,6 +94,9 @@ std::optional<QPoint> skinPlace(const QString& name);
 // "Cur_brush", "Cur_clear", "Cur_blur". Null image and (-1, -1) for an
 // unknown name.
 QImage cursorPicture(const QString& name);
+// The cursor drawn at a device pixel ratio (64 x 64 pixels at 2); its hot
+// spot stays cursorHotSpot() in window pixels.
+QImage cursorPicture(const QString& name, qreal devicePixelRatio);
 QPoint cursorHotSpot(const QString& name);
 QStringList cursorNames();
 

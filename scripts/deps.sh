@@ -10,7 +10,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libgl1-mesa-dev libgif-dev libpng-dev
       fonts-liberation2 fonts-dejavu fonts-lato xdg-utils)
 case "$what" in
-  test) pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick poppler-utils x11-xkb-utils) ;;
+  test) pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick poppler-utils x11-xkb-utils
+              desktop-file-utils appstream shared-mime-info) ;;
   run)  pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;
 esac
 

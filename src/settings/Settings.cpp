@@ -86,16 +86,21 @@ std::optional<int> parseDecimal(QStringView text)
 
 }  // namespace
 
-Settings::Settings() : Settings(QCoreApplication::applicationDirPath()) {}
-
-Settings::Settings(const QString& programFolder)
-    : programFolder_(withoutTrailingSeparators(programFolder))
+Settings::Settings()
+    : Settings(FolderLayout::forProgramFolder(withoutTrailingSeparators(QCoreApplication::applicationDirPath())))
 {
 }
 
+Settings::Settings(const QString& programFolder)
+    : Settings(FolderLayout::inProgramFolder(withoutTrailingSeparators(programFolder)))
+{
+}
+
+Settings::Settings(FolderLayout layout) : programFolder_(layout.programFolder), layout_(std::move(layout)) {}
+
 QString Settings::programPath(QStringView relative) const
 {
-    return QString(programFolder_).append(relative);
+    return QString(layout_.rootOf(relative)).append(relative);
 }
 
 QString Settings::configFilePath() const

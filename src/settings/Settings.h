@@ -5,6 +5,8 @@
 // step (a crash or a full disk leaves the old file, never a truncated one) and
 // keeps every line it does not change exactly as it was.
 
+#include "settings/FolderLayout.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -71,12 +73,17 @@ public:
     Settings();
     // Settings of the program laid out in `programFolder` (tests, tools).
     explicit Settings(const QString& programFolder);
+    // Settings of a program whose written files may live elsewhere.
+    explicit Settings(FolderLayout layout);
 
     // The folder of the executable, without a trailing separator. Every file
     // the program uses lies below it.
     const QString& ProgramFolder() const { return programFolder_; }
-    // ProgramFolder() followed by a relative path that starts with "/".
+    // ProgramFolder() followed by a relative path that starts with "/"; for
+    // config.ini, the mask folder and the scratch folder, the folder they are
+    // written in (the user's own ones for an installed program).
     QString programPath(QStringView relative) const;
+    const FolderLayout& layout() const { return layout_; }
     QString configFilePath() const;
 
     // The value as text; "0" when the key, its section or the file is missing.
@@ -111,6 +118,7 @@ private:
     SettingsStatus save(const IniDocument& document) const;
 
     QString programFolder_;
+    FolderLayout layout_;
 };
 
 }  // namespace pj

@@ -46,13 +46,14 @@ pass() { echo "ok: $*"; }
 # Xvfb on the first free display number (Xvfb picks it, so parallel checks
 # never collide); DISPLAY points at it afterwards. -noreset keeps the server
 # as it is when a check's program closes and the next one starts.
+# XVFB_SCREEN sets another screen (e.g. 2048x1536x24 for a window at scale 2).
 xvfb_start() {
   # One Xvfb at a time looks for its display number: two probing at once can
   # take each other's socket, and a check's program then cannot connect.
   exec 4>"${TMPDIR:-/tmp}/picjester-xvfb-start.lock"
   flock -w 60 4 || true
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br -noreset >"$work/xvfb.log" 2>&1 4>&- &
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp -br -noreset >"$work/xvfb.log" 2>&1 4>&- &
   xvfb_pid=$!
   exec 3>&-
   local _

@@ -10,6 +10,7 @@
 #include "shell/app/TSplashForm.h"
 #include "shell/app/WindowRegion.h"
 #include "shell/camera/QtCameraSource.h"
+#include "shell/controls/DeviceArt.h"
 #include "shell/controls/TMyImage.h"
 #include "shell/output/MailController.h"
 #include "shell/output/PrintController.h"
@@ -199,7 +200,7 @@ void TForm1::buildChrome()
 
     titleMark_ = new QLabel(this);
     titleMark_->setGeometry(600, 567, 4, 15);
-    titleMark_->setPixmap(QPixmap::fromImage(skinPicture(QStringLiteral("TITLEMARK"))));
+    titleMark_->setPixmap(devicePixmap(skinPicture(QStringLiteral("TITLEMARK")), titleMark_));
     controls_.add(QStringLiteral("Image14"), titleMark_);
 
     webcamPanel_ = new QWidget(this);
@@ -319,6 +320,8 @@ bool TForm1::create()
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(QPoint(56, 5), navigation_->page(PageIndex::Main)->background(), QRect(56, 5, 121, 47));
     }
+    composeDeviceDrawing(templeBackground, navigation_->page(PageIndex::Photo)->background(),
+                         navigation_->page(PageIndex::Main)->background(), QRect(56, 5, 121, 47));
     navigation_->page(PageIndex::Temple)->setBackground(templeBackground);
 
     const SettingsResult<int> language = settings_.ReadSettingNumber(keys::kOptions, keys::kLanguage);
@@ -472,7 +475,7 @@ void TForm1::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     if (!background_.isNull())
-        p.drawImage(0, 0, background_);
+        p.drawImage(0, 0, deviceBackground_.forPainting(background_, devicePixelRatioF()));
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

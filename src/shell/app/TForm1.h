@@ -11,6 +11,7 @@
 #include "shell/pages/ControlRegistry.h"
 #include "shell/pages/ShellContext.h"
 #include "settings/Settings.h"
+#include "resources/SkinResources.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -96,6 +97,7 @@ private:
     ControlRegistry controls_;
 
     QImage background_;
+    DevicePicture deviceBackground_;
     DragStrip* movebar_ = nullptr;
     QLabel* logo_ = nullptr;
     TMyImage* helpButton_ = nullptr;

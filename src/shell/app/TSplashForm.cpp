@@ -1,6 +1,7 @@
 #include "shell/app/TSplashForm.h"
 
 #include "resources/SkinResources.h"
+#include "shell/controls/DeviceArt.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -19,10 +20,10 @@ TSplashForm::TSplashForm(QWidget* parent) : QDialog(parent)
     panel_ = new QWidget(this);
     panel_->setGeometry(0, 0, 529, 331);
     picture_ = new QLabel(panel_);
-    picture_->setPixmap(QPixmap::fromImage(skinPicture(QStringLiteral("SPLASH"))));
+    picture_->setPixmap(devicePixmap(skinPicture(QStringLiteral("SPLASH")), picture_));
     picture_->setGeometry(0, 0, 529, 331);
     badge_ = new QLabel(panel_);
-    badge_->setPixmap(QPixmap::fromImage(skinPicture(QStringLiteral("BADGE"))));
+    badge_->setPixmap(devicePixmap(skinPicture(QStringLiteral("BADGE")), badge_));
     badge_->setGeometry(138, 88, 227, 141);
     picture_->installEventFilter(this);
     badge_->installEventFilter(this);

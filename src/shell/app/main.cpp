@@ -33,6 +33,8 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Picjester"));
+    // The installed desktop entry: lets the desktop match the window to its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.picjester.Picjester"));
     pj::imaging::startup();
 
     int rc = 0;

@@ -34,6 +34,8 @@ QImage makeHotLook(const QImage& source)
 
     // Reference copy: opaque pixels as drawn over black.
     QImage reference(source.size(), QImage::Format_RGB32);
+    // Pixel for pixel, also for a picture drawn at a device pixel ratio.
+    reference.setDevicePixelRatio(source.devicePixelRatio());
     reference.fill(Qt::black);
     {
         QPainter painter(&reference);

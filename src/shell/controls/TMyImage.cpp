@@ -1,5 +1,6 @@
 #include "shell/controls/TMyImage.h"
 
+#include "resources/SkinResources.h"
 #include "shell/controls/HotLook.h"
 
 #include <QEnterEvent>
@@ -62,6 +63,9 @@ TMyImage::~TMyImage() = default;
 void TMyImage::SetNormalPicture(const QImage& picture)
 {
     normalPicture_ = picture;
+    deviceNormal_ = deviceResolution(picture, devicePixelRatioF());
+    if (deviceNormal_.devicePixelRatio() <= 1.0)
+        deviceNormal_ = QImage();
     autoSize_ = true;
     showNormalLook();
 }
@@ -139,7 +143,17 @@ void TMyImage::SetHotPicture()
 {
     QImage hot;
     SetHotPicture(normalPicture_, hot);
-    showPicture(std::move(hot));
+    showPicture(std::move(hot), deviceLook(true));
+}
+
+QImage TMyImage::deviceLook(bool hot) const
+{
+    if (deviceNormal_.isNull())
+        return {};
+    QImage look = hot ? makeHotLook(deviceNormal_) : deviceNormal_;
+    if (showText_)
+        SetText(look);
+    return look;
 }
 
 void TMyImage::PaintOnPicture(const std::function<void(QPainter&)>& paint)
@@ -152,6 +166,11 @@ void TMyImage::PaintOnPicture(const std::function<void(QPainter&)>& paint)
         QPainter painter(&picture_);
         paint(painter);
     }
+    if (!devicePicture_.isNull()) {
+        // Painters work in window pixels on either picture.
+        QPainter painter(&devicePicture_);
+        paint(painter);
+    }
     update();
 }
 
@@ -160,9 +179,10 @@ QSize TMyImage::sizeHint() const
     return picture_.isNull() ? QWidget::sizeHint() : picture_.size();
 }
 
-void TMyImage::showPicture(QImage picture)
+void TMyImage::showPicture(QImage picture, QImage device)
 {
     picture_ = std::move(picture);
+    devicePicture_ = std::move(device);
     if (autoSize_ && !picture_.isNull())
         resize(picture_.size());
     updateGeometry();
@@ -176,7 +196,7 @@ void TMyImage::showNormalLook()
     QImage look = normalPicture_;
     if (showText_)
         SetText(look);
-    showPicture(std::move(look));
+    showPicture(std::move(look), deviceLook(false));
 }
 
 bool TMyImage::event(QEvent* event)
@@ -231,7 +251,12 @@ void TMyImage::paintEvent(QPaintEvent*)
     if (picture_.isNull())
         return;
     QPainter painter(this);
-    painter.drawImage(0, 0, picture_);
+    // The twin paints at the same window size as the picture, with every
+    // device pixel its own; on another screen the picture is scaled instead.
+    if (!devicePicture_.isNull() && qFuzzyCompare(devicePicture_.devicePixelRatio(), devicePixelRatioF()))
+        painter.drawImage(0, 0, devicePicture_);
+    else
+        painter.drawImage(0, 0, picture_);
 }
 
 void TMyImage::mousePressEvent(QMouseEvent* event)

@@ -107,7 +107,11 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void showPicture(QImage picture);
+    // `device` is the same look drawn at the screen's pixel ratio, or null.
+    void showPicture(QImage picture, QImage device = {});
+    // The same look at the screen's pixel ratio, when the normal picture has a
+    // device-resolution twin: crisp on a high-density screen.
+    QImage deviceLook(bool hot) const;
     // The idle and pressed look: NormalPicture with its caption.
     void showNormalLook();
 
@@ -115,6 +119,10 @@ private:
     bool showText_ = false;
     QImage normalPicture_;
     QImage picture_;
+    // NormalPicture and Picture drawn at the screen's pixel ratio; null at
+    // ratio 1 or when the picture has no vector source.
+    QImage deviceNormal_;
+    QImage devicePicture_;
     QString text_;
     CaptionFont textFont_;
     int textLeft_ = 15;

@@ -26,13 +26,13 @@ MailRequest MailController::request() const
     r.setValue(QStringLiteral("To"), QString());
     r.setValue(QStringLiteral("Subject"), subject_);
     r.setValue(QStringLiteral("Body"), QString());
-    r.setValue(QStringLiteral("Attachment0"), MailTempPath(context_.settings.ProgramFolder()));
+    r.setValue(QStringLiteral("Attachment0"), MailTempPath(context_.settings.layout().tempRoot));
     return r;
 }
 
 bool MailController::sendPicture()
 {
-    const QString path = MailTempPath(context_.settings.ProgramFolder());
+    const QString path = MailTempPath(context_.settings.layout().tempRoot);
     // The mail program reads the file after the hand-off returns, so it
     // stays; it is overwritten by the next send.
     QString error;

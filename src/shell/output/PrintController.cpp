@@ -136,7 +136,7 @@ void PrintController::tellFailure(const QString& text, const QString& detail)
 
 PrintController::Outcome PrintController::Print()
 {
-    const QString path = PrintTempPath(context_.settings.ProgramFolder());
+    const QString path = PrintTempPath(context_.settings.layout().tempRoot);
     // Whatever happens below, the temporary file does not outlive the print.
     struct RemoveAfterwards {
         QString path;

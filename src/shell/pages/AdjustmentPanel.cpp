@@ -30,7 +30,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.drawImage(0, 0, picture_);
+        p.drawImage(0, 0, device_.forPainting(picture_, devicePixelRatioF()));
     }
     void mouseReleaseEvent(QMouseEvent*) override
     {
@@ -40,6 +40,7 @@ protected:
 
 private:
     QImage picture_;
+    DevicePicture device_;
     bool applies_;
     std::function<void()> onRelease_;
 };

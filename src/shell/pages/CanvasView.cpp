@@ -18,7 +18,14 @@ void CanvasView::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(event->rect(), picture_.image(), event->rect());
+    if (devicePixelRatioF() == 1.0) {
+        p.drawImage(event->rect(), picture_.image(), event->rect());
+        return;
+    }
+    // Every placement rule is stated in canvas pixels, so the canvas keeps
+    // them and is scaled as a whole (the painter clips to the update).
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(rect(), picture_.image());
 }
 
 void CanvasView::mousePressEvent(QMouseEvent* event)

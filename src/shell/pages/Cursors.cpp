@@ -2,13 +2,16 @@
 
 #include "resources/SkinResources.h"
 
+#include <QGuiApplication>
 #include <QPixmap>
 
 namespace pj {
 
 QCursor skinCursor(const QString& name)
 {
-    const QImage picture = cursorPicture(name);
+    // Drawn at the screen's pixel ratio from the SVG, not stretched; the hot
+    // spot stays in window pixels.
+    const QImage picture = cursorPicture(name, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
     if (picture.isNull())
         return QCursor(Qt::ArrowCursor);
     const QPoint hot = cursorHotSpot(name);

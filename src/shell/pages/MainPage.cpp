@@ -1,6 +1,7 @@
 #include "shell/pages/MainPage.h"
 
 #include "resources/SkinResources.h"
+#include "shell/controls/DeviceArt.h"
 #include "shell/controls/TMyImage.h"
 #include "shell/pages/CanvasView.h"
 #include "shell/pages/ControlRegistry.h"
@@ -35,7 +36,7 @@ MainPage::MainPage(ShellContext& context, QWidget* parent) : PageBase(context, P
     const QImage glow = skinPicture(QStringLiteral("GLOW"));
     for (int i = 0; i < 3; ++i) {
         auto* g = new QLabel(this);
-        g->setPixmap(QPixmap::fromImage(glow));
+        g->setPixmap(devicePixmap(glow, g));
         g->setGeometry(QRect(kGlowPlaces[i], QSize(73, 62)));
         g->hide();
         glows_[size_t(i + 2)] = g;

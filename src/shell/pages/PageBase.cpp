@@ -25,7 +25,7 @@ void PageBase::paintEvent(QPaintEvent*)
     if (background_.isNull())
         return;
     QPainter p(this);
-    p.drawImage(0, 0, background_);
+    p.drawImage(0, 0, deviceBackground_.forPainting(background_, devicePixelRatioF()));
 }
 
 TMyImage* PageBase::makeButton(const QString& name, const QString& picture, QPoint place, const QString& hint,

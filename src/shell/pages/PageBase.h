@@ -4,6 +4,8 @@
 
 #include "shell/pages/PageIndex.h"
 
+#include "resources/SkinResources.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -52,6 +54,7 @@ protected:
 private:
     PageIndex index_;
     QImage background_;
+    DevicePicture deviceBackground_;
 };
 
 }  // namespace pj

@@ -32,12 +32,13 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.drawImage(0, 0, picture_);
+        p.drawImage(0, 0, device_.forPainting(picture_, devicePixelRatioF()));
     }
     void mouseReleaseEvent(QMouseEvent* event) override { onRelease_(event->position().toPoint()); }
 
 private:
     QImage picture_;
+    DevicePicture device_;
     std::function<void(QPoint)> onRelease_;
 };
 

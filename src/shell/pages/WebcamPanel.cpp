@@ -2,6 +2,7 @@
 
 #include "library/FrameSource.h"
 #include "resources/SkinResources.h"
+#include "shell/controls/DeviceArt.h"
 #include "shell/controls/TMyImage.h"
 #include "shell/language/LanguageTexts.h"
 #include "shell/language/TextTargets.h"
@@ -105,7 +106,7 @@ WebcamPanel::WebcamPanel(ShellContext& context, QWidget& panel, QTimer& timer, S
       capture_(context.state)
 {
     background_ = new QLabel(&panel_);
-    background_->setPixmap(QPixmap::fromImage(skinPicture(QStringLiteral("WEBCAMPANEL"))));
+    background_->setPixmap(devicePixmap(skinPicture(QStringLiteral("WEBCAMPANEL")), background_));
     background_->setGeometry(0, 0, 162, 69);
     context.controls.add(QStringLiteral("Image26"), background_);
     power_ = panelButton(context, &panel_, "MyImage39", "BTN_CAMERA_ON", {17, 19}, "Video carmera power on");
