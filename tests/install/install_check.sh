@@ -48,7 +48,7 @@ for d in Mask Temp PhotoTemplates/MyTemplate PhotoTemplates/MyPhoto; do
 done
 cmp -s "$prefix/lib/picjester/config.ini" "$(dirname "$0")/../../data/config.ini" \
   && pass "the installed config.ini is the shipped default" || fail "the installed config.ini differs from data/config.ini"
-[ -z "$(ls -A "$prefix/lib/picjester/Mask" "$prefix/lib/picjester/Temp")" ] \
+[ -z "$(find "$prefix/lib/picjester/Mask" "$prefix/lib/picjester/Temp" -mindepth 1 | head -n1)" ] \
   && pass "Mask and Temp are installed empty" || fail "Mask or Temp carries files from the build's runs"
 templates=$(find "$prefix/lib/picjester/PhotoTemplates" -name '*.jpg' | wc -l)
 [ "$templates" -gt 0 ] && pass "$templates bundled pictures installed" || fail "no bundled pictures installed"
@@ -76,8 +76,8 @@ grep -q '<screenshot' "$metainfo" && fail "the metainfo names screenshots"
 [ -f "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "the scalable icon is missing"
 for size in 16 22 24 32 48 64 128 256 512; do
   png="$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
-  got=$(identify -format '%wx%h %[opaque]' "$png" 2>/dev/null)
-  if [ "$got" = "${size}x${size} False" ]; then
+  got=$(identify -format '%wx%h %[opaque]' "$png" 2>/dev/null | tr 'A-Z' 'a-z')
+  if [ "$got" = "${size}x${size} false" ]; then
     :
   else
     fail "icon ${size}x${size}: '$got' (want ${size}x${size} with a transparent background)"

@@ -82,6 +82,35 @@ else
   fail "the program folder changed:"; diff "$work/before.txt" "$work/after.txt" | head -20
 fi
 
+# As root the folder counts as read-only by its permission bits alone; run
+# once more as an ordinary user, whom the system itself refuses, headless.
+# The program waits at its splash there, so it is ended once the settings
+# have been written.
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1 && id nobody >/dev/null 2>&1; then
+  chmod 755 "$work"
+  other="$work/other"
+  mkdir -p "$other"
+  chown "$(id -u nobody):$(id -g nobody)" "$other"
+  setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups \
+    env -i PATH="$PATH" HOME="$other" XDG_CONFIG_HOME="$other/config" XDG_DATA_HOME="$other/data" \
+    XDG_CACHE_HOME="$other/cache" XDG_RUNTIME_DIR="$other" QT_QPA_PLATFORM=offscreen \
+    "$prefix/bin/picjester" >"$work/nobody.log" 2>&1 &
+  app_pid=$!
+  for _ in $(seq 100); do
+    grep -q '^IsFirst=0' "$other/config/Picjester/config.ini" 2>/dev/null && break
+    sleep 0.1
+  done
+  kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; app_pid=
+  grep -q '^IsFirst=0' "$other/config/Picjester/config.ini" 2>/dev/null \
+    && pass "as user nobody the settings go to that user's configuration folder" \
+    || { fail "as user nobody no config.ini was written under $other/config"; cat "$work/nobody.log"; }
+  listing >"$work/after-nobody.txt"
+  cmp -s "$work/before.txt" "$work/after-nobody.txt" && pass "and the program folder stays as installed" \
+    || fail "the program folder changed in the run as nobody"
+else
+  echo "note: not root or no setpriv: the run as an ordinary user is left out"
+fi
+
 if [ $failures -gt 0 ]; then
   echo "$failures check(s) failed; logs in $work"
   exit 1

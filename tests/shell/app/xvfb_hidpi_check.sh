@@ -136,15 +136,21 @@ echo "scale 2: corner $corner, bay $bay, inside $inside"
 [ "$corner" = "#000000" ] && [ "$bay" = "#000000" ] && pass "at scale 2 the outline cuts the corner and the bay" \
   || fail "at scale 2 the outline does not cut away the corner ($corner) or the bay ($bay)"
 [ "$inside" = "#FFF1DA" ] && pass "inside the outline is the skin" || fail "inside the outline shows $inside"
-# Along the left side and round the rounded corners no white of the picture
-# outside the drawn body shows through the outline.
+# Along both sides and round the rounded corners no white of the picture
+# outside the drawn body shows through the outline. Window masks are in
+# window pixels, so the outline has steps of two device pixels: an
+# anti-aliased pixel of the skin's rim may sit in a step (one shows beside
+# the ornament over the logo), a misfit would show along a whole side.
 white=0
-for y in 14 20 26 32 100 300 560 575 582; do
-  n=$(convert "$work/main2.png" -crop "40x1+$wx+$((wy + 2 * y))" -depth 8 txt:- 2>/dev/null |
-      awk -F'[()]' 'NR > 1 {split($2, c, ","); if (c[1] >= 250 && c[2] >= 250 && c[3] >= 250) n++} END {print n + 0}')
-  white=$((white + n))
+for y in 14 20 26 32 100 300 450 560 575 582; do
+  for x in 0 1540; do
+    n=$(convert "$work/main2.png" -crop "60x1+$((wx + x))+$((wy + 2 * y))" -depth 8 txt:- 2>/dev/null |
+        awk -F'[()]' 'NR > 1 {split($2, c, ","); if (c[1] >= 250 && c[2] >= 250 && c[3] >= 250) n++} END {print n + 0}')
+    white=$((white + n))
+  done
 done
-[ "$white" -eq 0 ] && pass "the outline fits the skin at scale 2" || fail "$white white pixels show round the outline at scale 2"
+[ "$white" -le 2 ] && pass "the outline fits the skin at scale 2 ($white white pixels in 20 rows of its rim)" \
+  || fail "$white white pixels show round the outline at scale 2"
 
 # Captions drawn into button pictures are drawn again at the device ratio:
 # the blended rim round the white "OK" on the Temple page's button face
