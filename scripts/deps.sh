@@ -11,7 +11,7 @@ pkgs=(build-essential cmake ninja-build pkg-config
       fonts-liberation2 fonts-dejavu fonts-lato xdg-utils)
 case "$what" in
   test) pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick poppler-utils x11-xkb-utils
-              desktop-file-utils appstream shared-mime-info) ;;
+              desktop-file-utils appstream shared-mime-info libxfixes-dev) ;;
   run)  pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;
 esac
 
