@@ -132,14 +132,15 @@ void CanvasDrop::refuse(const QString& text)
     ActivateWindowAfterDialog(context_.window);
 }
 
-bool CanvasDrop::handleComposition(const QStringList& files)
+std::optional<bool> CanvasDrop::handleComposition(const QStringList& files)
 {
     if (std::none_of(files.begin(), files.end(), isComposition))
-        return false;
-    if (files.size() != 1)
+        return std::nullopt;
+    if (files.size() != 1) {
         refuse(context_.texts.slot(TextSlot::DropCompositionAlone));
-    else
-        emit compositionDropped(files.front());
+        return false;
+    }
+    emit compositionDropped(files.front());
     return true;
 }
 
@@ -171,8 +172,8 @@ bool CanvasDrop::dropOnCanvas(const QList<QUrl>& urls, QPoint canvasPoint)
     const QStringList files = localFiles(urls);
     if (files.isEmpty())
         return false;
-    if (handleComposition(files))
-        return true;
+    if (const std::optional<bool> handed = handleComposition(files))
+        return *handed;
     const PageIndex page = context_.navigation.current();
     if (!takesPhotos(page))
         return false;
@@ -187,13 +188,14 @@ bool CanvasDrop::dropOnCanvas(const QList<QUrl>& urls, QPoint canvasPoint)
     const std::vector<int> holes = HolesToFill(under != 0 ? under : s.CurrentHole, existing);
     if (holes.empty())
         return false;
-    if (qsizetype(holes.size()) < files.size()) {
-        refuse(context_.texts.slot(TextSlot::DropTooManyPictures));
-        return false;
-    }
+    // What cannot be read is the first thing to tell.
     std::vector<Bitmap> photos;
     if (!readPictures(files, &photos))
         return false;
+    if (holes.size() < photos.size()) {
+        refuse(context_.texts.slot(TextSlot::DropTooManyPictures));
+        return false;
+    }
 
     // The whole drop is one step to undo.
     if (context_.undo)
@@ -229,8 +231,8 @@ bool CanvasDrop::dropOnTemplates(const QList<QUrl>& urls)
     const QStringList files = localFiles(urls);
     if (files.isEmpty())
         return false;
-    if (handleComposition(files))
-        return true;
+    if (const std::optional<bool> handed = handleComposition(files))
+        return *handed;
     if (context_.navigation.current() != PageIndex::Temple)
         return false;
     if (!readPictures(files, nullptr))

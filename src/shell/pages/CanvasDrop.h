@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace pj {
@@ -51,9 +52,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A lone composition file is handed on; true when the drop was one
-    // (refused or not).
-    bool handleComposition(const QStringList& files);
+    // A lone composition file is handed on (true), one among other files
+    // refused (false); nothing when the drop holds none.
+    std::optional<bool> handleComposition(const QStringList& files);
     // Decodes every file; false (with the message shown) when one is not a
     // readable picture.
     bool readPictures(const QStringList& files, std::vector<imaging::Bitmap>* pictures);

@@ -44,11 +44,6 @@ void putView(CompositionState& s, const ViewPart& v)
     s.ViewStepY = v.ViewStepY;
 }
 
-bool placesPhotos(PageIndex page)
-{
-    return page == PageIndex::Photo || page == PageIndex::Edit;
-}
-
 }  // namespace
 
 UndoController::UndoController(ShellContext& context, QObject* parent) : QObject(parent), context_(context)
@@ -217,14 +212,17 @@ void UndoController::restoreScene(const PlacementScene& scene)
     if (quiet_)
         return;
     CompositionState& s = context_.state;
-    const SceneDifference difference = CompareScenes(TakePlacementScene(s), scene);
-    const PageIndex page = context_.navigation.current();
-    if (placesPhotos(page)) {
+    const PlacementScene current = TakePlacementScene(s);
+    if (context_.navigation.current() == PageIndex::Edit) {
+        // The step comes back in the view it was taken in.
         RestorePlacementScene(s, scene);
     } else {
         // Off the Edit page every placement is stated in the whole-template
         // view, as leaving the Edit page zooms out; the page's own view stays.
-        const ViewPart view = takeView(s);
+        ViewPart view = takeView(s);
+        // The Photo page has no zoom, only the hole its buttons act on.
+        if (context_.navigation.current() == PageIndex::Photo)
+            view.CurrentHole = scene.CurrentHole;
         RestorePlacementScene(s, scene);
         if (s.ZoomFit > 1) {
             s.CanvasMode = 2;
@@ -235,6 +233,7 @@ void UndoController::restoreScene(const PlacementScene& scene)
         }
         putView(s, view);
     }
+    const SceneDifference difference = CompareScenes(current, TakePlacementScene(s));
     int what = Composite;
     if (difference.view || difference.templateColours)
         what |= ViewLayers;

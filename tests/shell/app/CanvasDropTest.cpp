@@ -9,6 +9,7 @@
 #include "library/TemplateLibrary.h"
 #include "shell/language/LanguageTexts.h"
 #include "shell/pages/CanvasDrop.h"
+#include "shell/pages/HoleSelectorRow.h"
 #include "shell/pages/ThumbnailBrowser.h"
 
 #include <QDragEnterEvent>
@@ -131,6 +132,8 @@ TEST_F(CanvasDropTest, SeveralPhotosFillTheHolesInOrderAsOneStep)
 {
     makeComposite();
     click("MyImage65");
+    // The page shows the hub's picture until something draws it afresh.
+    emit photo().selectors().selected(state().CurrentHole);
     const test::CompositionShot before = shot();
     ASSERT_TRUE(dropOnCanvas({tall, wide}, canvasPointOf({450, 100})));
     EXPECT_EQ(photoSize(2), QSize(90, 160));

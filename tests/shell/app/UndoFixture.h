@@ -46,8 +46,9 @@ struct CompositionShot {
     QImage canvas;
 };
 
+// Public: the tests' tables of actions reach the fixture from outside.
 class UndoFixture : public ProgramFolderFixture {
-protected:
+public:
     void SetUp() override
     {
         ProgramFolderFixture::SetUp();

@@ -10,6 +10,8 @@
 #include "shell/controls/TMyImage.h"
 #include "shell/pages/AdjustmentPanel.h"
 #include "shell/pages/EditPage.h"
+#include "shell/pages/HoleSelectorRow.h"
+#include "shell/pages/MaskPage.h"
 #include "shell/pages/TextPage.h"
 
 #include <QComboBox>
@@ -67,6 +69,11 @@ public:
         toTextPage();
         text().memo().setPlainText(QStringLiteral("Hi"));
     }
+    // The Mask page's hole selector draws the mask view afresh.
+    static void redrawMask(UndoRedoTest& t)
+    {
+        static_cast<MaskPage*>(t.window->navigation().page(PageIndex::Mask))->SelectMaskHole(t.state().CurrentHole);
+    }
     void toMaskPage()
     {
         click("MyImage64");
@@ -80,6 +87,10 @@ struct ActionCase {
     const char* name;
     void (UndoRedoTest::*open)();
     std::function<void(UndoRedoTest&)> act;
+    // The page's own way to draw the canvas afresh, where the action draws
+    // only what it changed (a brush dab, the hub's picture on entering the
+    // Photo page): the state reached directly, drawn as a whole.
+    std::function<void(UndoRedoTest&)> redrawDirectly = {};
 };
 
 class UndoEachAction : public UndoRedoTest, public ::testing::WithParamInterface<ActionCase> {};
@@ -88,9 +99,15 @@ TEST_P(UndoEachAction, UndoGoesBackAndRedoForwardToTheStatesReachedDirectly)
 {
     makeComposite();
     (this->*GetParam().open)();
+    const auto redraw = [this] {
+        if (GetParam().redrawDirectly)
+            GetParam().redrawDirectly(*this);
+    };
+    redraw();
     const CompositionShot before = shot();
     const int steps = undo().stack().count();
     GetParam().act(*this);
+    redraw();
     const CompositionShot after = shot();
     ASSERT_FALSE(sameShot(after, before)) << "the action changed nothing";
     EXPECT_EQ(undo().stack().count(), steps + 1) << "the action is one step";
@@ -107,7 +124,8 @@ TEST_P(UndoEachAction, UndoGoesBackAndRedoForwardToTheStatesReachedDirectly)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, UndoEachAction,
     ::testing::Values(
-        ActionCase{"PhotoPutIntoHole", &UndoRedoTest::toPhotoPage, [](UndoRedoTest& t) { t.photo().clickSlot(2); }},
+        ActionCase{"PhotoPutIntoHole", &UndoRedoTest::toPhotoPage, [](UndoRedoTest& t) { t.photo().clickSlot(2); },
+                   [](UndoRedoTest& t) { emit t.photo().selectors().selected(t.state().CurrentHole); }},
         ActionCase{"HeldMoveButton", &UndoRedoTest::toEditPage, [](UndoRedoTest& t) { t.hold("MyImage56", 400); }},
         ActionCase{"HeldEnlargeButton", &UndoRedoTest::toEditPage,
                    [](UndoRedoTest& t) { t.hold("MyImage49", 300); }},
@@ -136,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](UndoRedoTest& t) {
                        t.click("MyImage36");
                        t.drag(QPoint(300, 60), QPoint(360, 120));
-                   }},
+                   },
+                   &UndoRedoTest::redrawMask},
         ActionCase{"LassoFill", &UndoRedoTest::toMaskPage,
                    [](UndoRedoTest& t) {
                        for (QPoint p : {QPoint(300, 40), QPoint(380, 40), QPoint(380, 120), QPoint(300, 40)}) {
@@ -144,25 +163,27 @@ INSTANTIATE_TEST_SUITE_P(
                            emit t.canvas().pointerPressed(p, Qt::LeftButton, Qt::NoModifier);
                            emit t.canvas().pointerReleased(p, Qt::LeftButton, Qt::NoModifier);
                        }
-                   }},
+                   },
+                   &UndoRedoTest::redrawMask},
         ActionCase{"SmoothEdge", &UndoRedoTest::toMaskPage,
                    [](UndoRedoTest& t) {
                        static_cast<QToolButton*>(t.window->controls().widget(QStringLiteral("SpeedButton1")))->click();
-                   }}),
+                   },
+                   &UndoRedoTest::redrawMask}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UndoRedoTest, AHeldButtonIsOneStepHoweverManyTimesItRepeats)
 {
     makeComposite();
     toEditPage();
-    const float start = state().Placement[1].AnchorX;
+    const float start = state().Placement[state().CurrentHole].AnchorX;
     const int steps = undo().stack().count();
     hold("MyImage56", 500);
     // Several repeats moved the photo, yet it is one step.
-    EXPECT_GT(state().Placement[1].AnchorX - start, 2.0f * state().MoveStepPixels);
+    EXPECT_GT(state().Placement[state().CurrentHole].AnchorX - start, 2.0f * state().MoveStepPixels);
     EXPECT_EQ(undo().stack().count(), steps + 1);
     undo().undo();
-    EXPECT_EQ(state().Placement[1].AnchorX, start);
+    EXPECT_EQ(state().Placement[state().CurrentHole].AnchorX, start);
 }
 
 TEST_F(UndoRedoTest, ARunOfKeysIsOneStepUntilSomethingElseComesBetween)
@@ -179,7 +200,7 @@ TEST_F(UndoRedoTest, ARunOfKeysIsOneStepUntilSomethingElseComesBetween)
     key(Qt::Key_Left);
     EXPECT_EQ(undo().stack().count(), steps + 3);
     // A hole switch between two runs keeps them apart.
-    key(Qt::Key_2);
+    key(state().CurrentHole == 1 ? Qt::Key_2 : Qt::Key_1);
     key(Qt::Key_Left);
     EXPECT_EQ(undo().stack().count(), steps + 4);
     // Keys that name no step add nothing.
@@ -197,7 +218,7 @@ TEST_F(UndoRedoTest, TypingIsOneStepPerFocusOfTheField)
     EXPECT_EQ(undo().stack().count(), steps + 1);
     QTest::keyClicks(&text().memo(), QStringLiteral("de"));
     EXPECT_EQ(undo().stack().count(), steps + 1);
-    focus(&text().sizeField());
+    focus(&text().fontList());
     focus(&text().memo());
     QTest::keyClicks(&text().memo(), QStringLiteral("fg"));
     EXPECT_EQ(undo().stack().count(), steps + 2);
@@ -218,16 +239,16 @@ TEST_F(UndoRedoTest, AtMostAHundredStepsTheOldestDroppedFirst)
 {
     makeComposite();
     toEditPage();
-    const float start = state().Placement[1].AnchorX;
+    const float start = state().Placement[state().CurrentHole].AnchorX;
     const float step = float(state().MoveStepPixels);
     for (int i = 0; i < 101; ++i)
         hold("MyImage56", 0);
-    ASSERT_EQ(state().Placement[1].AnchorX, start + 101 * step);
+    ASSERT_EQ(state().Placement[state().CurrentHole].AnchorX, start + 101 * step);
     EXPECT_EQ(undo().stack().count(), UndoController::kStepLimit);
     while (undo().stack().canUndo())
         undo().undo();
     // The first click is the one that went.
-    EXPECT_EQ(state().Placement[1].AnchorX, start + step);
+    EXPECT_EQ(state().Placement[state().CurrentHole].AnchorX, start + step);
 }
 
 TEST_F(UndoRedoTest, TheStepsKeepAtMost256MegabytesTheOldestDroppedFirst)
@@ -268,20 +289,24 @@ TEST_F(UndoRedoTest, CancelKeepsItsMeaningAndItsStepsCannotBeRedone)
 {
     makeComposite();
     toEditPage();
+    const int moved = state().CurrentHole;
     hold("MyImage56", 0);
+    const float movedX = state().Placement[moved].AnchorX;
     click("MyImage57");
     const int kept = undo().stack().count();
     toPhotoPage();
+    const QSize photoBefore = state().Placement[1].SourcePhoto.size();
     photo().clickSlot(2);
     EXPECT_EQ(undo().stack().count(), kept + 1);
     click("MyImage16");  // Cancel: the photo of before is back
     EXPECT_EQ(page(), PageIndex::Main);
     EXPECT_EQ(undo().stack().count(), kept);
     EXPECT_FALSE(undo().stack().canRedo());
+    EXPECT_EQ(state().Placement[1].SourcePhoto.size(), photoBefore);
     // What was done before the page opened can still be undone.
-    const float moved = state().Placement[1].AnchorX;
+    ASSERT_EQ(state().Placement[moved].AnchorX, movedX);
     undo().undo();
-    EXPECT_EQ(state().Placement[1].AnchorX, moved - state().MoveStepPixels);
+    EXPECT_EQ(state().Placement[moved].AnchorX, movedX - state().MoveStepPixels);
 }
 
 TEST_F(UndoRedoTest, UndoOnAnotherPageRedrawsThatPagesPicture)
