@@ -461,15 +461,18 @@ void TForm1::handleKey(int key, Qt::KeyboardModifiers modifiers, quint32 scanCod
             controls_.click(QStringLiteral("MyImage%1").arg(44 + a.value / 5));
             break;
         }
-        case KeyAction::Kind::EditStep:
-            if (a.value != RepeatNone)
+        case KeyAction::Kind::EditStep: {
+            // A key pressed while a button is held belongs to that button's step.
+            const bool ownStep = a.value != RepeatNone && !context_->undo->placementOpen();
+            if (ownStep)
                 context_->undo->beginPlacement();
             RunKeyboardStep(state_, RepeatCode(a.value), timer2_.get());
-            if (a.value != RepeatNone)
+            if (ownStep)
                 context_->undo->endPlacement(UndoController::PlacementKind::KeyPress);
             if (a.value != RepeatNone)
                 canvas_->refresh();
             break;
+        }
         case KeyAction::Kind::Undo:
             context_->undo->undo();
             break;

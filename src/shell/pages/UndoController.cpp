@@ -200,8 +200,10 @@ void UndoController::cancelSession(int session)
         return;
     const int mark = std::min(it.value(), stack_.count());
     sessions_.erase(it);
-    // The Cancel itself put the state back; its steps are forgotten.
-    if (stack_.index() >= mark)
+    // The Cancel itself put the state back as the page found it: the steps
+    // made since are forgotten, and the ones before count as done again (each
+    // step keeps whole states, so one undone meanwhile only costs a key press).
+    if (stack_.count() != mark || stack_.index() != mark)
         rebuild(0, mark, mark);
     if (context_.captions)
         captionBaseline_ = context_.captions->CaptionItems;
