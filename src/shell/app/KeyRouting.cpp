@@ -1,6 +1,11 @@
 #include "shell/app/KeyRouting.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace pj {
 
@@ -30,6 +35,23 @@ quint32 DigitRowScanCode(quint32 nativeScanCode, QStringView platformName)
     return xKeycodes ? nativeScanCode : 0;
 }
 
+bool IsEditableTextField(const QWidget* w)
+{
+    if (!w)
+        return false;
+    if (const auto* line = qobject_cast<const QLineEdit*>(w))
+        return !line->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+        return !plain->isReadOnly();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(w))
+        return !rich->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
+        return !spin->isReadOnly();
+    if (const auto* combo = qobject_cast<const QComboBox*>(w))
+        return combo->isEditable();
+    return false;
+}
+
 std::vector<KeyAction> RouteKeyEvent(const QKeyEvent& event, const KeyContext& context, QStringView platformName)
 {
     return RouteKey(event.key(), event.modifiers(), context, DigitRowScanCode(event.nativeScanCode(), platformName));
@@ -42,6 +64,13 @@ std::vector<KeyAction> RouteKey(int key, Qt::KeyboardModifiers mods, const KeyCo
     const int digit = mainDigit(key, mods, scanCode);
     const bool ctrl = mods.testFlag(Qt::ControlModifier);
 
+    if (ctrl && !c.textFieldFocused) {
+        const bool shift = mods.testFlag(Qt::ShiftModifier);
+        if (key == Qt::Key_Z && !shift)
+            actions.push_back({K::Undo});
+        if ((key == Qt::Key_Z && shift) || (key == Qt::Key_Y && !shift))
+            actions.push_back({K::Redo});
+    }
     if (key == Qt::Key_F12)
         actions.push_back({K::ShowCode});
     if (key == Qt::Key_F1)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QKeyEvent;
+class QWidget;
 
 namespace pj {
 
@@ -22,6 +23,8 @@ struct KeyContext {
     bool templateDelVisible = false;
     bool photoDelVisible = false;
     int brushSize = 0;
+    // An editable text field has the focus: its own undo takes the keys.
+    bool textFieldFocused = false;
 };
 
 struct KeyAction {
@@ -37,6 +40,8 @@ struct KeyAction {
         ClickTool,           // `value` is the key: 'L', 'D', 'B', 'E', 'R'
         ClickPointSize,      // `value` is the brush size to choose
         EditStep,            // `value` is a RepeatCode
+        Undo,                // Ctrl+Z
+        Redo,                // Ctrl+Shift+Z, Ctrl+Y
     };
     Kind kind;
     int value = 0;
@@ -58,6 +63,10 @@ inline constexpr quint32 kDigitRowScanCodes[3] = {10, 11, 12};
 // and "wayland" report those), else 0 so that the keys are matched by their
 // characters.
 quint32 DigitRowScanCode(quint32 nativeScanCode, QStringView platformName);
+
+// Whether the widget is a text field the user can type into (read-only
+// fields and buttons are not).
+bool IsEditableTextField(const QWidget* widget);
 
 // RouteKey for a key event as the platform `platformName` delivers it.
 std::vector<KeyAction> RouteKeyEvent(const QKeyEvent& event, const KeyContext& context, QStringView platformName);

@@ -5,6 +5,7 @@
 #include "shell/pages/ControlRegistry.h"
 
 #include <QActionGroup>
+#include <QKeySequence>
 
 namespace pj {
 
@@ -24,6 +25,13 @@ MainMenu::MainMenu(ControlRegistry& controls, QWidget* parent) : QMenu(parent)
     add("HomePage1", QString::fromLatin1(kHomePage), &MainMenu::homePage);
     add("AboutPicjester1", QStringLiteral("About Picjester..."), &MainMenu::about);
 
+    // The window routes the keys; the entries only show them.
+    QAction* undo = add("Undo1", QStringLiteral("Undo"), &MainMenu::undoChosen);
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undo->setShortcutContext(Qt::WidgetShortcut);
+    QAction* redo = add("Redo1", QStringLiteral("Redo"), &MainMenu::redoChosen);
+    redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    redo->setShortcutContext(Qt::WidgetShortcut);
     QMenu* languages = addMenu(QStringLiteral("Language"));
     auto* group = new QActionGroup(this);
     group->setExclusive(true);

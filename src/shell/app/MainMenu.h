@@ -23,6 +23,8 @@ signals:
     void homePage();
     void about();
     void languageChosen(int number);
+    void undoChosen();
+    void redoChosen();
 };
 
 }  // namespace pj

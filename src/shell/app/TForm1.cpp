@@ -16,6 +16,7 @@
 #include "shell/output/PrintController.h"
 #include "shell/language/Languages.h"
 #include "shell/language/TextTargets.h"
+#include "shell/pages/CanvasDrop.h"
 #include "shell/pages/CanvasPointer.h"
 #include "shell/pages/CanvasView.h"
 #include "shell/pages/EditPage.h"
@@ -28,12 +29,14 @@
 #include "shell/pages/SaveDialog.h"
 #include "shell/pages/TemplePage.h"
 #include "shell/pages/TextPage.h"
+#include "shell/pages/UndoController.h"
 #include "shell/pages/WebcamPanel.h"
 #include "shell/pages/Workflow.h"
 #include "shell/pages/ZoomControls.h"
 #include "settings/MaskPruning.h"
 #include "settings/SettingsKeys.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -234,6 +237,17 @@ void TForm1::buildPages()
     context_ = std::make_unique<ShellContext>(ShellContext{state_, settings_, texts_, *canvas_, controls_,
                                                            *navigation_, canvases_, *timer2_, this, nullptr});
     context_->captions = &captions_;
+    context_->undo = new UndoController(*context_, this);
+    connect(menu_, &MainMenu::undoChosen, context_->undo, &UndoController::undo);
+    connect(menu_, &MainMenu::redoChosen, context_->undo, &UndoController::redo);
+    if (QAction* undo = controls_.action(QStringLiteral("Undo1"))) {
+        undo->setEnabled(false);
+        connect(&context_->undo->stack(), &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    }
+    if (QAction* redo = controls_.action(QStringLiteral("Redo1"))) {
+        redo->setEnabled(false);
+        connect(&context_->undo->stack(), &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    }
     saveDialog_ = new SaveDialog(this);
     context_->saveDialog = saveDialog_;
     mainPage_ = new MainPage(*context_);
@@ -267,6 +281,7 @@ void TForm1::buildPages()
     printing_->setRenderer(renderToFile);
     mailing_->setRenderer(renderToFile);
     new CanvasPointer(*context_, this);
+    drops_ = new CanvasDrop(*context_, *templePage_, this);
     workflow_->setMaskEditing(maskPage, new ZoomControls(*context_, this));
     workflow_->attachEditPage(*editPage);
     editPage->setHoleSwitch([this](int n) { workflow_->editPageHoleSelected(n); });
@@ -396,6 +411,7 @@ KeyContext TForm1::keyContext() const
     c.photoDelVisible = controls_.isShown(QStringLiteral("MyImage13"));
     c.brushSize = state_.BrushSize;
     c.maskEditFromEditPage = state_.MaskEditFromEditPage;
+    c.textFieldFocused = IsEditableTextField(QApplication::focusWidget());
     return c;
 }
 
@@ -448,10 +464,23 @@ void TForm1::handleKey(int key, Qt::KeyboardModifiers modifiers, quint32 scanCod
             controls_.click(QStringLiteral("MyImage%1").arg(44 + a.value / 5));
             break;
         }
-        case KeyAction::Kind::EditStep:
+        case KeyAction::Kind::EditStep: {
+            // A key pressed while a button is held belongs to that button's step.
+            const bool ownStep = a.value != RepeatNone && !context_->undo->placementOpen();
+            if (ownStep)
+                context_->undo->beginPlacement();
             RunKeyboardStep(state_, RepeatCode(a.value), timer2_.get());
+            if (ownStep)
+                context_->undo->endPlacement(UndoController::PlacementKind::KeyPress);
             if (a.value != RepeatNone)
                 canvas_->refresh();
+            break;
+        }
+        case KeyAction::Kind::Undo:
+            context_->undo->undo();
+            break;
+        case KeyAction::Kind::Redo:
+            context_->undo->redo();
             break;
         }
     }

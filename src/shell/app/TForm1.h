@@ -23,6 +23,7 @@ class QStackedWidget;
 
 namespace pj {
 
+class CanvasDrop;
 class CanvasView;
 class DragStrip;
 class MailController;
@@ -69,6 +70,11 @@ public:
     PrintController& printing() { return *printing_; }
     MailController& mailing() { return *mailing_; }
     WorkflowCanvases& canvases() { return canvases_; }
+    // Files dropped on the canvas and the template page; its
+    // compositionDropped signal is where composition files get opened.
+    CanvasDrop& drops() { return *drops_; }
+    ShellContext& context() { return *context_; }
+    CaptionSet& captions() { return captions_; }
 
     // The demo label's typing tick (every 300 ms on the first run).
     void typeDemoLabel();
@@ -131,6 +137,7 @@ private:
     std::unique_ptr<MailController> mailing_;
     TextPage* textPage_ = nullptr;
     SaveDialog* saveDialog_ = nullptr;
+    CanvasDrop* drops_ = nullptr;
 
     bool firstRun_ = false;
     int typed_ = 0;

@@ -94,6 +94,12 @@ constexpr std::array kTargets = std::to_array<TextTarget>({
     {62, K::Hint, "MyImage46"},
     {62, K::Hint, "MyImage47"},
     {62, K::Hint, "MyImage48"},
+    // Dropped files that are refused, and undo in the options menu.
+    {83, K::Slot, "DropNotPictures"},
+    {84, K::Slot, "DropTooManyPictures"},
+    {85, K::Slot, "DropCompositionAlone"},
+    {86, K::MenuCaption, "Undo1"},
+    {87, K::MenuCaption, "Redo1"},
 });
 
 static_assert(std::ranges::is_sorted(kTargets, {}, &TextTarget::key),
@@ -153,6 +159,8 @@ constexpr std::array kWindowTexts = std::to_array<KeyText>({
     {60, "Erasure tool"},
     {61, "Blur tool"},
     {62, "Point size"},
+    {86, "Undo"},
+    {87, "Redo"},
 });
 
 // The same wording as the shipped English file.
@@ -173,6 +181,10 @@ constexpr std::array kFallbackSlotTexts = std::to_array<KeyText>({
     {40, "Template"},
     {41, "Photo"},
     {42, "Text"},
+    {83, "Only pictures can be dropped here. These files could not be read as pictures, so nothing was added:"},
+    {84, "More pictures were dropped than this template has holes, so none was put in. Please drop at most one "
+         "picture per hole."},
+    {85, "Please drop one composition file at a time, without other files."},
 });
 
 const char* find(std::span<const KeyText> table, int key)

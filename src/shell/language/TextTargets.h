@@ -22,6 +22,9 @@ enum class TextSlot : int {
     TemplePageTitle = 40,
     PhotoPageTitle = 41,
     TextPageTitle = 42,
+    DropNotPictures = 83,       // followed by the refused files, one a line
+    DropTooManyPictures = 84,
+    DropCompositionAlone = 85,
 };
 
 // The title slot of a page of the page stack (0 Main, 1 Temple, 2 Photo,
@@ -47,7 +50,7 @@ struct TextTarget {
 std::span<const TextTarget> textTargets();
 
 // The targets of one key; empty for the keys that carry no interface text
-// (1, 2, 7, 13 and 63 to 99).
+// (1, 2, 7, 13, 63 to 82 and 88 to 99).
 std::span<const TextTarget> textTargetsOf(int key);
 
 // The window's own English text for a key whose targets are controls or

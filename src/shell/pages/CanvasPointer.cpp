@@ -8,6 +8,7 @@
 #include "shell/pages/Navigation.h"
 #include "shell/pages/PageBase.h"
 #include "shell/pages/ShellContext.h"
+#include "shell/pages/UndoController.h"
 
 #include <QApplication>
 
@@ -51,6 +52,9 @@ void CanvasPointer::press(QPoint position, Qt::MouseButton button)
             closedHand_ = true;
         }
         PhotoGrab(context_.state, position.x(), position.y());
+        // A drag is one step from press to release.
+        if (dragsPhoto(page) && button == Qt::LeftButton && context_.undo)
+            context_.undo->beginPlacement();
     }
     if (handsOn(page))
         context_.navigation.page(page)->canvasPressed(position, button);
@@ -73,6 +77,8 @@ void CanvasPointer::release(QPoint position, Qt::MouseButton button)
     const PageIndex page = context_.navigation.current();
     if (handsOn(page))
         context_.navigation.page(page)->canvasReleased(position, button);
+    if (dragsPhoto(page) && button == Qt::LeftButton && context_.undo)
+        context_.undo->endPlacement();
     if (dragsPhoto(page) || page == PageIndex::Text) {
         if (closedHand_) {
             QApplication::restoreOverrideCursor();

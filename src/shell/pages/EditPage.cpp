@@ -10,6 +10,7 @@
 #include "shell/pages/ControlRegistry.h"
 #include "shell/pages/HoleSelectorRow.h"
 #include "shell/pages/ShellContext.h"
+#include "shell/pages/UndoController.h"
 #include "shell/pages/Workflow.h"
 
 namespace pj {
@@ -58,8 +59,12 @@ EditPage::EditPage(ShellContext& context, QWidget* parent) : PageBase(context, P
                                       QString::fromLatin1(b.hint));
         auto* step = b.step;
         connect(button, &TMyImage::mouseDown, this, [this, step](Qt::MouseButton mouse, Qt::KeyboardModifiers, QPoint) {
-            if (mouse == Qt::LeftButton)
+            if (mouse == Qt::LeftButton) {
+                // Press to release is one step however long the button is held.
+                if (context_.undo)
+                    context_.undo->beginPlacement();
                 press([this, step] { step(context_.state, &context_.repeatTimer); });
+            }
         });
         // One release handler serves all nine buttons.
         connect(button, &TMyImage::mouseUp, this, &EditPage::release);
@@ -68,6 +73,15 @@ EditPage::EditPage(ShellContext& context, QWidget* parent) : PageBase(context, P
     adjustments_ = new AdjustmentPanel(context, this, AdjustmentPanel::kEditLayout, QPoint(16, 340));
     adjustments_->centreKnobs();
     connect(adjustments_, &AdjustmentPanel::released, this, &EditPage::applyKnobs);
+    if (context.undo)
+        connect(context.undo, &UndoController::applied, this, &EditPage::showUndoneState);
+}
+
+void EditPage::showUndoneState()
+{
+    const CompositionState& s = context_.state;
+    selectors_->markCurrent(s.CurrentHole);
+    adjustments_->setKnobLefts(ShowHoleAdjustment(s, s.CurrentHole, adjustments_->travel()));
 }
 
 void EditPage::press(const std::function<void()>& step)
@@ -79,11 +93,17 @@ void EditPage::press(const std::function<void()>& step)
 void EditPage::release()
 {
     ReleasePlacementButton(context_.state, &context_.repeatTimer);
+    if (context_.undo)
+        context_.undo->endPlacement();
 }
 
 void EditPage::applyKnobs()
 {
+    if (context_.undo)
+        context_.undo->beginPlacement();
     ApplyHoleAdjustment(context_.state, adjustments_->knobLefts(), adjustments_->travel());
+    if (context_.undo)
+        context_.undo->endPlacement();
     context_.canvas.refresh();
 }
 

@@ -36,6 +36,8 @@ private:
     void press(const std::function<void()>& step);
     void release();
     void applyKnobs();
+    // After an undo or redo: the selectors and knobs show the state again.
+    void showUndoneState();
 
     HoleSelectorRow* selectors_ = nullptr;
     AdjustmentPanel* adjustments_ = nullptr;

@@ -12,6 +12,7 @@
 #include "shell/pages/Cursors.h"
 #include "shell/pages/HoleSelectorRow.h"
 #include "shell/pages/ShellContext.h"
+#include "shell/pages/UndoController.h"
 #include "shell/pages/Workflow.h"
 
 #include <QApplication>
@@ -79,7 +80,11 @@ MaskPage::MaskPage(ShellContext& context, QWidget* parent) : PageBase(context, P
     adjustments_ = new AdjustmentPanel(context, this, AdjustmentPanel::kMaskLayout, QPoint(21, 279));
     adjustments_->centreKnobs();
     connect(adjustments_, &AdjustmentPanel::released, this, [this] {
+        if (context_.undo)
+            context_.undo->beginPlacement();
         ApplyTemplateAdjustment(context_.state, adjustments_->knobLefts(), adjustments_->travel());
+        if (context_.undo)
+            context_.undo->endPlacement();
         context_.canvas.refresh();
     });
 }
@@ -193,7 +198,11 @@ void MaskPage::SelectMaskHole(int hole)
 void MaskPage::smoothEdge()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (context_.undo)
+        context_.undo->beginMaskEdit();
     SmoothMaskEdge(context_.state);
+    if (context_.undo)
+        context_.undo->endMaskEdit();
     QApplication::restoreOverrideCursor();
     context_.canvas.refresh();
 }
@@ -202,6 +211,9 @@ void MaskPage::canvasPressed(QPoint position, Qt::MouseButton button)
 {
     if (!handler_)
         return;
+    // A lasso fill, or a stroke from press to release, is one step.
+    if (button == Qt::LeftButton && context_.undo)
+        context_.undo->beginMaskEdit();
     const bool closing = context_.state.MaskTool <= ToolSubtractLasso && context_.state.LassoCanClose;
     if (closing) {
         // Filling a large mask takes a moment; no pointer input meanwhile.
@@ -230,6 +242,8 @@ void MaskPage::canvasReleased(QPoint position, Qt::MouseButton button)
         return;
     const bool leftHeld = button != Qt::LeftButton && QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
     handler_->release(position, leftHeld);
+    if (button == Qt::LeftButton && context_.undo)
+        context_.undo->endMaskEdit();
     context_.canvas.refresh();
 }
 

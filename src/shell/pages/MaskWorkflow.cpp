@@ -21,6 +21,7 @@
 #include "shell/pages/Navigation.h"
 #include "shell/pages/ShellContext.h"
 #include "shell/pages/TemplePage.h"
+#include "shell/pages/UndoController.h"
 #include "shell/pages/ThumbnailBrowser.h"
 #include "shell/pages/ZoomControls.h"
 
@@ -57,6 +58,8 @@ void Workflow::templateEdit()
     s.ZoomFit = 1;
     s.CanvasMode = 1;
     s.MaskTool = ToolAddLasso;
+    if (context_.undo)
+        context_.undo->markSession(int(PageIndex::Mask));
     ReloadHoleMasks(s);
     ResetView(s);
     ResetTemplateColorMatrix(s);
@@ -114,6 +117,8 @@ void Workflow::maskCancel()
 {
     CompositionState& s = context_.state;
     ReloadHoleMasks(s);
+    if (context_.undo)
+        context_.undo->cancelSession(int(PageIndex::Mask));
     // Selector 1# as if clicked, also while it is the hidden current one:
     // the canvas must stop showing the discarded drawing.
     if (mask_)

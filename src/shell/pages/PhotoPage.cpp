@@ -9,6 +9,7 @@
 #include "shell/pages/HoleSelectorRow.h"
 #include "shell/pages/Messages.h"
 #include "shell/pages/ShellContext.h"
+#include "shell/pages/UndoController.h"
 #include "shell/pages/TemplePage.h"
 #include "shell/pages/ThumbnailBrowser.h"
 #include "shell/pages/Workflow.h"
@@ -67,6 +68,9 @@ PhotoPage::PhotoPage(ShellContext& context, QWidget* parent)
     browser_->hideWithSlots(del_);
     connect(del_, &TMyImage::clicked, this, &PhotoPage::deletePhoto);
     connect(open_, &TMyImage::clicked, this, &PhotoPage::openPhoto);
+    if (context.undo)
+        connect(context.undo, &UndoController::applied, this,
+                [this] { selectors_->markCurrent(context_.state.CurrentHole); });
 }
 
 void PhotoPage::prepareForPhotoStep()
@@ -105,12 +109,16 @@ void PhotoPage::clickSlot(int slot)
         return;
     CompositionState& s = context_.state;
     const int hole = s.CurrentHole;
+    if (context_.undo)
+        context_.undo->beginPlacement();
     s.Placement[hole].PhotoChosen = true;
     browser_->markSlot(slot);
     del_->setVisible(OffersPhotoDel(context_.settings, comboBox2_->currentIndex(), path));
     del_->move(del_->x(), kSlotTops[size_t(slot - 1)] + 66 / 2 - del_->height() - 4);
     s.Placement[hole].RotationDegrees = 0;
     FitPhotoIntoHole(s, path);
+    if (context_.undo)
+        context_.undo->endPlacement();
     context_.canvas.refresh();
 }
 

@@ -12,6 +12,7 @@ namespace pj {
 class CanvasView;
 struct CaptionSet;
 class SaveDialog;
+class UndoController;
 class ControlRegistry;
 class LanguageTexts;
 class Navigation;
@@ -43,6 +44,7 @@ struct ShellContext {
     WebcamPanel* webcam = nullptr;  // shown by step 3, hidden on leaving the Edit page
     CaptionSet* captions = nullptr;      // the three captions, owned by the window
     SaveDialog* saveDialog = nullptr;    // file type and quality of every save
+    UndoController* undo = nullptr;      // undo and redo of the user's actions
 };
 
 }  // namespace pj

@@ -10,6 +10,7 @@
 #include "shell/pages/Messages.h"
 #include "shell/pages/ShellContext.h"
 #include "shell/pages/ThumbnailBrowser.h"
+#include "shell/pages/UndoController.h"
 #include "shell/pages/Workflow.h"
 #include "settings/Settings.h"
 
@@ -193,6 +194,8 @@ void TemplePage::clickSlot(int slot)
     }
     if (context_.captions)
         context_.captions->ResetPositions(s.CanvasWidth(), s.CanvasHeight());
+    if (context_.undo)
+        context_.undo->clear();
     context_.canvas.refresh();
 }
 
@@ -202,10 +205,20 @@ void TemplePage::openTemplate()
     ActivateWindowAfterDialog(this);
     if (path.isEmpty())
         return;
-    if (const SettingsStatus added = AddListedTemplate(context_.settings, path); !added.ok()) {
-        reportError(added.message());
+    addTemplateFiles({path});
+}
+
+void TemplePage::addTemplateFiles(const QStringList& paths)
+{
+    if (paths.isEmpty())
         return;
+    for (const QString& path : paths) {
+        if (const SettingsStatus added = AddListedTemplate(context_.settings, path); !added.ok()) {
+            reportError(added.message());
+            return;
+        }
     }
+    const QString& path = paths.back();
     ResetTemplateColorMatrix(context_.state);
     context_.state.ViewX = 0;
     context_.state.ViewY = 0;

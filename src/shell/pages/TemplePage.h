@@ -34,6 +34,9 @@ public:
     // A click on slot 1..4, as the pointer gives it.
     void clickSlot(int slot);
     void openTemplate();
+    // What Open does with the chosen picture, for pictures dropped on the
+    // page too: each listed in turn, the last one loaded.
+    void addTemplateFiles(const QStringList& paths);
     void deleteTemplate();
 
     ThumbnailBrowser& browser() { return *browser_; }

@@ -9,10 +9,13 @@
 #include "shell/pages/Cursors.h"
 #include "shell/pages/HoleSelectorRow.h"
 #include "shell/pages/Messages.h"
+#include "shell/pages/Navigation.h"
 #include "shell/pages/ShellContext.h"
 #include "shell/pages/TemplePage.h"
+#include "shell/pages/UndoController.h"
 #include "shell/pages/Workflow.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
@@ -24,6 +27,15 @@
 #include <algorithm>
 
 namespace pj {
+
+namespace {
+// Keys that tell one field focus or one drag from the next.
+quint64 newMergeKey()
+{
+    static quint64 last = 0;
+    return ++last;
+}
+}  // namespace
 
 // A colour swatch that opens its colour dialog on a click.
 class CaptionSwatch : public QWidget {
@@ -221,6 +233,17 @@ TextPage::TextPage(ShellContext& context, QWidget* parent)
     memo1_->setGeometry(15, 304, 148, 97);
     context.controls.add(QStringLiteral("Memo1"), memo1_);
     connect(memo1_, &QPlainTextEdit::textChanged, this, &TextPage::textEdited);
+    // Typing is one undo step per focus of the text field.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == memo1_)
+            memoKey_ = newMergeKey();
+    });
+    if (context.undo) {
+        connect(context.undo, &UndoController::applied, this, [this] {
+            if (context_.navigation.current() == PageIndex::Text)
+                ShowCaptionControls();
+        });
+    }
 }
 
 QWidget& TextPage::preview()
@@ -260,6 +283,8 @@ void TextPage::RenderCaptions()
 {
     pj::RenderCaptions(context_.state, captions(), context_.canvases.PhotoStepResult, context_.canvases.CaptionLayer);
     context_.canvas.refresh();
+    if (context_.undo)
+        context_.undo->captionsChanged(renderKey_);
 }
 
 void TextPage::ShowCaptionControls()
@@ -421,12 +446,15 @@ void TextPage::chooseShadowColor()
 void TextPage::textEdited()
 {
     item().Text = memo1_->toPlainText();
+    renderKey_ = memo1_->hasFocus() ? memoKey_ : 0;
     RenderCaptions();
+    renderKey_ = 0;
 }
 
 void TextPage::previewPressed(QPoint position)
 {
     CaptionItem& c = item();
+    gestureKey_ = newMergeKey();
     c.PreviewGrabX = float(position.x()) - c.ShadowDX;
     c.PreviewGrabY = float(position.y()) - c.ShadowDY;
 }
@@ -444,7 +472,9 @@ void TextPage::previewMoved(QPoint position, Qt::MouseButtons buttons)
         c.ShadowDY += float(dy);
     if (dx != 0 || dy != 0) {
         DrawCaptionPreview();
+        renderKey_ = gestureKey_;
         RenderCaptions();
+        renderKey_ = 0;
     }
 }
 
@@ -483,6 +513,7 @@ void TextPage::trackReleased(int track, QPoint position)
 void TextPage::canvasPressed(QPoint position, Qt::MouseButton)
 {
     context_.canvas.setCursor(skinCursor(QStringLiteral("Cur_handclose")));
+    gestureKey_ = newMergeKey();
     if (context_.state.CanvasMode == 3)
         CaptionGrab(captions(), position);
 }
@@ -492,7 +523,9 @@ void TextPage::canvasMoved(QPoint position, Qt::MouseButtons buttons)
     if (!(buttons & Qt::LeftButton))
         return;
     CaptionDragStep(captions(), position);
+    renderKey_ = gestureKey_;
     RenderCaptions();
+    renderKey_ = 0;
 }
 
 void TextPage::canvasReleased(QPoint, Qt::MouseButton)

@@ -102,6 +102,10 @@ private:
     QColor textDialogColor_;
     QColor shadowDialogColor_;
     int knobGrip_ = 0;
+    // Undo merges the changes of one text field focus, or of one drag.
+    quint64 memoKey_ = 0;
+    quint64 gestureKey_ = 0;
+    quint64 renderKey_ = 0;
     ColorChooser chooseColor_;
 };
 

@@ -20,6 +20,7 @@
 #include "shell/pages/TemplePage.h"
 #include "shell/pages/WebcamPanel.h"
 #include "shell/pages/TextPage.h"
+#include "shell/pages/UndoController.h"
 #include "shell/pages/HoleSelectorRow.h"
 
 #include <QApplication>
@@ -73,6 +74,8 @@ void Workflow::stepTemplate()
     context_.state.ZoomFit = 1;
     context_.state.CanvasMode = 1;
     templateBackup_ = TakeTemplateStepBackup(context_.state);
+    if (context_.undo)
+        context_.undo->markSession(int(PageIndex::Temple));
     copyCanvasTo(context_.canvases.CanvasBeforeTemplateStep);
     context_.navigation.open(PageIndex::Temple);
     temple_.RefreshTemplateBrowser();
@@ -102,6 +105,8 @@ void Workflow::templateCancel()
     }
     putBackCanvas(context_.canvases.CanvasBeforeTemplateStep);
     context_.navigation.open(PageIndex::Main);
+    if (context_.undo)
+        context_.undo->cancelSession(int(PageIndex::Temple));
 }
 
 void Workflow::stepPhotos()
@@ -110,6 +115,8 @@ void Workflow::stepPhotos()
     s.ZoomFit = 1;
     TakePlacementBackup(s);
     photoStepPlacements_ = s.Placement;
+    if (context_.undo)
+        context_.undo->markSession(int(PageIndex::Photo));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     runPendingWork();
     s.CanvasMode = 2;
@@ -152,6 +159,8 @@ void Workflow::photoCancel()
     context_.canvas.unsetCursor();
     runPendingWork();
     context_.navigation.open(PageIndex::Main);
+    if (context_.undo)
+        context_.undo->cancelSession(int(PageIndex::Photo));
 }
 
 void Workflow::setControlShown(const char* name, bool shown)
@@ -210,6 +219,8 @@ void Workflow::stepText()
     if (!text || !context_.captions)
         return;
     context_.captions->TakeBackup();
+    if (context_.undo)
+        context_.undo->markSession(int(PageIndex::Text));
     context_.state.CanvasMode = 3;
     text->FillFontList();
     context_.captions->CurrentCaption = 1;
@@ -257,6 +268,8 @@ void Workflow::textCancel()
         RenderCaptions(context_.state, captions, context_.canvases.PhotoStepResult, context_.canvases.CaptionLayer);
         ShowCompositeWithoutCaptions(context_.canvas, context_.canvases.PhotoStepResult);
     }
+    if (context_.undo)
+        context_.undo->cancelSession(int(PageIndex::Text));
     context_.navigation.open(PageIndex::Main);
     context_.canvas.unsetCursor();
     runPendingWork();

@@ -15,7 +15,8 @@ void PrintTo(const KeyAction& a, std::ostream* os)
 {
     static const char* const kNames[] = {"ShowCode",  "OpenHelp",     "ClickHoleSelector", "ClickCaptionSelector",
                                          "ClickMaskSelector", "ClickTemplateDel", "ClickPhotoDel", "Beep",
-                                         "ClickTool", "ClickPointSize", "EditStep"};
+                                         "ClickTool", "ClickPointSize", "EditStep",  "Undo",
+                                         "Redo"};
     *os << kNames[int(a.kind)] << "(" << a.value << ")";
 }
 
@@ -49,6 +50,13 @@ KeyContext maskWithBrush(int size, bool fromEdit = false)
     KeyContext c = on(PageIndex::Mask);
     c.brushSize = size;
     c.maskEditFromEditPage = fromEdit;
+    return c;
+}
+
+KeyContext typing(PageIndex page)
+{
+    KeyContext c = on(page);
+    c.textFieldFocused = true;
     return c;
 }
 
@@ -88,6 +96,18 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"F1OnMain", Qt::Key_F1, kNone, on(PageIndex::Main), {{K::OpenHelp}}},
         KeyCase{"F1OnText", Qt::Key_F1, kNone, on(PageIndex::Text), {{K::OpenHelp}}},
         KeyCase{"F1OnEdit", Qt::Key_F1, kNone, on(PageIndex::Edit), {{K::OpenHelp}, kEditNothing}},
+
+        // Undo and redo on every page, unless a text field has the keys.
+        KeyCase{"CtrlZOnMain", Qt::Key_Z, kCtrl, on(PageIndex::Main), {{K::Undo}}},
+        KeyCase{"CtrlZOnEdit", Qt::Key_Z, kCtrl, on(PageIndex::Edit), {{K::Undo}, kEditNothing}},
+        KeyCase{"CtrlShiftZOnPhoto", Qt::Key_Z, kCtrl | kShift, on(PageIndex::Photo), {{K::Redo}}},
+        KeyCase{"CtrlYOnText", Qt::Key_Y, kCtrl, on(PageIndex::Text), {{K::Redo}}},
+        KeyCase{"CtrlShiftYIsNothing", Qt::Key_Y, kCtrl | kShift, on(PageIndex::Text), {}},
+        KeyCase{"CtrlZOnMaskIsNoTool", Qt::Key_Z, kCtrl, maskWithBrush(10), {{K::Undo}}},
+        KeyCase{"PlainZIsNoUndo", Qt::Key_Z, kNone, on(PageIndex::Main), {}},
+        KeyCase{"CtrlZWhileTyping", Qt::Key_Z, kCtrl, typing(PageIndex::Text), {}},
+        KeyCase{"CtrlYWhileTyping", Qt::Key_Y, kCtrl, typing(PageIndex::Text), {}},
+        KeyCase{"CtrlShiftZWhileTypingOnEdit", Qt::Key_Z, kCtrl | kShift, typing(PageIndex::Edit), {kEditNothing}},
 
         // Main-keyboard digits pick holes on Photo and Edit; keypad digits do not.
         KeyCase{"Digit1OnPhoto", Qt::Key_1, kNone, on(PageIndex::Photo), {{K::ClickHoleSelector, 1}}},

@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QFontMetrics>
 
+#include <vector>
+
 namespace {
 
 using pj::LanguageList;
@@ -17,13 +19,18 @@ QString shippedFile(const pj::LanguageInfo& language)
     return QStringLiteral(PJ_LANGUAGE_DATA_DIR "/") + QString::fromLatin1(language.fileName);
 }
 
-TEST(ShippedLanguageFiles, EveryFileFillsKeys1To72AndEndsAt73)
+TEST(ShippedLanguageFiles, EveryFileFillsKeys1To72And83To87AndEndsAt88)
 {
+    std::vector<int> keys;
+    for (int key = 1; key <= 72; ++key)
+        keys.push_back(key);
+    for (int key = 83; key <= 87; ++key)
+        keys.push_back(key);
     for (const pj::LanguageInfo& language : pj::kLanguages) {
         SCOPED_TRACE(language.fileName);
         const LanguageList list = LanguageList::fromFile(shippedFile(language));
-        EXPECT_EQ(list.endMarker(), 73);
-        for (int key = 1; key <= 72; ++key) {
+        EXPECT_EQ(list.endMarker(), 88);
+        for (int key : keys) {
             SCOPED_TRACE(key);
             EXPECT_FALSE(list.text(key).isEmpty());
             EXPECT_NE(list.text(key), "0");  // "0" is what a missing key reads as

@@ -109,6 +109,9 @@ TEST(TextTargets, EverySlotIsFilledByItsOwnKey)
         {pj::TextSlot::TemplePageTitle, "TemplePageTitle"},
         {pj::TextSlot::PhotoPageTitle, "PhotoPageTitle"},
         {pj::TextSlot::TextPageTitle, "TextPageTitle"},
+        {pj::TextSlot::DropNotPictures, "DropNotPictures"},
+        {pj::TextSlot::DropTooManyPictures, "DropTooManyPictures"},
+        {pj::TextSlot::DropCompositionAlone, "DropCompositionAlone"},
     };
     int slotTargets = 0;
     for (const TextTarget& target : pj::textTargets())
@@ -133,7 +136,7 @@ TEST(TextTargets, TargetsComeInApplyingOrder)
         EXPECT_LE(target.key, pj::LanguageList::kMaxKeys);
         previous = target.key;
     }
-    EXPECT_EQ(previous, 62);  // the last key with a target
+    EXPECT_EQ(previous, 87);  // the last key with a target: Redo in the options menu
 }
 
 }  // namespace

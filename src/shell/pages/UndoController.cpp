@@ -1,0 +1,320 @@
+#include "shell/pages/UndoController.h"
+
+#include "caption/CaptionRender.h"
+#include "composition/Renderer.h"
+#include "editing/MaskTools.h"
+#include "editing/Zoom.h"
+#include "shell/pages/CanvasView.h"
+#include "shell/pages/Navigation.h"
+#include "shell/pages/ShellContext.h"
+#include "shell/pages/UndoSteps.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <vector>
+
+namespace pj {
+
+namespace {
+
+// The view a page other than Photo and Edit keeps while a scene comes back.
+struct ViewPart {
+    int CurrentHole, ZoomFit, ZoomState, CanvasMode;
+    float ViewX, ViewY, ViewWidth, ViewHeight, ViewStepX, ViewStepY;
+};
+
+ViewPart takeView(const CompositionState& s)
+{
+    return {s.CurrentHole, s.ZoomFit, s.ZoomState, s.CanvasMode, s.ViewX, s.ViewY,
+            s.ViewWidth, s.ViewHeight, s.ViewStepX, s.ViewStepY};
+}
+
+void putView(CompositionState& s, const ViewPart& v)
+{
+    s.CurrentHole = v.CurrentHole;
+    s.ZoomFit = v.ZoomFit;
+    s.ZoomState = v.ZoomState;
+    s.CanvasMode = v.CanvasMode;
+    s.ViewX = v.ViewX;
+    s.ViewY = v.ViewY;
+    s.ViewWidth = v.ViewWidth;
+    s.ViewHeight = v.ViewHeight;
+    s.ViewStepX = v.ViewStepX;
+    s.ViewStepY = v.ViewStepY;
+}
+
+}  // namespace
+
+UndoController::UndoController(ShellContext& context, QObject* parent) : QObject(parent), context_(context)
+{
+    stack_.setUndoLimit(kStepLimit);
+    if (context_.captions)
+        captionBaseline_ = context_.captions->CaptionItems;
+}
+
+UndoController::~UndoController()
+{
+    // The steps call back into this controller; they go first.
+    quiet_ = true;
+    stack_.clear();
+}
+
+void UndoController::undo()
+{
+    if (!stack_.canUndo())
+        return;
+    if (sceneBefore_ || maskRecorder_.active())
+        return;
+    applying_ = true;
+    stack_.undo();
+    emit applied();
+    applying_ = false;
+}
+
+void UndoController::redo()
+{
+    if (!stack_.canRedo())
+        return;
+    if (sceneBefore_ || maskRecorder_.active())
+        return;
+    applying_ = true;
+    stack_.redo();
+    emit applied();
+    applying_ = false;
+}
+
+void UndoController::clear()
+{
+    quiet_ = true;
+    stack_.clear();
+    quiet_ = false;
+    sessions_.clear();
+    sceneBefore_.reset();
+    maskRecorder_.cancel();
+    ++mergeGeneration_;
+    if (context_.captions)
+        captionBaseline_ = context_.captions->CaptionItems;
+}
+
+void UndoController::push(UndoStep* step)
+{
+    quiet_ = true;
+    stack_.push(step);
+    quiet_ = false;
+    enforceByteLimit();
+}
+
+qint64 UndoController::bytes() const
+{
+    qint64 total = 0;
+    for (int i = 0; i < stack_.count(); ++i)
+        total += static_cast<const UndoStep*>(stack_.command(i))->bytes();
+    return total;
+}
+
+void UndoController::enforceByteLimit()
+{
+    int drop = 0;
+    qint64 total = bytes();
+    while (drop < stack_.count() && total > kByteLimit) {
+        total -= static_cast<const UndoStep*>(stack_.command(drop))->bytes();
+        ++drop;
+    }
+    if (drop > 0)
+        rebuild(drop, stack_.count(), std::max(0, stack_.index() - drop));
+}
+
+void UndoController::rebuild(int first, int last, int index)
+{
+    std::vector<UndoStep*> kept;
+    for (int i = first; i < last; ++i)
+        kept.push_back(static_cast<const UndoStep*>(stack_.command(i))->clone());
+    quiet_ = true;
+    merging_ = false;
+    stack_.clear();
+    for (UndoStep* step : kept)
+        stack_.push(step);
+    stack_.setIndex(std::min(index, stack_.count()));
+    merging_ = true;
+    quiet_ = false;
+    // What comes next starts steps of its own.
+    ++mergeGeneration_;
+    for (auto it = sessions_.begin(); it != sessions_.end(); ++it)
+        it.value() = std::max(0, it.value() - first);
+}
+
+void UndoController::beginPlacement()
+{
+    sceneBefore_ = TakePlacementScene(context_.state);
+}
+
+void UndoController::endPlacement(PlacementKind kind)
+{
+    if (!sceneBefore_)
+        return;
+    PlacementScene before = std::move(*sceneBefore_);
+    sceneBefore_.reset();
+    PlacementScene after = TakePlacementScene(context_.state);
+    if (!CompareScenes(before, after).any())
+        return;
+    push(new PlacementStep(*this, std::move(before), std::move(after), kind == PlacementKind::KeyPress,
+                           mergeGeneration_));
+}
+
+void UndoController::beginMaskEdit()
+{
+    maskRecorder_.begin(context_.state, context_.state.CurrentHole);
+}
+
+void UndoController::endMaskEdit()
+{
+    if (std::optional<MaskRectEdit> edit = maskRecorder_.finish(context_.state))
+        push(new MaskStep(*this, std::move(*edit)));
+}
+
+void UndoController::captionsChanged(quint64 mergeKey)
+{
+    if (applying_ || !context_.captions)
+        return;
+    const CaptionItems now = context_.captions->CaptionItems;
+    if (CaptionsLookAlike(captionBaseline_, now)) {
+        captionBaseline_ = now;
+        return;
+    }
+    push(new CaptionStep(*this, captionBaseline_, now, mergeKey, mergeGeneration_));
+    captionBaseline_ = now;
+}
+
+void UndoController::markSession(int session)
+{
+    sessions_[session] = stack_.index();
+    // Nothing done before the page opened merges with what is done on it.
+    ++mergeGeneration_;
+}
+
+void UndoController::cancelSession(int session)
+{
+    const auto it = sessions_.constFind(session);
+    if (it == sessions_.constEnd())
+        return;
+    const int mark = std::min(it.value(), stack_.count());
+    sessions_.erase(it);
+    // The Cancel itself put the state back as the page found it: the steps
+    // made since are forgotten, and the ones before count as done again (each
+    // step keeps whole states, so one undone meanwhile only costs a key press).
+    if (stack_.count() != mark || stack_.index() != mark)
+        rebuild(0, mark, mark);
+    if (context_.captions)
+        captionBaseline_ = context_.captions->CaptionItems;
+}
+
+void UndoController::restoreScene(const PlacementScene& scene)
+{
+    if (quiet_)
+        return;
+    CompositionState& s = context_.state;
+    const PlacementScene current = TakePlacementScene(s);
+    if (context_.navigation.current() == PageIndex::Edit) {
+        // The step comes back in the view it was taken in.
+        RestorePlacementScene(s, scene);
+    } else {
+        // Off the Edit page every placement is stated in the whole-template
+        // view, as leaving the Edit page zooms out; the page's own view stays.
+        ViewPart view = takeView(s);
+        // The Photo page has no zoom, only the hole its buttons act on.
+        if (context_.navigation.current() == PageIndex::Photo)
+            view.CurrentHole = scene.CurrentHole;
+        RestorePlacementScene(s, scene);
+        if (s.ZoomFit > 1) {
+            s.CanvasMode = 2;
+            s.ZoomRedraw = false;
+            ZoomOut(s);
+            ZoomOut(s);
+            s.ZoomRedraw = true;
+        }
+        putView(s, view);
+    }
+    const SceneDifference difference = CompareScenes(current, TakePlacementScene(s));
+    int what = Composite;
+    if (difference.view || difference.templateColours)
+        what |= ViewLayers;
+    if (difference.templateColours)
+        what |= MaskView;
+    redraw(what);
+}
+
+void UndoController::restoreMask(const MaskRectEdit& edit, bool after)
+{
+    if (quiet_)
+        return;
+    if (ApplyMaskRectEdit(context_.state, edit, after))
+        redraw(MaskView | ViewLayers | Composite);
+}
+
+void UndoController::restoreCaptions(const CaptionItems& items)
+{
+    if (quiet_ || !context_.captions)
+        return;
+    context_.captions->CaptionItems = items;
+    captionBaseline_ = items;
+    redraw(Captions);
+}
+
+void UndoController::redraw(int what)
+{
+    CompositionState& s = context_.state;
+    WorkflowCanvases& canvases = context_.canvases;
+    const PageIndex page = context_.navigation.current();
+    switch (page) {
+    case PageIndex::Mask:
+        if (what & (MaskView | ViewLayers)) {
+            // A fresh view: no brush outline or open lasso is drawn on it any more.
+            RedrawMaskView(s);
+            s.BrushOutlineX = -100;
+            s.BrushOutlineY = -100;
+            ResetLasso(s);
+        }
+        break;
+    case PageIndex::Photo:
+    case PageIndex::Edit:
+        if (what & (Composite | ViewLayers)) {
+            if (what & ViewLayers) {
+                for (int hole = 1; hole <= kHoleCount; ++hole)
+                    BuildViewMask(s, hole);
+                s.BackgroundLayer = BuildBackgroundLayer(s, page == PageIndex::Edit);
+            }
+            RebuildLayers(s);
+            RenderComposite(s);
+        }
+        break;
+    case PageIndex::Main:
+    case PageIndex::Text:
+        // After the photo step the canvas shows its result with the captions.
+        if (canvases.PhotoStepResult.isNull())
+            break;
+        if (what & (Composite | ViewLayers)) {
+            if (what & ViewLayers) {
+                for (int hole = 1; hole <= kHoleCount; ++hole)
+                    BuildViewMask(s, hole);
+            }
+            RebuildLayers(s);
+            RenderComposite(s);
+            canvases.PhotoStepResult = Bitmap(context_.canvas.picture().image().copy());
+        }
+        if (context_.captions)
+            RenderCaptions(s, *context_.captions, canvases.PhotoStepResult, canvases.CaptionLayer);
+        if (page == PageIndex::Main) {
+            // The hub lays the caption layer over the composite itself.
+            QPainter p(&context_.canvas.picture().image());
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(0, 0, canvases.PhotoStepResult.image());
+        }
+        break;
+    case PageIndex::Temple:
+        break;
+    }
+    context_.canvas.refresh();
+}
+
+}  // namespace pj

@@ -1,0 +1,124 @@
+#include "shell/pages/UndoSteps.h"
+
+#include "shell/pages/UndoController.h"
+
+namespace pj {
+
+PlacementStep::PlacementStep(UndoController& controller, PlacementScene before, PlacementScene after, bool keyRun,
+                             quint64 generation)
+    : UndoStep(controller), before_(std::move(before)), after_(std::move(after)), keyRun_(keyRun),
+      generation_(generation)
+{
+}
+
+void PlacementStep::undo()
+{
+    controller_.restoreScene(before_);
+}
+
+void PlacementStep::redo()
+{
+    controller_.restoreScene(after_);
+}
+
+bool PlacementStep::mergeWith(const QUndoCommand* other)
+{
+    const auto* next = dynamic_cast<const PlacementStep*>(other);
+    // A run goes on only where the last key press left the composition:
+    // a hole switch or a zoom in between starts a new one.
+    if (!next || !controller_.mergesAllowed() || !keyRun_ || !next->keyRun_ || next->generation_ != generation_ ||
+        CompareScenes(after_, next->before_).any())
+        return false;
+    after_ = next->after_;
+    return true;
+}
+
+qint64 PlacementStep::bytes() const
+{
+    // Photos only one side shows are kept for this step; a photo two
+    // neighbouring steps keep may be counted twice, which errs on the safe side.
+    return qint64(sizeof(*this)) + ScenePhotoBytesNotIn(before_, after_) + ScenePhotoBytesNotIn(after_, before_);
+}
+
+UndoStep* PlacementStep::clone() const
+{
+    return new PlacementStep(controller_, before_, after_, keyRun_, generation_);
+}
+
+MaskStep::MaskStep(UndoController& controller, MaskRectEdit edit) : UndoStep(controller), edit_(std::move(edit)) {}
+
+void MaskStep::undo()
+{
+    controller_.restoreMask(edit_, false);
+}
+
+void MaskStep::redo()
+{
+    controller_.restoreMask(edit_, true);
+}
+
+qint64 MaskStep::bytes() const
+{
+    return qint64(sizeof(*this)) + edit_.bytes();
+}
+
+UndoStep* MaskStep::clone() const
+{
+    return new MaskStep(controller_, edit_);
+}
+
+CaptionStep::CaptionStep(UndoController& controller, CaptionItems before, CaptionItems after, quint64 mergeKey,
+                         quint64 generation)
+    : UndoStep(controller), before_(std::move(before)), after_(std::move(after)), mergeKey_(mergeKey),
+      generation_(generation)
+{
+}
+
+void CaptionStep::undo()
+{
+    controller_.restoreCaptions(before_);
+}
+
+void CaptionStep::redo()
+{
+    controller_.restoreCaptions(after_);
+}
+
+bool CaptionStep::mergeWith(const QUndoCommand* other)
+{
+    const auto* next = dynamic_cast<const CaptionStep*>(other);
+    if (!next || !controller_.mergesAllowed() || next->mergeKey_ != mergeKey_ || mergeKey_ == 0 || next->generation_ != generation_)
+        return false;
+    after_ = next->after_;
+    return true;
+}
+
+qint64 CaptionStep::bytes() const
+{
+    qint64 text = 0;
+    for (const CaptionItems* items : {&before_, &after_})
+        for (const CaptionItem& c : *items)
+            text += (c.Text.size() + c.FontName.size()) * qint64(sizeof(QChar));
+    return qint64(sizeof(*this)) + text;
+}
+
+UndoStep* CaptionStep::clone() const
+{
+    return new CaptionStep(controller_, before_, after_, mergeKey_, generation_);
+}
+
+bool CaptionsLookAlike(const CaptionItems& a, const CaptionItems& b)
+{
+    for (size_t i = 1; i < a.size(); ++i) {
+        const CaptionItem& x = a[i];
+        const CaptionItem& y = b[i];
+        if (x.Text != y.Text || x.FontName != y.FontName || x.FontSize != y.FontSize || x.FontStyle != y.FontStyle ||
+            x.Bold != y.Bold || x.Italic != y.Italic || x.TextColor != y.TextColor || x.TextAlpha != y.TextAlpha ||
+            x.ShadowColor != y.ShadowColor || x.ShadowAlpha != y.ShadowAlpha || x.ShadowDX != y.ShadowDX ||
+            x.ShadowDY != y.ShadowDY || x.CaptionX != y.CaptionX || x.CaptionY != y.CaptionY)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace pj

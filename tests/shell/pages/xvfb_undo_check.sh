@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Undo and redo in the real program under a virtual X display: a photo put
+# into the template's hole, moved with the Edit page's "move right" button,
+# then Ctrl+Z shows the canvas exactly as before the move and Ctrl+Y exactly
+# as after it; a second Ctrl+Z after a run of arrow keys takes the whole run
+# back at once.
+#
+# Usage: xvfb_undo_check.sh <built program folder>
+# Set PJ_SHOT_DIR to keep the screenshots there.
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+set -u
+. "$(dirname "$0")/../../support/xvfb_lib.sh"
+
+src=${1:?program folder}
+xvfb_require Xvfb xdotool import convert
+[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
+[ -x "$src/picjester-pjt" ] || { echo "FAIL: no container tool at $src/picjester-pjt"; exit 1; }
+
+xvfb_begin
+xvfb_on_exit() {
+  if [ -n "${PJ_SHOT_DIR:-}" ]; then mkdir -p "$PJ_SHOT_DIR" && cp "$work"/*.png "$PJ_SHOT_DIR"/ 2>/dev/null; fi
+}
+
+prog="$work/picjester"
+bare_program_folder "$src" "$prog"
+tpl="$prog/PhotoTemplates/MyTemplate/stage.png"
+convert -size 600x400 xc:'#3C8C50' "$tpl"
+convert -size 600x400 xc:white -fill black -draw 'rectangle 200,100 399,299' -type TrueColor "PNG24:$work/stage.msk1"
+"$src/picjester-pjt" pack "${tpl%.png}.pjt" "$work/stage.msk1" >/dev/null || { echo "FAIL: could not pack the mask"; exit 1; }
+convert -size 300x400 gradient:red-blue -rotate 90 -type TrueColor "$prog/PhotoTemplates/MyPhoto/photo.png"
+
+xvfb_start
+
+shot() { import -window root "$work/$1.png" 2>/dev/null; }
+area() { convert "$work/$1.png" -crop "$4x$5+$2+$3" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+click_page() { xdotool mousemove $((wx + 596 + $1)) $((wy + 74 + $2)) click 1; sleep "${3:-0.6}"; }
+canvas() { area "$1" $((wx + 47)) $((wy + 91)) 528 327; }
+keys() { xdotool key --window "$win" "$@"; sleep 0.6; }
+
+"$prog/picjester" >"$work/run.log" 2>&1 &
+app_pid=$!
+splash=$(wait_window 529x331) || { fail "no splash window"; cat "$work/run.log"; exit 1; }
+read -r _ sx sy <<<"$splash"
+xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
+main=$(wait_window 800x600) || { fail "no main window"; cat "$work/run.log"; exit 1; }
+read -r win wx wy <<<"$main"
+sleep 0.5
+
+# Step 1 (template), step 2 (the photo into the hole), step 3.
+click_page 80 82 1
+click_page 88 131 1
+click_page 49 445 1
+click_page 80 170 1
+shot empty_hole
+click_page 88 131 1
+shot photo_in
+[ "$(canvas empty_hole)" != "$(canvas photo_in)" ] && pass "the photo went into the hole" || fail "no photo in the hole"
+click_page 49 445 1
+click_page 80 258 1
+shot before_move
+
+# "Move right" (page 119, 110; 46 x 42), one click.
+click_page $((119 + 23)) $((110 + 21))
+shot moved
+[ "$(canvas before_move)" != "$(canvas moved)" ] && pass "the button moved the photo" || fail "the button left the canvas as it was"
+
+keys ctrl+z
+shot undone
+[ "$(canvas undone)" = "$(canvas before_move)" ] && pass "Ctrl+Z shows the canvas as before the move" \
+  || fail "after Ctrl+Z the canvas is not as before the move"
+keys ctrl+y
+shot redone
+[ "$(canvas redone)" = "$(canvas moved)" ] && pass "Ctrl+Y shows the canvas as after the move" \
+  || fail "after Ctrl+Y the canvas is not as after the move"
+
+# A run of arrow keys, then one Ctrl+Z takes all of it back.
+keys Right Right Right Down Down
+shot keyed
+[ "$(canvas keyed)" != "$(canvas redone)" ] && pass "the arrow keys moved the photo" || fail "the arrow keys did nothing"
+keys ctrl+z
+shot keys_undone
+[ "$(canvas keys_undone)" = "$(canvas redone)" ] && pass "one Ctrl+Z takes the run of keys back" \
+  || fail "one Ctrl+Z did not take the whole run of keys back"
+keys ctrl+z
+shot all_undone
+[ "$(canvas all_undone)" = "$(canvas before_move)" ] && pass "a second Ctrl+Z takes the button's move back" \
+  || fail "the second Ctrl+Z did not reach the state before the move"
+
+xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not end"; else wait "$app_pid"; rc=$?; app_pid=; [ $rc = 0 ] || fail "the program ended with $rc"; fi
+
+if [ $failures -gt 0 ]; then
+  echo "$failures check(s) failed; screenshots and logs in $work"
+  exit 1
+fi
+echo "all undo checks passed"
