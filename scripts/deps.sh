@@ -8,9 +8,11 @@ pkgs=(build-essential cmake ninja-build pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-svg-dev qt6-multimedia-dev
       gstreamer1.0-plugins-good
       libgl1-mesa-dev libgif-dev libpng-dev
+      libdlib-dev
       fonts-liberation2 fonts-dejavu fonts-lato xdg-utils)
 case "$what" in
-  test) pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick poppler-utils x11-xkb-utils) ;;
+  test) pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick poppler-utils x11-xkb-utils
+             python3-skimage) ;;
   run)  pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;
 esac
 

@@ -94,6 +94,7 @@ constexpr std::array kTargets = std::to_array<TextTarget>({
     {62, K::Hint, "MyImage46"},
     {62, K::Hint, "MyImage47"},
     {62, K::Hint, "MyImage48"},
+    {81, K::MenuCaption, "FitFaces1"},
 });
 
 static_assert(std::ranges::is_sorted(kTargets, {}, &TextTarget::key),
@@ -153,6 +154,7 @@ constexpr std::array kWindowTexts = std::to_array<KeyText>({
     {60, "Erasure tool"},
     {61, "Blur tool"},
     {62, "Point size"},
+    {81, "Fit faces"},
 });
 
 // The same wording as the shipped English file.

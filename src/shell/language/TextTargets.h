@@ -47,7 +47,7 @@ struct TextTarget {
 std::span<const TextTarget> textTargets();
 
 // The targets of one key; empty for the keys that carry no interface text
-// (1, 2, 7, 13 and 63 to 99).
+// (1, 2, 7, 13, 63 to 80 and 82 to 99).
 std::span<const TextTarget> textTargetsOf(int key);
 
 // The window's own English text for a key whose targets are controls or

@@ -10,6 +10,7 @@ class QWidget;
 namespace pj {
 
 class CanvasView;
+class FaceFitController;
 struct CaptionSet;
 class SaveDialog;
 class ControlRegistry;
@@ -43,6 +44,7 @@ struct ShellContext {
     WebcamPanel* webcam = nullptr;  // shown by step 3, hidden on leaving the Edit page
     CaptionSet* captions = nullptr;      // the three captions, owned by the window
     SaveDialog* saveDialog = nullptr;    // file type and quality of every save
+    FaceFitController* faceFit = nullptr;  // face search of a photo put into a hole
 };
 
 }  // namespace pj

@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QFontMetrics>
 
+#include <vector>
+
 namespace {
 
 using pj::LanguageList;
@@ -17,13 +19,19 @@ QString shippedFile(const pj::LanguageInfo& language)
     return QStringLiteral(PJ_LANGUAGE_DATA_DIR "/") + QString::fromLatin1(language.fileName);
 }
 
-TEST(ShippedLanguageFiles, EveryFileFillsKeys1To72AndEndsAt73)
+// Keys 1 to 72, then the "Fit faces" key 81; the keys between are not
+// written (they read as "0" and do not end the list).
+TEST(ShippedLanguageFiles, EveryFileFillsItsKeysAndEndsAfterTheLast)
 {
+    std::vector<int> filled;
+    for (int key = 1; key <= 72; ++key)
+        filled.push_back(key);
+    filled.push_back(81);
     for (const pj::LanguageInfo& language : pj::kLanguages) {
         SCOPED_TRACE(language.fileName);
         const LanguageList list = LanguageList::fromFile(shippedFile(language));
-        EXPECT_EQ(list.endMarker(), 73);
-        for (int key = 1; key <= 72; ++key) {
+        EXPECT_EQ(list.endMarker(), 82);
+        for (int key : filled) {
             SCOPED_TRACE(key);
             EXPECT_FALSE(list.text(key).isEmpty());
             EXPECT_NE(list.text(key), "0");  // "0" is what a missing key reads as
