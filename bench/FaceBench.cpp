@@ -5,9 +5,9 @@
 // reduction of the decoded photo to its grey search copy plus the detector,
 // built once beforehand as the window does at start-up.
 //
-// The photo is skimage's astronaut (python3-skimage) enlarged into a
-// 6000 x 4000 picture with sensor noise, so that a face is really found;
-// without the package the same picture is made without her.
+// The photo is skimage's astronaut (python3-skimage), her head and shoulders
+// enlarged into a 6000 x 4000 picture with sensor noise, so that a face is
+// really found; without the package the same picture is made without her.
 
 #include "faces/FaceDetect.h"
 #include "imaging/Imaging.h"
@@ -52,7 +52,8 @@ struct Photo {
             const QImage astronaut(QString::fromLatin1(kAstronaut));
             if (!astronaut.isNull()) {
                 p.setRenderHint(QPainter::SmoothPixmapTransform);
-                p.drawImage(QRectF(1800, 100, 3800, 3800), astronaut);
+                // Her head and shoulders, so that the face is a good share of the picture.
+                p.drawImage(QRectF(1800, 100, 3800, 3800), astronaut, QRectF(100, 0, 312, 312));
                 hasFace = true;
             }
         }

@@ -12,6 +12,17 @@ namespace pj {
 
 using imaging::Graphics;
 
+FaceTarget FaceTargetInHole(QRectF hole)
+{
+    if (hole.width() <= 0 || hole.height() <= 0)
+        return {};
+    const double aspect = hole.height() / hole.width();
+    FaceTarget t;
+    t.height = kFaceShareOfHeight * hole.height() / (aspect > 1 ? std::pow(aspect, 1.5) : 1.0);
+    t.centre = QPointF(hole.center().x(), hole.top() + std::min(hole.height() * 0.5, t.height));
+    return t;
+}
+
 FaceFitLayout ComputeFaceFit(QRectF hole, QSizeF photo, QRectF face, bool mirrored)
 {
     const double pw = photo.width();
@@ -19,8 +30,8 @@ FaceFitLayout ComputeFaceFit(QRectF hole, QSizeF photo, QRectF face, bool mirror
     if (face.isEmpty() || pw <= 0 || ph <= 0 || hole.width() <= 0 || hole.height() <= 0)
         return {};
 
-    const double headHeight = std::min(hole.height(), kHeadAreaHeightPerWidth * hole.width());
-    double factor = face.height() / (kFaceShareOfHeadArea * headHeight);
+    const FaceTarget target = FaceTargetInHole(hole);
+    double factor = face.height() / target.height;
 
     // The photo covers every canvas pixel the hole touches; half a pixel to
     // spare so that truncating the scaled size never loses that pixel.
@@ -41,8 +52,8 @@ FaceFitLayout ComputeFaceFit(QRectF hole, QSizeF photo, QRectF face, bool mirror
 
     // Whole pixels, so that the renderer's truncation of the draw position
     // moves nothing; then no photo edge inside the hole's box.
-    const double x = std::round(hole.center().x() - faceX);
-    const double y = std::round(hole.top() + headHeight * 0.5 - faceY);
+    const double x = std::round(target.centre.x() - faceX);
+    const double y = std::round(target.centre.y() - faceY);
     out.x = int(std::clamp(x, right - out.width, left));
     out.y = int(std::clamp(y, bottom - out.height, top));
     return out;

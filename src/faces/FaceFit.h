@@ -5,14 +5,16 @@
 // result is an ordinary placement (fit size, anchor and draw position), so
 // moving, zooming, rotating and saving work from it as from the design's fit.
 //
-// The rule, with the hole's bounding box w x h on the canvas:
-// - head area: the top of the hole, as wide as the hole and min(h, 1.2 w)
-//   tall, so the whole hole when it is about as tall as wide or wider, and
-//   its upper part when it is tall;
-// - the face (the detector's box, brows to chin) is scaled to 55 % of the
-//   head area's height and its centre put on the head area's centre;
-// - the photo is then enlarged (about the face) until it covers the bounding
-//   box and shifted until no photo edge lies inside it.
+// The rule, with the hole's bounding box w x h on the canvas and a = h / w:
+// - the face (the detector's box, brows to chin) is scaled to 55 % of h when
+//   the hole is no taller than wide, and to 55 % of h / a^1.5 when it is
+//   taller: about 36 % of a magazine cover (a = 4/3), 14 % of a standing
+//   figure (a = 2.5), so that a tall hole shows the shoulders or the body too;
+// - the face's centre goes on the hole's centre line, min(h / 2, face height)
+//   below the hole's top: the hole's centre for compact holes, the head area
+//   near the top for tall ones;
+// - the photo is then enlarged until it covers the bounding box and shifted
+//   until no photo edge lies inside it.
 // No face, or the option off: the design's fit, unchanged.
 
 #include "composition/CompositionState.h"
@@ -22,8 +24,15 @@
 
 namespace pj {
 
-inline constexpr double kFaceShareOfHeadArea = 0.55;
-inline constexpr double kHeadAreaHeightPerWidth = 1.2;
+inline constexpr double kFaceShareOfHeight = 0.55;
+
+// Where the rule wants the face in a hole of that bounding box, before the
+// photo is made to cover it: the face's height and centre on the canvas.
+struct FaceTarget {
+    double height = 0;
+    QPointF centre;
+};
+FaceTarget FaceTargetInHole(QRectF hole);
 
 enum class FaceFitMode { Off, On };
 

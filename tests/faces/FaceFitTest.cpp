@@ -24,9 +24,9 @@ struct HoleCase {
     const char* name;
     QRect templateArea;  // the hole, template pixels
 };
-// A compact hole (120 x 130 canvas pixels) and a tall one (80 x 280).
+// A compact hole (120 x 130 canvas pixels) and a tall one (100 x 220).
 const HoleCase kCompact{"compact", QRect(400, 100, 240, 260)};
-const HoleCase kTall{"tall", QRect(460, 40, 160, 560)};
+const HoleCase kTall{"tall", QRect(440, 40, 200, 440)};
 
 class FitFixture : public CompositeFixture {
 public:
@@ -71,19 +71,22 @@ void expectCovers(const FitFixture& f)
     EXPECT_GE(y + p.WorkingPhoto.height(), std::ceil(hole.bottom()));
 }
 
-// The face lands well in the hole: its centre inside the hole's head area,
-// the whole face inside the hole's box, and not tiny.
+// The face lands well in the hole: its centre in the hole's upper half
+// (the middle of a compact hole), the whole face inside the hole's box, and
+// not smaller than the rule wants (covering the hole may enlarge it).
 void expectFaceInHole(const FitFixture& f)
 {
     const QRectF hole = f.holeBox();
     const QRectF face = f.faceOnCanvas();
-    const double headHeight = std::min(hole.height(), pj::kHeadAreaHeightPerWidth * hole.width());
-    const QRectF head(hole.x(), hole.y(), hole.width(), headHeight);
-    EXPECT_TRUE(head.contains(face.center())) << "face centre " << face.center().x() << "," << face.center().y();
+    const pj::FaceTarget target = pj::FaceTargetInHole(hole);
+    const QRectF upperHalf(hole.x(), hole.y(), hole.width(), hole.height() * 0.5 + 2);
+    EXPECT_TRUE(upperHalf.contains(face.center())) << "face centre " << face.center().x() << ","
+                                                   << face.center().y();
+    EXPECT_NEAR(face.center().x(), hole.center().x(), 2.0);
     EXPECT_TRUE(hole.contains(face)) << "face " << face.x() << "," << face.y() << " " << face.width() << "x"
                                      << face.height();
-    EXPECT_GE(face.height(), 0.4 * headHeight);
-    EXPECT_LE(face.height(), 0.7 * headHeight);
+    EXPECT_GE(face.height(), 0.9 * target.height);
+    EXPECT_GE(face.height(), 0.15 * hole.height()) << "tiny";
 }
 
 // The real photo with a face, upright and EXIF-turned, into a compact and a
@@ -122,10 +125,13 @@ TEST(FaceFit, FaceLandsInCompactAndTallHolesUprightAndExifTurned)
         }
     }
 
-    FitFixture design(kTall);
-    ASSERT_TRUE(pj::FitPhotoIntoHole(design.state, astronaut));
-    design.state.Placement[1].FaceRect = pj::DetectFace(upright);
-    EXPECT_LT(design.faceOnCanvas().center().y(), design.holeBox().top());
+    for (const HoleCase& hole : {kCompact, kTall}) {
+        SCOPED_TRACE(std::string("design's fit, ") + hole.name);
+        FitFixture design(hole);
+        ASSERT_TRUE(pj::FitPhotoIntoHole(design.state, astronaut));
+        design.state.Placement[1].FaceRect = pj::DetectFace(upright);
+        EXPECT_FALSE(design.holeBox().contains(design.faceOnCanvas()));
+    }
 }
 
 // Everything a placement is made of, compared value by value, plus what the
@@ -206,8 +212,8 @@ TEST(FaceFit, PlacementWorksOnAsUsualAndHonoursTheMirror)
     EXPECT_EQ(f.placement().DrawX, x + f.state.MoveStepPixels);
 }
 
-// The rule on its own: the face's share of the head area, where the head
-// area is, and the photo enlarged or shifted to cover the hole.
+// The rule on its own: the face's share of the hole, where its centre goes,
+// and the photo enlarged or shifted to cover the hole.
 TEST(FaceFit, RuleScalesPlacesAndCovers)
 {
     const struct {
@@ -220,8 +226,11 @@ TEST(FaceFit, RuleScalesPlacesAndCovers)
     } cases[] = {
         // 55 % of a square hole's height, at its centre.
         {"square hole", {100, 50, 200, 200}, {2000, 2000}, {900, 900, 200, 200}, 110, {200, 150}},
-        // A tall hole: the head area is its top 1.2 widths.
-        {"tall hole", {100, 0, 100, 300}, {3000, 3000}, {1400, 1400, 200, 200}, 66, {150, 60}},
+        // A magazine cover, 4/3 as tall as wide: 55 % / (4/3)^1.5 = 35.7 %
+        // of its height, that far below its top.
+        {"cover", {0, 0, 300, 400}, {3000, 3000}, {1400, 1400, 200, 200}, 142.9, {150, 142.9}},
+        // A standing figure, 2.5 times as tall as wide: 13.9 % of its height.
+        {"tall hole", {100, 0, 100, 250}, {3000, 3000}, {1400, 1400, 200, 200}, 34.8, {150, 34.8}},
         // A wide hole: 55 % of its height.
         {"wide hole", {0, 0, 400, 100}, {4000, 4000}, {1900, 1900, 200, 200}, 55, {200, 50}},
         // The face fills most of a small photo: the photo is enlarged to cover
