@@ -31,7 +31,7 @@ namespace {
 using test::CompositeFixture;
 
 class FaceFitControllerTest : public ::testing::Test {
-protected:
+public:  // the table of changes below reaches in
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
@@ -62,7 +62,7 @@ protected:
     // Waits for that many searches to end; how many of them were applied.
     static int waitForSearches(QSignalSpy& applied, QSignalSpy& dropped, int searches)
     {
-        QTest::qWaitFor([&] { return applied.count() + dropped.count() >= searches; }, 20000);
+        (void)QTest::qWaitFor([&] { return applied.count() + dropped.count() >= searches; }, 20000);
         return int(applied.count());
     }
 
