@@ -8,10 +8,12 @@ pkgs=(build-essential cmake ninja-build pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-svg-dev qt6-multimedia-dev
       gstreamer1.0-plugins-good
       libgl1-mesa-dev libgif-dev libpng-dev
+      libdlib-dev
       fonts-liberation2 fonts-dejavu fonts-lato xdg-utils)
 case "$what" in
   test) pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick poppler-utils x11-xkb-utils
-              desktop-file-utils appstream shared-mime-info libxfixes-dev) ;;
+              desktop-file-utils appstream shared-mime-info libxfixes-dev
+              python3-skimage) ;;
   run)  pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;
 esac
 

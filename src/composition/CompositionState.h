@@ -37,6 +37,9 @@ struct PhotoPlacement {
     float BoundsOffsetX = 0, BoundsOffsetY = 0;
     long double DrawX = 0, DrawY = 0;
     long double FitDrawX = 0, FitDrawY = 0;
+    // The largest face found in SourcePhoto, in its pixels; empty when none
+    // was found or the photo has not been searched.
+    QRectF FaceRect;
 };
 
 // The 13 placement values a photo step's Cancel puts back.

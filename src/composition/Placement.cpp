@@ -159,6 +159,7 @@ bool FitBitmapIntoHole(CompositionState& s, const Bitmap& photo)
     }
 
     p.SourcePhoto = Bitmap(photo.image());
+    p.FaceRect = QRectF();  // a new photo has not been searched for faces yet
     const int sw = std::max(int(pw / f), 1);
     const int sh = std::max(int(ph / f), 1);
     Bitmap scaled = Bitmap::createArgb(sw, sh);

@@ -9,6 +9,8 @@ namespace pj::keys {
 inline constexpr QStringView kOptions = u"Options";
 inline constexpr QStringView kLanguage = u"Language";  // Options: 1 English .. 5 Spanish
 inline constexpr QStringView kIsFirst = u"IsFirst";    // Options: "1" on the first run
+// Options: "1" when "Fit faces" is switched off; any other value, or none, means on.
+inline constexpr QStringView kNoFaceFit = u"NoFaceFit";
 
 // Template: Count and Template1 .. Template<Count>, the template folder names.
 inline constexpr QStringView kTemplate = u"Template";

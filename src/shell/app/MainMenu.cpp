@@ -44,6 +44,13 @@ MainMenu::MainMenu(ControlRegistry& controls, QWidget* parent) : QMenu(parent)
         const int number = info.number;
         connect(a, &QAction::triggered, this, [this, number] { emit languageChosen(number); });
     }
+
+    addSeparator();
+    QAction* fitFaces = addAction(QStringLiteral("Fit faces"));
+    fitFaces->setCheckable(true);
+    fitFaces->setChecked(true);
+    controls.addAction(QStringLiteral("FitFaces1"), fitFaces);
+    connect(fitFaces, &QAction::triggered, this, &MainMenu::fitFacesToggled);
 }
 
 }  // namespace pj

@@ -1,6 +1,6 @@
 #pragma once
-// The options menu: question mail, help, demo video, home page, About and the
-// language radio entries.
+// The options menu: question mail, help, demo video, home page, About, the
+// language radio entries and the "Fit faces" switch.
 
 #include <QMenu>
 
@@ -25,6 +25,8 @@ signals:
     void languageChosen(int number);
     void undoChosen();
     void redoChosen();
+    // "Fit faces" switched on or off by the user.
+    void fitFacesToggled(bool on);
 };
 
 }  // namespace pj

@@ -20,6 +20,7 @@
 #include "shell/pages/CanvasPointer.h"
 #include "shell/pages/CanvasView.h"
 #include "shell/pages/EditPage.h"
+#include "shell/pages/FaceFitController.h"
 #include "shell/pages/HolderPage.h"
 #include "shell/pages/MainPage.h"
 #include "shell/pages/MaskPage.h"
@@ -229,6 +230,15 @@ void TForm1::buildChrome()
     });
     connect(menu_, &MainMenu::about, this, &TForm1::showAbout);
     connect(menu_, &MainMenu::languageChosen, this, &TForm1::chooseLanguage);
+    // "Fit faces" shows what config.ini holds; a write that fails shows the
+    // error and leaves the switch as stored.
+    if (QAction* fitFaces = controls_.action(QStringLiteral("FitFaces1"))) {
+        fitFaces->setChecked(FaceFitController::enabled(settings_));
+        connect(menu_, &MainMenu::fitFacesToggled, this, [this, fitFaces](bool on) {
+            reportFailure(FaceFitController::setEnabled(settings_, on));
+            fitFaces->setChecked(FaceFitController::enabled(settings_));
+        });
+    }
 }
 
 void TForm1::buildPages()
@@ -250,6 +260,7 @@ void TForm1::buildPages()
     }
     saveDialog_ = new SaveDialog(this);
     context_->saveDialog = saveDialog_;
+    context_->faceFit = new FaceFitController(*context_, this);
     mainPage_ = new MainPage(*context_);
     templePage_ = new TemplePage(*context_);
     photoPage_ = new PhotoPage(*context_);

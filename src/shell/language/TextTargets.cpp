@@ -94,6 +94,7 @@ constexpr std::array kTargets = std::to_array<TextTarget>({
     {62, K::Hint, "MyImage46"},
     {62, K::Hint, "MyImage47"},
     {62, K::Hint, "MyImage48"},
+    {81, K::MenuCaption, "FitFaces1"},
     // Dropped files that are refused, and undo in the options menu.
     {83, K::Slot, "DropNotPictures"},
     {84, K::Slot, "DropTooManyPictures"},
@@ -159,6 +160,7 @@ constexpr std::array kWindowTexts = std::to_array<KeyText>({
     {60, "Erasure tool"},
     {61, "Blur tool"},
     {62, "Point size"},
+    {81, "Fit faces"},
     {86, "Undo"},
     {87, "Redo"},
 });

@@ -50,7 +50,7 @@ struct TextTarget {
 std::span<const TextTarget> textTargets();
 
 // The targets of one key; empty for the keys that carry no interface text
-// (1, 2, 7, 13, 63 to 82 and 88 to 99).
+// (1, 2, 7, 13, 63 to 80, 82 and 88 to 99).
 std::span<const TextTarget> textTargetsOf(int key);
 
 // The window's own English text for a key whose targets are controls or

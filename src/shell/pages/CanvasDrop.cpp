@@ -5,6 +5,7 @@
 #include "shell/language/LanguageTexts.h"
 #include "shell/pages/CanvasView.h"
 #include "shell/pages/ControlRegistry.h"
+#include "shell/pages/FaceFitController.h"
 #include "shell/pages/Messages.h"
 #include "shell/pages/Navigation.h"
 #include "shell/pages/ShellContext.h"
@@ -223,7 +224,8 @@ void CanvasDrop::putIntoHole(int hole, const Bitmap& photo)
     // As a click on a photo of the browser puts it in.
     s.Placement[hole].PhotoChosen = true;
     s.Placement[hole].RotationDegrees = 0;
-    FitBitmapIntoHole(s, photo);
+    if (FitBitmapIntoHole(s, photo) && context_.faceFit)
+        context_.faceFit->photoPlaced(hole);
 }
 
 bool CanvasDrop::dropOnTemplates(const QList<QUrl>& urls)

@@ -4,6 +4,7 @@
 #include "library/TemplateLibrary.h"
 #include "library/TemplatePreview.h"
 #include "shell/controls/TMyImage.h"
+#include "shell/pages/FaceFitController.h"
 #include "shell/pages/CanvasView.h"
 #include "shell/pages/ControlRegistry.h"
 #include "shell/pages/HoleSelectorRow.h"
@@ -116,9 +117,11 @@ void PhotoPage::clickSlot(int slot)
     del_->setVisible(OffersPhotoDel(context_.settings, comboBox2_->currentIndex(), path));
     del_->move(del_->x(), kSlotTops[size_t(slot - 1)] + 66 / 2 - del_->height() - 4);
     s.Placement[hole].RotationDegrees = 0;
-    FitPhotoIntoHole(s, path);
+    const bool fitted = FitPhotoIntoHole(s, path);
     if (context_.undo)
         context_.undo->endPlacement();
+    if (fitted && context_.faceFit)
+        context_.faceFit->photoPlaced(hole);
     context_.canvas.refresh();
 }
 

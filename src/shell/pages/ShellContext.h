@@ -10,6 +10,7 @@ class QWidget;
 namespace pj {
 
 class CanvasView;
+class FaceFitController;
 struct CaptionSet;
 class SaveDialog;
 class UndoController;
@@ -45,6 +46,7 @@ struct ShellContext {
     CaptionSet* captions = nullptr;      // the three captions, owned by the window
     SaveDialog* saveDialog = nullptr;    // file type and quality of every save
     UndoController* undo = nullptr;      // undo and redo of the user's actions
+    FaceFitController* faceFit = nullptr;  // face search of a photo put into a hole
 };
 
 }  // namespace pj

@@ -11,6 +11,7 @@
 #include "shell/pages/ControlRegistry.h"
 #include "shell/pages/Cursors.h"
 #include "shell/pages/EditPage.h"
+#include "shell/pages/FaceFitController.h"
 #include "shell/pages/MainPage.h"
 #include "shell/pages/Messages.h"
 #include "shell/pages/Navigation.h"
@@ -140,6 +141,10 @@ void Workflow::photoOk()
         warn(TextSlot::NoPhotoMessage);
         return;
     }
+    // A face search still running ends here, so that the picture kept for
+    // the next steps shows its fit.
+    if (context_.faceFit)
+        context_.faceFit->settle();
     main_.unlockAdjustAndOutput();
     context_.canvas.unsetCursor();
     runPendingWork();

@@ -19,18 +19,26 @@ QString shippedFile(const pj::LanguageInfo& language)
     return QStringLiteral(PJ_LANGUAGE_DATA_DIR "/") + QString::fromLatin1(language.fileName);
 }
 
-TEST(ShippedLanguageFiles, EveryFileFillsKeys1To72And83To87AndEndsAt88)
+// The keys every shipped file fills, as ranges; keys between the ranges are
+// not written (they read as "0" and do not end the list).
+struct KeyRange {
+    int first;
+    int last;
+};
+constexpr KeyRange kFilledKeys[] = {{1, 72}, {81, 81}, {83, 87}};
+constexpr int kEndMarker = 88;
+
+TEST(ShippedLanguageFiles, EveryFileFillsItsKeysAndEndsAfterTheLast)
 {
-    std::vector<int> keys;
-    for (int key = 1; key <= 72; ++key)
-        keys.push_back(key);
-    for (int key = 83; key <= 87; ++key)
-        keys.push_back(key);
+    std::vector<int> filled;
+    for (const KeyRange& range : kFilledKeys)
+        for (int key = range.first; key <= range.last; ++key)
+            filled.push_back(key);
     for (const pj::LanguageInfo& language : pj::kLanguages) {
         SCOPED_TRACE(language.fileName);
         const LanguageList list = LanguageList::fromFile(shippedFile(language));
-        EXPECT_EQ(list.endMarker(), 88);
-        for (int key : keys) {
+        EXPECT_EQ(list.endMarker(), kEndMarker);
+        for (int key : filled) {
             SCOPED_TRACE(key);
             EXPECT_FALSE(list.text(key).isEmpty());
             EXPECT_NE(list.text(key), "0");  // "0" is what a missing key reads as

@@ -24,7 +24,7 @@ std::vector<std::pair<K, std::string>> targetsOf(int key)
 
 TEST(TextTargets, KeysThatCarryNoInterfaceText)
 {
-    for (int key : {-1, 0, 1, 2, 7, 13, 63, 64, 72, 73, 99, 100}) {
+    for (int key : {-1, 0, 1, 2, 7, 13, 63, 64, 72, 73, 80, 82, 99, 100}) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(pj::textTargetsOf(key).empty());
         EXPECT_EQ(pj::windowText(key), nullptr);
@@ -63,6 +63,7 @@ TEST(TextTargets, KeysWithSeveralOrUnusualTargets)
         {51, {{K::Hint, "MyImage81"}, {K::Hint, "MyImage78"}, {K::Hint, "MyImage77"}, {K::Hint, "MyImage74"}}},
         {61, {{K::Hint, "MyImage37"}}},
         {62, {{K::Hint, "MyImage45"}, {K::Hint, "MyImage46"}, {K::Hint, "MyImage47"}, {K::Hint, "MyImage48"}}},
+        {81, {{K::MenuCaption, "FitFaces1"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);

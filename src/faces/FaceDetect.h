@@ -1,0 +1,33 @@
+#pragma once
+// Finding the largest frontal face in a photo: dlib's built-in HOG detector on
+// a grey copy reduced to about 800 pixels on the long side. Safe to call from
+// a worker thread: each thread keeps its own copy of the detector.
+
+#include <QImage>
+#include <QRectF>
+
+namespace pj {
+
+// Long side of the copy the detector searches. Faces smaller than about a
+// tenth of the photo's long side are not found; a photo smaller than this is
+// searched as it is, never enlarged.
+inline constexpr int kFaceSearchLongSide = 800;
+
+// Detections below this confidence are ignored: at the detector's own
+// threshold (0) badges, patches and textures are now and then taken for faces.
+inline constexpr double kFaceMinConfidence = 0.3;
+
+// The grey copy the detector searches (Format_Grayscale8): every pixel the
+// mean of the photo pixels it covers.
+QImage FaceSearchCopy(const QImage& photo);
+
+// The largest face found, in pixels of `photo` as given (orient the photo
+// before: the caller passes the picture as it is drawn). An empty rectangle
+// when there is none.
+QRectF DetectFace(const QImage& photo);
+
+// Builds the detector once (it takes a noticeable part of a second), so that
+// the first photo put into a hole does not wait for it.
+void WarmUpFaceDetector();
+
+}  // namespace pj

@@ -1,0 +1,101 @@
+#include "shell/pages/FaceFitController.h"
+
+#include "faces/FaceDetect.h"
+#include "settings/SettingsKeys.h"
+#include "shell/pages/CanvasView.h"
+#include "shell/pages/ShellContext.h"
+#include "shell/pages/UndoController.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace pj {
+
+FaceFitController::FaceFitController(ShellContext& context, QObject* parent) : QObject(parent), context_(context)
+{
+    // The detector takes a good part of a second to build; build it while
+    // the user is still choosing a template.
+    (void)QtConcurrent::run(WarmUpFaceDetector);
+}
+
+FaceFitController::~FaceFitController()
+{
+    // The workers hold their own copy of the photo; only the watchers go.
+    for (Search& s : searches_)
+        s.watcher->disconnect(this);
+}
+
+bool FaceFitController::enabled(const Settings& settings)
+{
+    return settings.ReadSetting(keys::kOptions, keys::kNoFaceFit) != QLatin1String("1");
+}
+
+SettingsStatus FaceFitController::setEnabled(Settings& settings, bool on)
+{
+    return settings.WriteSetting(keys::kOptions, keys::kNoFaceFit, on ? QStringLiteral("0") : QStringLiteral("1"));
+}
+
+void FaceFitController::photoPlaced(int hole)
+{
+    if (hole < 1 || hole > kHoleCount || !enabled(context_.settings))
+        return;
+    const CompositionState& s = context_.state;
+    const PhotoPlacement& p = s.Placement[hole];
+    if (p.SourcePhoto.isNull() || p.FitWidth <= 0)
+        return;
+    auto* watcher = new QFutureWatcher<QRectF>(this);
+    searches_.push_back({hole, TakePlacementStamp(s, hole), watcher});
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { finish(watcher); });
+    // The photo as loaded, EXIF orientation applied; the copy shares its
+    // pixels, and the window only ever replaces a source photo, never paints on it.
+    const QImage photo = p.SourcePhoto.image();
+    watcher->setFuture(QtConcurrent::run([photo] { return DetectFace(photo); }));
+}
+
+void FaceFitController::settle()
+{
+    while (!searches_.empty()) {
+        QFutureWatcher<QRectF>* watcher = searches_.front().watcher;
+        watcher->disconnect(this);
+        watcher->waitForFinished();
+        finish(watcher);
+    }
+}
+
+void FaceFitController::finish(QFutureWatcher<QRectF>* watcher)
+{
+    const auto it = std::find_if(searches_.begin(), searches_.end(),
+                                 [watcher](const Search& s) { return s.watcher == watcher; });
+    if (it == searches_.end())
+        return;
+    const Search search = *it;
+    searches_.erase(it);
+    const QRectF face = watcher->future().resultCount() > 0 ? watcher->result() : QRectF();
+    watcher->deleteLater();
+
+    CompositionState& s = context_.state;
+    const bool current = TakePlacementStamp(s, search.hole) == search.stamp && s.CanvasMode == 2 && s.ZoomFit == 1;
+    if (face.isEmpty() || !current || !enabled(context_.settings)) {
+        emit searchDropped(search.hole);
+        return;
+    }
+    // The one placement change of the face fit, and so one undo step of its
+    // own (unless an action of the user is under way and takes it in).
+    UndoController* undo = context_.undo;
+    const bool record = undo && !undo->placementOpen() && !undo->applying();
+    if (record)
+        undo->beginPlacement();
+    const bool applied = ApplyFaceFit(s, search.hole, face);
+    if (record)
+        undo->endPlacement();
+    if (!applied) {
+        emit searchDropped(search.hole);
+        return;
+    }
+    context_.canvas.refresh();
+    emit faceFitApplied(search.hole);
+}
+
+}  // namespace pj

@@ -1,0 +1,62 @@
+#pragma once
+// The "Fit faces" option in the window: the photo put into a hole gets the
+// design's fit at once, and a worker searches it for a face meanwhile. When
+// the search finds one, the face fit replaces the design's fit in one
+// placement change (ApplyFaceFit), provided the hole still holds the same
+// photo, placed as the design's fit left it, on the photo or edit step with
+// the view not zoomed. A result for a photo that has been replaced, moved,
+// zoomed, turned or mirrored since is dropped: the user's own placement wins.
+
+#include "faces/FaceFit.h"
+#include "settings/Settings.h"
+
+#include <QObject>
+#include <QRectF>
+
+#include <vector>
+
+template <typename T>
+class QFutureWatcher;
+
+namespace pj {
+
+struct ShellContext;
+
+class FaceFitController : public QObject {
+    Q_OBJECT
+public:
+    explicit FaceFitController(ShellContext& context, QObject* parent = nullptr);
+    ~FaceFitController() override;
+
+    // The option as config.ini keeps it: on unless switched off.
+    static bool enabled(const Settings& settings);
+    [[nodiscard]] static SettingsStatus setEnabled(Settings& settings, bool on);
+
+    // The design's fit has just put a photo into `hole`: search it for a face
+    // in a worker. Nothing when the option is off.
+    void photoPlaced(int hole);
+    // Waits for the searches still running and applies what they found, so
+    // that a picture taken from the canvas now shows the face fits.
+    void settle();
+    int pendingSearches() const { return int(searches_.size()); }
+
+signals:
+    // The face fit has been applied to the hole and the canvas refreshed.
+    void faceFitApplied(int hole);
+    // A search ended without changing the placement (no face, option off
+    // meanwhile, or the placement changed since it began).
+    void searchDropped(int hole);
+
+private:
+    struct Search {
+        int hole = 0;
+        PlacementStamp stamp;
+        QFutureWatcher<QRectF>* watcher = nullptr;
+    };
+    void finish(QFutureWatcher<QRectF>* watcher);
+
+    ShellContext& context_;
+    std::vector<Search> searches_;
+};
+
+}  // namespace pj

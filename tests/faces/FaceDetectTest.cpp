@@ -1,0 +1,132 @@
+#include "faces/FaceDetect.h"
+#include "imaging/Imaging.h"
+
+#include "SamplePhotos.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+#include <QTemporaryDir>
+
+namespace {
+
+using pj::DetectFace;
+using pj::imaging::Bitmap;
+
+// Where the astronaut's face is in skimage's 512 x 512 astronaut.png: the
+// detector's box runs from the brows to the chin, about (179, 83) 88 x 88.
+// The mission patch on her suit is a weak false detection the confidence
+// floor must keep out.
+const QRectF kAstronautFace(179, 83, 88, 88);
+
+void expectNear(const QRectF& found, const QRectF& expected)
+{
+    const double tolerance = expected.height() * 0.2;
+    EXPECT_NEAR(found.center().x(), expected.center().x(), tolerance) << "centre x";
+    EXPECT_NEAR(found.center().y(), expected.center().y(), tolerance) << "centre y";
+    EXPECT_NEAR(found.height(), expected.height(), expected.height() * 0.3) << "size";
+}
+
+TEST(FaceDetect, FindsTheAstronautsFaceAndNotTheBadgeOnHerSuit)
+{
+    PJ_REQUIRE_SAMPLE(path, "astronaut.png");
+    const Bitmap photo = Bitmap::decodeFile(path);
+    ASSERT_FALSE(photo.isNull());
+    const QRectF face = DetectFace(photo.image());
+    ASSERT_FALSE(face.isEmpty());
+    expectNear(face, kAstronautFace);
+}
+
+// A camera-sized picture is searched on its reduced copy; the face comes
+// back in the big picture's own pixels, also in a grey or palette one. The
+// face is at least a tenth of the long side, as the search copy needs.
+TEST(FaceDetect, FaceInABigPhotoComesBackInItsPixels)
+{
+    PJ_REQUIRE_SAMPLE(path, "astronaut.png");
+    const QImage astronaut(path);
+    const struct {
+        const char* name;
+        QImage::Format format;
+        QSize size;
+        double scale;
+        QPointF at;
+    } cases[] = {
+        {"colour 3000 x 2000", QImage::Format_RGB32, {3000, 2000}, 3.8, {1000, 20}},
+        {"grey 2400 x 3200", QImage::Format_Grayscale8, {2400, 3200}, 4.4, {100, 900}},
+        {"palette 1400 x 1100", QImage::Format_Indexed8, {1400, 1100}, 2.1, {300, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage big(c.size, QImage::Format_RGB32);
+        big.fill(QColor(128, 128, 128));
+        {
+            QPainter p(&big);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRectF(c.at, QSizeF(astronaut.size()) * c.scale), astronaut);
+        }
+        big = big.convertToFormat(c.format);
+        const QImage copy = pj::FaceSearchCopy(big);
+        EXPECT_EQ(std::max(copy.width(), copy.height()), pj::kFaceSearchLongSide);
+        const QRectF face = DetectFace(big);
+        ASSERT_FALSE(face.isEmpty());
+        expectNear(face, QRectF(c.at + kAstronautFace.topLeft() * c.scale, kAstronautFace.size() * c.scale));
+    }
+}
+
+TEST(FaceDetect, PhotosWithoutAFaceGiveNone)
+{
+    PJ_REQUIRE_SAMPLE(coffee, "coffee.png");
+    PJ_REQUIRE_SAMPLE(rocket, "rocket.jpg");
+    EXPECT_TRUE(DetectFace(QImage(coffee)).isEmpty());
+    EXPECT_TRUE(DetectFace(QImage(rocket)).isEmpty());
+    QImage gradient(900, 600, QImage::Format_RGB32);
+    for (int y = 0; y < gradient.height(); ++y)
+        for (int x = 0; x < gradient.width(); ++x)
+            gradient.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    EXPECT_TRUE(DetectFace(gradient).isEmpty());
+    EXPECT_TRUE(DetectFace(QImage()).isEmpty());
+    EXPECT_TRUE(DetectFace(QImage(1, 1, QImage::Format_RGB32)).isEmpty());
+}
+
+// The search copy is the mean of the pixels each of its pixels covers: a
+// picture of two flat halves stays two flat halves, and a small photo is
+// searched at its own size.
+TEST(FaceDetect, SearchCopyAveragesAndNeverEnlarges)
+{
+    QImage halves(2400, 1200, QImage::Format_ARGB32);
+    halves.fill(QColor(0, 0, 0));
+    QPainter(&halves).fillRect(QRect(1200, 0, 1200, 1200), QColor(255, 255, 255));
+    const QImage copy = pj::FaceSearchCopy(halves);
+    ASSERT_EQ(copy.size(), QSize(800, 400));
+    EXPECT_EQ(copy.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(qGray(copy.pixel(100, 200)), 0);
+    EXPECT_EQ(qGray(copy.pixel(700, 200)), 255);
+    EXPECT_EQ(pj::FaceSearchCopy(QImage(640, 480, QImage::Format_RGB32)).size(), QSize(640, 480));
+}
+
+// The orientation a camera writes into EXIF is applied by the decoder before
+// the search: the face is found in the picture as it is drawn.
+TEST(FaceDetect, ExifRotatedPhotoIsSearchedUpright)
+{
+    PJ_REQUIRE_SAMPLE(path, "astronaut.png");
+    const QImage astronaut = QImage(path).copy(0, 0, 512, 400);  // not square, so a turn shows
+    QTemporaryDir dir;
+    for (int orientation : {3, 6, 8}) {
+        SCOPED_TRACE(orientation);
+        const QString file = dir.filePath(QStringLiteral("turned%1.jpg").arg(orientation));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(pj::test::exifRotatedJpeg(astronaut, orientation));
+        out.close();
+        QImageReader stored(file);
+        stored.setAutoTransform(false);
+        EXPECT_EQ(stored.size(), orientation == 3 ? astronaut.size() : astronaut.size().transposed());
+        const Bitmap photo = Bitmap::decodeFile(file);
+        ASSERT_EQ(photo.size(), astronaut.size());
+        const QRectF face = DetectFace(photo.image());
+        ASSERT_FALSE(face.isEmpty());
+        expectNear(face, kAstronautFace);
+    }
+}
+
+}  // namespace
