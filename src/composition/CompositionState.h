@@ -37,6 +37,8 @@ struct PhotoPlacement {
     float BoundsOffsetX = 0, BoundsOffsetY = 0;
     long double DrawX = 0, DrawY = 0;
     long double FitDrawX = 0, FitDrawY = 0;
+    // The file the photo was decoded from; empty for a webcam frame.
+    QString SourcePath;
 };
 
 // The 13 placement values a photo step's Cancel puts back.
@@ -101,6 +103,8 @@ struct CompositionState {
     ColorAdjustment TemplateAdjustment;
     int CanvasMode = 1;
     QString CurrentMaskBase;
+    // The file the template picture was decoded from.
+    QString TemplatePath;
 
     // Holes.
     PerHole<Bitmap> HoleMask;

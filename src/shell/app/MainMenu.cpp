@@ -36,6 +36,10 @@ MainMenu::MainMenu(ControlRegistry& controls, QWidget* parent) : QMenu(parent)
         const int number = info.number;
         connect(a, &QAction::triggered, this, [this, number] { emit languageChosen(number); });
     }
+
+    addSeparator();
+    add("SaveComposition1", QStringLiteral("Save composition..."), &MainMenu::saveComposition);
+    add("OpenComposition1", QStringLiteral("Open composition..."), &MainMenu::openComposition);
 }
 
 }  // namespace pj

@@ -1,6 +1,6 @@
 #pragma once
-// The options menu: question mail, help, demo video, home page, About and the
-// language radio entries.
+// The options menu: question mail, help, demo video, home page, About, the
+// language radio entries, and saving and opening composition files.
 
 #include <QMenu>
 
@@ -23,6 +23,8 @@ signals:
     void homePage();
     void about();
     void languageChosen(int number);
+    void saveComposition();
+    void openComposition();
 };
 
 }  // namespace pj

@@ -23,6 +23,7 @@ class QStackedWidget;
 namespace pj {
 
 class CanvasView;
+class CompositionFileController;
 class DragStrip;
 class MailController;
 class MainMenu;
@@ -73,6 +74,11 @@ public:
     void typeDemoLabel();
     void applyLanguage(int n);
     void chooseLanguage(int n);
+
+    // Opens a composition file (.pjc) in place of the current composition:
+    // the command line's file and files dropped on the window come here.
+    bool openCompositionFile(const QString& path);
+    CompositionFileController& compositionFiles() { return *compositionFiles_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -129,6 +135,7 @@ private:
     std::unique_ptr<MailController> mailing_;
     TextPage* textPage_ = nullptr;
     SaveDialog* saveDialog_ = nullptr;
+    CompositionFileController* compositionFiles_ = nullptr;
 
     bool firstRun_ = false;
     int typed_ = 0;

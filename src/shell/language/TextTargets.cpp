@@ -94,6 +94,14 @@ constexpr std::array kTargets = std::to_array<TextTarget>({
     {62, K::Hint, "MyImage46"},
     {62, K::Hint, "MyImage47"},
     {62, K::Hint, "MyImage48"},
+    {73, K::MenuCaption, "SaveComposition1"},
+    {74, K::MenuCaption, "OpenComposition1"},
+    {75, K::Slot, "CompositionOpenFailed"},
+    {76, K::Slot, "CompositionSaveFailed"},
+    {77, K::Slot, "CompositionPhotosMissing"},
+    {78, K::Slot, "CompositionFinishStep"},
+    {79, K::Slot, "CompositionNoTemplate"},
+    {80, K::Slot, "CompositionFileType"},
 });
 
 static_assert(std::ranges::is_sorted(kTargets, {}, &TextTarget::key),
@@ -153,6 +161,8 @@ constexpr std::array kWindowTexts = std::to_array<KeyText>({
     {60, "Erasure tool"},
     {61, "Blur tool"},
     {62, "Point size"},
+    {73, "Save composition..."},
+    {74, "Open composition..."},
 });
 
 // The same wording as the shipped English file.
@@ -173,6 +183,12 @@ constexpr std::array kFallbackSlotTexts = std::to_array<KeyText>({
     {40, "Template"},
     {41, "Photo"},
     {42, "Text"},
+    {75, "The composition could not be opened."},
+    {76, "The composition could not be saved."},
+    {77, "Some photos of this composition were not found; those masks are left without a photo."},
+    {78, "Please finish or cancel the current step first."},
+    {79, "Please choose a template first: there is nothing to save yet."},
+    {80, "Picjester compositions"},
 });
 
 const char* find(std::span<const KeyText> table, int key)

@@ -17,13 +17,13 @@ QString shippedFile(const pj::LanguageInfo& language)
     return QStringLiteral(PJ_LANGUAGE_DATA_DIR "/") + QString::fromLatin1(language.fileName);
 }
 
-TEST(ShippedLanguageFiles, EveryFileFillsKeys1To72AndEndsAt73)
+TEST(ShippedLanguageFiles, EveryFileFillsKeys1To80AndEndsAt81)
 {
     for (const pj::LanguageInfo& language : pj::kLanguages) {
         SCOPED_TRACE(language.fileName);
         const LanguageList list = LanguageList::fromFile(shippedFile(language));
-        EXPECT_EQ(list.endMarker(), 73);
-        for (int key = 1; key <= 72; ++key) {
+        EXPECT_EQ(list.endMarker(), 81);
+        for (int key = 1; key <= 80; ++key) {
             SCOPED_TRACE(key);
             EXPECT_FALSE(list.text(key).isEmpty());
             EXPECT_NE(list.text(key), "0");  // "0" is what a missing key reads as
@@ -49,7 +49,7 @@ TEST(ShippedLanguageFiles, TranslationsAreNotEnglish)
         SCOPED_TRACE(language.fileName);
         const LanguageList list = LanguageList::fromFile(shippedFile(language));
         int same = 0;
-        for (int key = 1; key <= 72; ++key)
+        for (int key = 1; key <= 80; ++key)
             same += list.text(key) == english.text(key);
         // Names, "OK", "Zoom +" and the like may stay as they are; little else.
         EXPECT_LE(same, 8);

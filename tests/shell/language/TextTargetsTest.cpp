@@ -24,7 +24,7 @@ std::vector<std::pair<K, std::string>> targetsOf(int key)
 
 TEST(TextTargets, KeysThatCarryNoInterfaceText)
 {
-    for (int key : {-1, 0, 1, 2, 7, 13, 63, 64, 72, 73, 99, 100}) {
+    for (int key : {-1, 0, 1, 2, 7, 13, 63, 64, 72, 99, 100}) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(pj::textTargetsOf(key).empty());
         EXPECT_EQ(pj::windowText(key), nullptr);
