@@ -1,8 +1,9 @@
 // The headless renderer: a batch of 20 photos into a 6000 x 4000 template
-// with three holes on one thread and on two, and one composition file
-// rendered the way picjester-render renders it (read the file, decode the
-// template and three photos, render at full size, encode) against a bare
-// JPEG q90 encode of the picture it writes.
+// with three holes on one thread and on two, and one composition with three
+// photos against a bare JPEG q90 encode of the picture it writes: the render
+// (full-size render and encode, the file already open) and the whole run of
+// picjester-render (read the file, decode template, masks and photos, render,
+// encode).
 // "ratio Render/JpegEncode: 1.9" means the render costs 1.9 encodes;
 // "ratio Batch1/Batch2" is how much the second core gains.
 
@@ -117,7 +118,29 @@ Files& files()
     return *f;
 }
 
-double gRenderSeconds = 0, gEncodeSeconds = 0, gBatch1 = 0, gBatch2 = 0;
+double gRenderSeconds = 0, gToolSeconds = 0, gEncodeSeconds = 0, gBatch1 = 0, gBatch2 = 0;
+
+void BM_Render(benchmark::State& st)
+{
+    Files& f = files();
+    pj::CompositionReadResult read = pj::ReadCompositionFile(f.composition, pj::kBatchCanvasSize);
+    if (!read.ok) {
+        st.SkipWithError("the composition did not open");
+        return;
+    }
+    const QString out = f.dir.filePath(QStringLiteral("render-only.jpg"));
+    double total = 0;
+    for (auto _ : st) {
+        QElapsedTimer t;
+        t.start();
+        const pj::SaveResult saved =
+            pj::SaveComposition(*read.composition.state, read.composition.captions, out, 1, 90);
+        total += t.nsecsElapsed() / 1e9;
+        if (!saved.ok())
+            st.SkipWithError("the render failed");
+    }
+    gRenderSeconds = total / double(st.iterations());
+}
 
 void BM_RenderComposition(benchmark::State& st)
 {
@@ -138,7 +161,7 @@ void BM_RenderComposition(benchmark::State& st)
         if (!saved.ok())
             st.SkipWithError("the render failed");
     }
-    gRenderSeconds = total / double(st.iterations());
+    gToolSeconds = total / double(st.iterations());
 }
 
 void BM_RenderJpegEncode(benchmark::State& st)
@@ -184,6 +207,7 @@ void BM_RenderBatch(benchmark::State& st)
 }  // namespace
 
 BENCHMARK(BM_RenderJpegEncode)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Render)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RenderComposition)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RenderBatch)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -192,6 +216,8 @@ struct RenderFigures {
     {
         if (gEncodeSeconds > 0 && gRenderSeconds > 0)
             std::printf("ratio Render/JpegEncode: %.2f\n", gRenderSeconds / gEncodeSeconds);
+        if (gEncodeSeconds > 0 && gToolSeconds > 0)
+            std::printf("ratio ToolRun/JpegEncode: %.2f\n", gToolSeconds / gEncodeSeconds);
         if (gBatch1 > 0 && gBatch2 > 0)
             std::printf("ratio Batch1/Batch2: %.2f (20 photos: %.1f s on one thread, %.1f s on two)\n",
                         gBatch1 / gBatch2, gBatch1, gBatch2);

@@ -686,7 +686,7 @@ CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSi
     const QDir folder = QFileInfo(pjcPath).absoluteDir();
     const QString templatePath = resolvedPath(folder, templateStored);
     if (!QFileInfo(templatePath).isFile())
-        return failed(QStringLiteral("The template %1 of %2 was not found; the composition was not opened.")
+        return failed(QStringLiteral("The template %1 was not found (%2 names it); the composition was not opened.")
                           .arg(shownPath(templatePath), name));
 
     loaded.canvas = std::make_unique<Bitmap>(Bitmap::createArgb(canvasSize.width(), canvasSize.height()));

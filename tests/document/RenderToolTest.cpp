@@ -18,12 +18,12 @@ namespace {
 
 using test::SceneFixture;
 
-struct Run {
+struct ToolRun {
     int exitCode = -1;
     QString err;
 };
 
-Run runTool(const QStringList& args)
+ToolRun runTool(const QStringList& args)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -33,7 +33,7 @@ Run runTool(const QStringList& args)
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(PJ_RENDER_TOOL), args);
     EXPECT_TRUE(p.waitForFinished(60000));
-    Run r;
+    ToolRun r;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.err = QString::fromLocal8Bit(p.readAllStandardError());
     return r;
@@ -73,7 +73,7 @@ TEST_F(RenderTool, ACompositionGivesWhatSaveAsGives)
         SCOPED_TRACE(c.output);
         const QString tool = scene.path(c.output);
         const QString direct = scene.path("direct") + QLatin1Char('.') + QFileInfo(tool).suffix();
-        const Run run = runTool(QStringList{pjc, QStringLiteral("-o"), tool} + c.extra);
+        const ToolRun run = runTool(QStringList{pjc, QStringLiteral("-o"), tool} << c.extra);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         ASSERT_TRUE(SaveComposition(state, scene.captions, direct, c.typeIndex, c.quality).ok());
         // The same pixels, encoded the same way: the same bytes.
@@ -92,7 +92,7 @@ TEST_F(RenderTool, ACompositionThatCannotBeOpenedFails)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("{ not json");
     f.close();
-    const Run run = runTool({pjc, QStringLiteral("-o"), scene.path("x.png")});
+    const ToolRun run = runTool({pjc, QStringLiteral("-o"), scene.path("x.png")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QLatin1String("is damaged"))) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(scene.path("x.png")));
@@ -107,7 +107,7 @@ TEST_F(RenderTool, BatchPutsEachPhotoInByTheFitAndSkipsADamagedOne)
         f.write(readAll(scene.photoA).left(200));  // a JPEG cut short after its header
     }
     const QString out = scene.path("out");
-    const Run run = runTool({QStringLiteral("--template"), scene.templatePath, QStringLiteral("-o"), out,
+    const ToolRun run = runTool({QStringLiteral("--template"), scene.templatePath, QStringLiteral("-o"), out,
                              QStringLiteral("--format"), QStringLiteral("png"), QStringLiteral("--caption"),
                              QStringLiteral("Summer"), scene.photoA, broken, scene.photoB});
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
@@ -131,7 +131,7 @@ TEST_F(RenderTool, BatchPutsEachPhotoInByTheFitAndSkipsADamagedOne)
 TEST_F(RenderTool, BatchGroupsPhotosPerOutputAndExitsZeroWhenAllWent)
 {
     const QString out = scene.path("groups");
-    const Run run = runTool({QStringLiteral("--template"), scene.templatePath, QStringLiteral("--masks"),
+    const ToolRun run = runTool({QStringLiteral("--template"), scene.templatePath, QStringLiteral("--masks"),
                              scene.path("templates/scene.pjt"), QStringLiteral("-o"), out,
                              QStringLiteral("--per-output"), QStringLiteral("2"), scene.photoA, scene.photoB,
                              scene.photoB});
@@ -167,7 +167,7 @@ TEST_F(RenderTool, UsageErrorsExitTwo)
     };
     for (const QStringList& args : cases) {
         SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
-        const Run run = runTool(args);
+        const ToolRun run = runTool(args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.err.contains(QLatin1String("usage:"))) << run.err.toStdString();
     }
@@ -177,7 +177,7 @@ TEST_F(RenderTool, UsageErrorsExitTwo)
 TEST_F(RenderTool, ATemplateWithoutMasksFailsTheWholeBatch)
 {
     QFile::remove(scene.path("templates/scene.pjt"));
-    const Run run = runTool({QStringLiteral("--template"), scene.templatePath, QStringLiteral("-o"),
+    const ToolRun run = runTool({QStringLiteral("--template"), scene.templatePath, QStringLiteral("-o"),
                              scene.path("o"), scene.photoA});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QLatin1String("scene.pjt were not found"))) << run.err.toStdString();

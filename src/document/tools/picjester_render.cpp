@@ -200,10 +200,19 @@ int renderBatch(const Options& o)
     return failures == 0 ? 0 : 1;
 }
 
+// The toolkit's own notes (a runtime folder it had to pick, a font it fell
+// back from) would mix with the progress lines; only its errors are shown.
+void quietToolkit(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        printLine(stderr, message);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    qInstallMessageHandler(quietToolkit);
     // Captions need fonts, which need a GUI application; it never shows a
     // window, so no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
