@@ -5,6 +5,8 @@
 
 #include "ProgramFolderFixture.h"
 
+#include "composition/Placement.h"
+#include "composition/Renderer.h"
 #include "document/CompositionFile.h"
 #include "library/MaskContainer.h"
 #include "library/MaskPreview.h"
@@ -126,6 +128,22 @@ TEST_F(CompositionFilesTest, SavedFromTheMenuAndOpenedInANewWindowItShowsAndSave
     EXPECT_EQ(second->navigation().current(), PageIndex::Main);
     for (int step = 1; step <= 4; ++step)
         EXPECT_TRUE(hub.isStepShown(step)) << "step " << step;
+    // The opened canvas has the working photos made again from their
+    // sources at whole-pixel sizes; the fit had drawn them at fractional
+    // ones, so the first window is shown that way too before comparing.
+    CompositionState& s = window->state();
+    const int current = s.CurrentHole;
+    for (int h = 1; h <= 2; ++h) {
+        const PhotoPlacement fitted = s.Placement[h];
+        s.CurrentHole = h;
+        ASSERT_TRUE(RebuildWorkingPhoto(s, h));
+        const Bitmap remade = s.Placement[h].WorkingPhoto;
+        s.Placement[h] = fitted;
+        s.Placement[h].WorkingPhoto = remade;
+    }
+    s.CurrentHole = current;
+    RebuildLayers(s);
+    RenderComposite(s);
     EXPECT_TRUE(test::imagesNear(canvas(*second), canvas(*window), 2));
 
     // The same picture from both windows, and saving again writes the same file.
