@@ -150,7 +150,8 @@ void BM_RenderComposition(benchmark::State& st)
     for (auto _ : st) {
         QElapsedTimer t;
         t.start();
-        pj::CompositionReadResult read = pj::ReadCompositionFile(f.composition, pj::kBatchCanvasSize);
+        pj::CompositionReadResult read =
+            pj::ReadCompositionFile(f.composition, pj::kBatchCanvasSize, pj::CanvasDrawing::Skip);
         if (!read.ok) {
             st.SkipWithError("the composition did not open");
             return;

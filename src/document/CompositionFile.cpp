@@ -460,6 +460,18 @@ CaptionItem readCaption(Fields& f, const QJsonObject& o, int n)
     return c;
 }
 
+// A decoded mask into its white hole mask, as a template's OK draws it. An
+// opaque mask drawn over white is the mask itself, so it is only converted.
+void putMask(Bitmap& holeMask, const Bitmap& decoded)
+{
+    if (!decoded.image().hasAlphaChannel() && decoded.size() == holeMask.size()) {
+        holeMask = Bitmap(decoded.image().convertToFormat(holeMask.image().format()));
+        return;
+    }
+    imaging::Graphics graphics(holeMask);
+    graphics.drawImage(decoded, 0, 0);
+}
+
 // The masks of a container into the state's white masks, as a template's OK
 // loads them, with one more check: a mask of another size than the template
 // means the template was changed since the composition was saved.
@@ -491,8 +503,7 @@ QString loadContainerMasks(CompositionState& s, const QString& container, const 
                 .arg(shownPath(templatePath))
                 .arg(s.TemplatePicture.width())
                 .arg(s.TemplatePicture.height());
-        imaging::Graphics graphics(s.HoleMask[int(k) + 1]);
-        graphics.drawImage(decoded, 0, 0);
+        putMask(s.HoleMask[int(k) + 1], decoded);
     }
     return QString();
 }
@@ -511,8 +522,7 @@ QString loadEmbeddedMasks(CompositionState& s, const QJsonArray& masks)
                 .arg(decoded.height())
                 .arg(s.TemplatePicture.width())
                 .arg(s.TemplatePicture.height());
-        imaging::Graphics graphics(s.HoleMask[h]);
-        graphics.drawImage(decoded, 0, 0);
+        putMask(s.HoleMask[h], decoded);
     }
     return QString();
 }
@@ -524,9 +534,14 @@ void drawRestoredCanvas(LoadedComposition& c, const PerHole<HoleRecord>& records
     CompositionState& s = *c.state;
     Bitmap& canvas = *c.canvas;
     canvas.fill(0xFF000000u);
+    // The tint needs the masks only at about the canvas's size.
     std::array<FittedSource, kHoleCount + 1> masks;
-    for (int h = 1; h <= kHoleCount; ++h)
-        masks[size_t(h)] = FittedSource::whole(s.HoleMask[h].image());
+    const QSize reduced = (canvas.size() * 2).boundedTo(s.TemplatePicture.size());
+    for (int h = 1; h <= kHoleCount; ++h) {
+        const QImage& mask = s.HoleMask[h].image();
+        const QImage small = mask.scaled(reduced, Qt::KeepAspectRatio, Qt::FastTransformation);
+        masks[size_t(h)] = FittedSource{small, QRectF(small.rect()), mask.size()};
+    }
     DrawTintedTemplatePreview(canvas, FittedSource::whole(s.TemplatePicture.image()), masks, s.HoleOverlayColor);
     c.templateView = Bitmap(canvas.image().copy());
 
@@ -616,7 +631,7 @@ CompositionWriteResult WriteCompositionFile(const CompositionState& s, const Cap
     return result;
 }
 
-CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSize)
+CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSize, CanvasDrawing drawing)
 {
     const QString name = shownPath(pjcPath);
     QFile file(pjcPath);
@@ -765,7 +780,9 @@ CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSi
         putRecord(s, h, r);
     }
     s.CanvasMode = s.Placement[1].FitWidth > 0 ? 2 : 1;
-    drawRestoredCanvas(loaded, records, currentHole);
+    if (drawing == CanvasDrawing::Draw)
+        drawRestoredCanvas(loaded, records, currentHole);
+    s.CurrentHole = currentHole;
 
     CompositionReadResult result;
     result.ok = true;

@@ -58,7 +58,11 @@ struct CompositionReadResult {
 // Reads a composition for a canvas of canvasSize. Nothing outside the result
 // is touched; a damaged or foreign file, a newer format, a missing template
 // or masks that no longer fit the template give ok == false.
-CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSize);
+// Skip leaves the canvas and layers undrawn: enough for a full-size render
+// without a window.
+enum class CanvasDrawing { Draw, Skip };
+CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSize,
+                                          CanvasDrawing drawing = CanvasDrawing::Draw);
 
 // Puts a read composition in place of the current one: the state and
 // captions are replaced, the caller's canvas keeps being the one drawn on

@@ -135,7 +135,8 @@ QString parse(const QStringList& args, Options& o)
 
 int renderComposition(const Options& o)
 {
-    pj::CompositionReadResult read = pj::ReadCompositionFile(o.composition, pj::kBatchCanvasSize);
+    pj::CompositionReadResult read = pj::ReadCompositionFile(o.composition, pj::kBatchCanvasSize,
+                                                               pj::CanvasDrawing::Skip);
     if (!read.ok) {
         printLine(stderr, QStringLiteral("picjester-render: %1").arg(read.message));
         return 1;
