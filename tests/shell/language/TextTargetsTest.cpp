@@ -109,6 +109,12 @@ TEST(TextTargets, EverySlotIsFilledByItsOwnKey)
         {pj::TextSlot::TemplePageTitle, "TemplePageTitle"},
         {pj::TextSlot::PhotoPageTitle, "PhotoPageTitle"},
         {pj::TextSlot::TextPageTitle, "TextPageTitle"},
+        {pj::TextSlot::CompositionOpenFailed, "CompositionOpenFailed"},
+        {pj::TextSlot::CompositionSaveFailed, "CompositionSaveFailed"},
+        {pj::TextSlot::CompositionPhotosMissing, "CompositionPhotosMissing"},
+        {pj::TextSlot::CompositionFinishStep, "CompositionFinishStep"},
+        {pj::TextSlot::CompositionNoTemplate, "CompositionNoTemplate"},
+        {pj::TextSlot::CompositionFileType, "CompositionFileType"},
     };
     int slotTargets = 0;
     for (const TextTarget& target : pj::textTargets())
@@ -133,7 +139,7 @@ TEST(TextTargets, TargetsComeInApplyingOrder)
         EXPECT_LE(target.key, pj::LanguageList::kMaxKeys);
         previous = target.key;
     }
-    EXPECT_EQ(previous, 62);  // the last key with a target
+    EXPECT_EQ(previous, 80);  // the last key with a target
 }
 
 }  // namespace
