@@ -22,10 +22,12 @@ void setCaptionResolution(Bitmap& bitmap)
     bitmap.image().setDotsPerMeterY(kDotsPerMeter);
 }
 
-// Measuring needs a surface of the same resolution as the item bitmap.
+// Measuring needs a surface of the same resolution as the item bitmap. One
+// per thread: a batch renders captions on several threads at once, and one
+// picture takes only one painter at a time.
 Bitmap& measureSurface()
 {
-    static Bitmap surface = [] {
+    thread_local Bitmap surface = [] {
         Bitmap b = Bitmap::createArgb(1, 1);
         setCaptionResolution(b);
         return b;

@@ -40,6 +40,8 @@ struct PhotoPlacement {
     // The largest face found in SourcePhoto, in its pixels; empty when none
     // was found or the photo has not been searched.
     QRectF FaceRect;
+    // The file the photo was decoded from; empty for a webcam frame.
+    QString SourcePath;
 };
 
 // The 13 placement values a photo step's Cancel puts back.
@@ -104,6 +106,8 @@ struct CompositionState {
     ColorAdjustment TemplateAdjustment;
     int CanvasMode = 1;
     QString CurrentMaskBase;
+    // The file the template picture was decoded from.
+    QString TemplatePath;
 
     // Holes.
     PerHole<Bitmap> HoleMask;

@@ -126,7 +126,10 @@ bool FitPhotoIntoHole(CompositionState& s, const QString& path)
     const Bitmap photo = Bitmap::decodeFile(path);
     if (photo.isNull())
         return false;
-    return FitBitmapIntoHole(s, photo);
+    if (!FitBitmapIntoHole(s, photo))
+        return false;
+    s.Placement[s.CurrentHole].SourcePath = path;
+    return true;
 }
 
 bool FitBitmapIntoHole(CompositionState& s, const Bitmap& photo)
@@ -160,6 +163,7 @@ bool FitBitmapIntoHole(CompositionState& s, const Bitmap& photo)
 
     p.SourcePhoto = Bitmap(photo.image());
     p.FaceRect = QRectF();  // a new photo has not been searched for faces yet
+    p.SourcePath.clear();
     const int sw = std::max(int(pw / f), 1);
     const int sh = std::max(int(ph / f), 1);
     Bitmap scaled = Bitmap::createArgb(sw, sh);

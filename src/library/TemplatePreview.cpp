@@ -187,6 +187,7 @@ bool LoadTemplate(CompositionState& state, Bitmap& canvas, const QString& pictur
     }
 
     state.CurrentMaskBase = maskBase;
+    state.TemplatePath = picture.isNull() ? QString() : picturePath;
     state.TemplatePicture = std::move(picture);
     RecreateHoleMasks(state);
     // The captions' default positions are set here once captions exist.

@@ -17,6 +17,7 @@ bool PutLiveFrame(CompositionState& s, const QImage& frame)
     if (p.FitWidth == 0 || p.FitHeight == 0)
         FitBitmapIntoHole(s, picture);
     p.SourcePhoto = picture;
+    p.SourcePath.clear();
     p.PhotoChosen = true;
     LiveFrameStep(s);
     return true;

@@ -51,6 +51,8 @@ MainMenu::MainMenu(ControlRegistry& controls, QWidget* parent) : QMenu(parent)
     fitFaces->setChecked(true);
     controls.addAction(QStringLiteral("FitFaces1"), fitFaces);
     connect(fitFaces, &QAction::triggered, this, &MainMenu::fitFacesToggled);
+    add("SaveComposition1", QStringLiteral("Save composition..."), &MainMenu::saveComposition);
+    add("OpenComposition1", QStringLiteral("Open composition..."), &MainMenu::openComposition);
 }
 
 }  // namespace pj

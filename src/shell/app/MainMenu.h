@@ -1,6 +1,7 @@
 #pragma once
 // The options menu: question mail, help, demo video, home page, About, the
-// language radio entries and the "Fit faces" switch.
+// language radio entries, the "Fit faces" switch, and saving and opening
+// composition files.
 
 #include <QMenu>
 
@@ -27,6 +28,8 @@ signals:
     void redoChosen();
     // "Fit faces" switched on or off by the user.
     void fitFacesToggled(bool on);
+    void saveComposition();
+    void openComposition();
 };
 
 }  // namespace pj

@@ -19,6 +19,7 @@
 #include "shell/pages/CanvasDrop.h"
 #include "shell/pages/CanvasPointer.h"
 #include "shell/pages/CanvasView.h"
+#include "shell/pages/CompositionFileController.h"
 #include "shell/pages/EditPage.h"
 #include "shell/pages/FaceFitController.h"
 #include "shell/pages/HolderPage.h"
@@ -296,6 +297,15 @@ void TForm1::buildPages()
     workflow_->setMaskEditing(maskPage, new ZoomControls(*context_, this));
     workflow_->attachEditPage(*editPage);
     editPage->setHoleSwitch([this](int n) { workflow_->editPageHoleSelected(n); });
+    compositionFiles_ = new CompositionFileController(*context_, this);
+    connect(menu_, &MainMenu::saveComposition, compositionFiles_, &CompositionFileController::saveComposition);
+    connect(menu_, &MainMenu::openComposition, compositionFiles_, &CompositionFileController::openComposition);
+    connect(drops_, &CanvasDrop::compositionDropped, this, [this](const QString& path) { openCompositionFile(path); });
+}
+
+bool TForm1::openCompositionFile(const QString& path)
+{
+    return compositionFiles_->openCompositionFile(path);
 }
 
 bool TForm1::reportFailure(const SettingsStatus& status)

@@ -25,6 +25,7 @@ namespace pj {
 
 class CanvasDrop;
 class CanvasView;
+class CompositionFileController;
 class DragStrip;
 class MailController;
 class MainMenu;
@@ -80,6 +81,11 @@ public:
     void typeDemoLabel();
     void applyLanguage(int n);
     void chooseLanguage(int n);
+
+    // Opens a composition file (.pjc) in place of the current composition:
+    // the command line's file and files dropped on the window come here.
+    bool openCompositionFile(const QString& path);
+    CompositionFileController& compositionFiles() { return *compositionFiles_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -138,6 +144,7 @@ private:
     TextPage* textPage_ = nullptr;
     SaveDialog* saveDialog_ = nullptr;
     CanvasDrop* drops_ = nullptr;
+    CompositionFileController* compositionFiles_ = nullptr;
 
     bool firstRun_ = false;
     int typed_ = 0;

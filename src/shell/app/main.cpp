@@ -6,6 +6,7 @@
 #include "shell/pages/Messages.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QScreen>
 
 #include <cstdio>
@@ -47,6 +48,11 @@ int main(int argc, char** argv)
         window.create();
         window.move(window.screen()->availableGeometry().center() - window.rect().center());
         window.show();
+        // A composition file given on the command line (a file manager's
+        // "open with") opens once the window is up.
+        const QStringList args = QApplication::arguments().mid(1);
+        if (!args.isEmpty() && args.first().endsWith(QStringLiteral(".pjc"), Qt::CaseInsensitive))
+            window.openCompositionFile(args.first());
         rc = QApplication::exec();
     }
     pj::imaging::shutdown();

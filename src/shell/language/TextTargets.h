@@ -22,6 +22,13 @@ enum class TextSlot : int {
     TemplePageTitle = 40,
     PhotoPageTitle = 41,
     TextPageTitle = 42,
+    // Composition files.
+    CompositionOpenFailed = 75,
+    CompositionSaveFailed = 76,
+    CompositionPhotosMissing = 77,
+    CompositionFinishStep = 78,
+    CompositionNoTemplate = 79,
+    CompositionFileType = 80,
     DropNotPictures = 83,       // followed by the refused files, one a line
     DropTooManyPictures = 84,
     DropCompositionAlone = 85,
@@ -50,7 +57,7 @@ struct TextTarget {
 std::span<const TextTarget> textTargets();
 
 // The targets of one key; empty for the keys that carry no interface text
-// (1, 2, 7, 13, 63 to 80, 82 and 88 to 99).
+// (1, 2, 7, 13, 63 to 72, 82 and 88 to 99).
 std::span<const TextTarget> textTargetsOf(int key);
 
 // The window's own English text for a key whose targets are controls or

@@ -202,7 +202,7 @@ bool CanvasDrop::dropOnCanvas(const QList<QUrl>& urls, QPoint canvasPoint)
     if (context_.undo)
         context_.undo->beginPlacement();
     for (size_t i = 0; i < photos.size(); ++i)
-        putIntoHole(holes[i], photos[i]);
+        putIntoHole(holes[i], photos[i], files[int(i)]);
     // The hole the pointer was over stays the one the buttons move.
     if (s.CurrentHole != holes.front())
         putIntoHole(holes.front(), Bitmap());
@@ -212,7 +212,7 @@ bool CanvasDrop::dropOnCanvas(const QList<QUrl>& urls, QPoint canvasPoint)
     return true;
 }
 
-void CanvasDrop::putIntoHole(int hole, const Bitmap& photo)
+void CanvasDrop::putIntoHole(int hole, const Bitmap& photo, const QString& path)
 {
     CompositionState& s = context_.state;
     if (s.CurrentHole != hole) {
@@ -224,7 +224,11 @@ void CanvasDrop::putIntoHole(int hole, const Bitmap& photo)
     // As a click on a photo of the browser puts it in.
     s.Placement[hole].PhotoChosen = true;
     s.Placement[hole].RotationDegrees = 0;
-    if (FitBitmapIntoHole(s, photo) && context_.faceFit)
+    if (!FitBitmapIntoHole(s, photo))
+        return;
+    // A saved composition refers to the dropped file rather than embedding it.
+    s.Placement[hole].SourcePath = path;
+    if (context_.faceFit)
         context_.faceFit->photoPlaced(hole);
 }
 

@@ -58,7 +58,7 @@ private:
     // Decodes every file; false (with the message shown) when one is not a
     // readable picture.
     bool readPictures(const QStringList& files, std::vector<imaging::Bitmap>* pictures);
-    void putIntoHole(int hole, const imaging::Bitmap& photo);
+    void putIntoHole(int hole, const imaging::Bitmap& photo, const QString& path = QString());
     void refuse(const QString& text);
 
     ShellContext& context_;

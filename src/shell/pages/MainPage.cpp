@@ -90,6 +90,17 @@ void MainPage::unlockAdjustAndOutput()
     print_->show();
 }
 
+void MainPage::lockAdjustAndOutput()
+{
+    glows_[3]->hide();
+    glows_[4]->hide();
+    holders_[3]->hide();
+    holders_[4]->hide();
+    mail_->hide();
+    save_->hide();
+    print_->hide();
+}
+
 bool MainPage::isStepShown(int step) const
 {
     return step >= 1 && step <= 4 && !holders_[size_t(step)]->isHidden();

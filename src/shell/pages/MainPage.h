@@ -19,6 +19,9 @@ public:
 
     void unlockPhotoStep();
     void unlockAdjustAndOutput();
+    // Steps 3 and 4 and the output buttons hidden again (an opened
+    // composition without a photo in hole 1).
+    void lockAdjustAndOutput();
     bool isStepShown(int step) const;
 
     void onShown() override;

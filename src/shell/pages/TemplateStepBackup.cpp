@@ -18,6 +18,7 @@ void copyTemplateFields(const From& from, To& to)
     to.ViewStepY = from.ViewStepY;
     to.TemplateColorMatrix = from.TemplateColorMatrix;
     to.CurrentMaskBase = from.CurrentMaskBase;
+    to.TemplatePath = from.TemplatePath;
     to.HoleMask = from.HoleMask;
     to.HoleBounds = from.HoleBounds;
     to.HoleCenterX = from.HoleCenterX;

@@ -14,6 +14,7 @@ struct TemplateStepBackup {
     float ViewX = 0, ViewY = 0, ViewWidth = 0, ViewHeight = 0, ViewStepX = 0, ViewStepY = 0;
     ColorMatrix TemplateColorMatrix = ColorMatrix::zero();
     QString CurrentMaskBase;
+    QString TemplatePath;
     PerHole<Bitmap> HoleMask;
     PerHole<HoleBox> HoleBounds{};
     PerHole<float> HoleCenterX{}, HoleCenterY{};

@@ -88,7 +88,8 @@ TEST(LanguageTextsApply, FullListReplacesEveryKey)
         SCOPED_TRACE(key);
         EXPECT_EQ(texts.text(key), "A" + QString::number(key));
     }
-    EXPECT_EQ(texts.text(73), "");
+    // The end marker is not applied: key 73 keeps the window's own text.
+    EXPECT_EQ(texts.text(73), LanguageTexts().text(73));
 }
 
 TEST(LanguageTextsApply, EmptyKey20KeepsEverythingFromKey20On)

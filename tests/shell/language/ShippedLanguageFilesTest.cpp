@@ -25,7 +25,7 @@ struct KeyRange {
     int first;
     int last;
 };
-constexpr KeyRange kFilledKeys[] = {{1, 72}, {81, 81}, {83, 87}};
+constexpr KeyRange kFilledKeys[] = {{1, 81}, {83, 87}};
 constexpr int kEndMarker = 88;
 
 TEST(ShippedLanguageFiles, EveryFileFillsItsKeysAndEndsAfterTheLast)
@@ -64,7 +64,7 @@ TEST(ShippedLanguageFiles, TranslationsAreNotEnglish)
         SCOPED_TRACE(language.fileName);
         const LanguageList list = LanguageList::fromFile(shippedFile(language));
         int same = 0;
-        for (int key = 1; key <= 72; ++key)
+        for (int key = 1; key <= 80; ++key)
             same += list.text(key) == english.text(key);
         // Names, "OK", "Zoom +" and the like may stay as they are; little else.
         EXPECT_LE(same, 8);

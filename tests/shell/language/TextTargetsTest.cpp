@@ -24,7 +24,7 @@ std::vector<std::pair<K, std::string>> targetsOf(int key)
 
 TEST(TextTargets, KeysThatCarryNoInterfaceText)
 {
-    for (int key : {-1, 0, 1, 2, 7, 13, 63, 64, 72, 73, 80, 82, 99, 100}) {
+    for (int key : {-1, 0, 1, 2, 7, 13, 63, 64, 72, 82, 99, 100}) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(pj::textTargetsOf(key).empty());
         EXPECT_EQ(pj::windowText(key), nullptr);
@@ -110,6 +110,12 @@ TEST(TextTargets, EverySlotIsFilledByItsOwnKey)
         {pj::TextSlot::TemplePageTitle, "TemplePageTitle"},
         {pj::TextSlot::PhotoPageTitle, "PhotoPageTitle"},
         {pj::TextSlot::TextPageTitle, "TextPageTitle"},
+        {pj::TextSlot::CompositionOpenFailed, "CompositionOpenFailed"},
+        {pj::TextSlot::CompositionSaveFailed, "CompositionSaveFailed"},
+        {pj::TextSlot::CompositionPhotosMissing, "CompositionPhotosMissing"},
+        {pj::TextSlot::CompositionFinishStep, "CompositionFinishStep"},
+        {pj::TextSlot::CompositionNoTemplate, "CompositionNoTemplate"},
+        {pj::TextSlot::CompositionFileType, "CompositionFileType"},
         {pj::TextSlot::DropNotPictures, "DropNotPictures"},
         {pj::TextSlot::DropTooManyPictures, "DropTooManyPictures"},
         {pj::TextSlot::DropCompositionAlone, "DropCompositionAlone"},

@@ -1,0 +1,816 @@
+#include "document/CompositionFile.h"
+
+#include "composition/Geometry.h"
+#include "composition/Placement.h"
+#include "composition/Renderer.h"
+#include "library/HoleMaskLoader.h"
+#include "library/MaskContainer.h"
+#include "library/TemplateFiles.h"
+#include "library/TemplatePreview.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace pj {
+
+namespace {
+
+// Anything larger in a placement is not a photo on a canvas but a damaged or
+// hand-made file; it would ask for bitmaps no machine can hold.
+constexpr long double kLargestNumber = 1e7L;
+constexpr double kLargestWorkingSide = 65536;
+constexpr int kLargestFontSize = 2000;
+
+QString shownPath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// ---- writing ----
+
+// Floats and doubles go as JSON numbers, which Qt writes in their shortest
+// exact form. A long double that a double cannot hold exactly goes as text
+// with all its digits, so that nothing is rounded on the way.
+QJsonValue exactNumber(long double v)
+{
+    const double d = double(v);
+    if ((long double)d == v)
+        return QJsonValue(d);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.21Lg", v);
+    return QJsonValue(QString::fromLatin1(text));
+}
+
+QString storedPath(const QDir& folder, const QString& path)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString relative = folder.relativeFilePath(absolute);
+    if (relative == QLatin1String("..") || relative.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(relative))
+        return absolute;
+    return relative;
+}
+
+QString pngBase64(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QString colourText(QRgb colour)
+{
+    return QStringLiteral("#%1").arg(colour, 8, 16, QLatin1Char('0'));
+}
+
+QJsonArray matrixArray(const ColorMatrix& m)
+{
+    QJsonArray a;
+    for (float v : m.m)
+        a.append(double(v));
+    return a;
+}
+
+QJsonObject adjustmentObject(const ColorAdjustment& a)
+{
+    return QJsonObject{{QStringLiteral("brightness"), double(a.Brightness)},
+                       {QStringLiteral("contrast"), double(a.Contrast)},
+                       {QStringLiteral("saturation"), double(a.Saturation)}};
+}
+
+// The masks are the container's when reading the container gives exactly
+// them; masks drawn since (or never saved) go into the file.
+bool masksAreTheContainers(const CompositionState& s)
+{
+    if (s.CurrentMaskBase.isEmpty() || !QFileInfo(MaskContainerPath(s.CurrentMaskBase)).isFile())
+        return false;
+    CompositionState fromContainer;
+    fromContainer.TemplatePicture = s.TemplatePicture;
+    RecreateHoleMasks(fromContainer);
+    fromContainer.CurrentMaskBase = s.CurrentMaskBase;
+    if (LoadHoleMasks(fromContainer) != MaskContainerStatus::Ok)
+        return false;
+    for (int h = 1; h <= kHoleCount; ++h) {
+        if (fromContainer.HoleMask[h].image() != s.HoleMask[h].image())
+            return false;
+    }
+    return true;
+}
+
+bool holdsPhoto(const PhotoPlacement& p)
+{
+    return p.FitWidth > 0 && p.FitHeight > 0 && !p.SourcePhoto.isNull();
+}
+
+QJsonObject holeObject(const CompositionState& s, int h, const QDir& folder)
+{
+    const PhotoPlacement& p = s.Placement[h];
+    QJsonObject o;
+    QJsonValue photo = QJsonValue::Null;
+    if (holdsPhoto(p)) {
+        if (!p.SourcePath.isEmpty())
+            photo = QJsonObject{{QStringLiteral("path"), storedPath(folder, p.SourcePath)}};
+        else
+            photo = QJsonObject{{QStringLiteral("embedded"), pngBase64(p.SourcePhoto.image())}};
+    }
+    o.insert(QStringLiteral("photo"), photo);
+    o.insert(QStringLiteral("chosen"), p.PhotoChosen);
+    o.insert(QStringLiteral("fitWidth"), double(p.FitWidth));
+    o.insert(QStringLiteral("fitHeight"), double(p.FitHeight));
+    o.insert(QStringLiteral("zoomSteps"), double(p.ZoomSteps));
+    o.insert(QStringLiteral("scaledWidth"), double(p.ScaledWidth));
+    o.insert(QStringLiteral("scaledHeight"), double(p.ScaledHeight));
+    o.insert(QStringLiteral("rotation"), double(p.RotationDegrees));
+    o.insert(QStringLiteral("mirrored"), p.Mirrored);
+    o.insert(QStringLiteral("anchorX"), double(p.AnchorX));
+    o.insert(QStringLiteral("anchorY"), double(p.AnchorY));
+    o.insert(QStringLiteral("lastAnchorX"), double(p.LastAnchorX));
+    o.insert(QStringLiteral("lastAnchorY"), double(p.LastAnchorY));
+    o.insert(QStringLiteral("pivotX"), p.PivotX);
+    o.insert(QStringLiteral("pivotY"), p.PivotY);
+    o.insert(QStringLiteral("scalePivotX"), double(p.ScalePivotX));
+    o.insert(QStringLiteral("scalePivotY"), double(p.ScalePivotY));
+    o.insert(QStringLiteral("boundsOffsetX"), double(p.BoundsOffsetX));
+    o.insert(QStringLiteral("boundsOffsetY"), double(p.BoundsOffsetY));
+    o.insert(QStringLiteral("drawX"), exactNumber(p.DrawX));
+    o.insert(QStringLiteral("drawY"), exactNumber(p.DrawY));
+    o.insert(QStringLiteral("fitDrawX"), exactNumber(p.FitDrawX));
+    o.insert(QStringLiteral("fitDrawY"), exactNumber(p.FitDrawY));
+    o.insert(QStringLiteral("holeCenterX"), double(s.HoleCenterX[h]));
+    o.insert(QStringLiteral("holeCenterY"), double(s.HoleCenterY[h]));
+    o.insert(QStringLiteral("fitCenterX"), double(s.FitCenterX[h]));
+    o.insert(QStringLiteral("fitCenterY"), double(s.FitCenterY[h]));
+    o.insert(QStringLiteral("magnifyX"), exactNumber(s.HoleMagnifyX[h]));
+    o.insert(QStringLiteral("magnifyY"), exactNumber(s.HoleMagnifyY[h]));
+    o.insert(QStringLiteral("adjustment"), adjustmentObject(s.HoleAdjustment[h]));
+    o.insert(QStringLiteral("colorMatrix"), matrixArray(s.HoleColorMatrix[h]));
+    return o;
+}
+
+QJsonObject captionObject(const CaptionItem& c)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("text"), c.Text);
+    o.insert(QStringLiteral("fontName"), c.FontName);
+    o.insert(QStringLiteral("fontSize"), c.FontSize);
+    o.insert(QStringLiteral("fontStyle"), c.FontStyle);
+    o.insert(QStringLiteral("bold"), c.Bold);
+    o.insert(QStringLiteral("italic"), c.Italic);
+    o.insert(QStringLiteral("textColor"), colourText(c.TextColor));
+    o.insert(QStringLiteral("textAlpha"), c.TextAlpha);
+    o.insert(QStringLiteral("shadowColor"), colourText(c.ShadowColor));
+    o.insert(QStringLiteral("shadowAlpha"), c.ShadowAlpha);
+    o.insert(QStringLiteral("shadowDX"), double(c.ShadowDX));
+    o.insert(QStringLiteral("shadowDY"), double(c.ShadowDY));
+    o.insert(QStringLiteral("x"), double(c.CaptionX));
+    o.insert(QStringLiteral("y"), double(c.CaptionY));
+    o.insert(QStringLiteral("grabX"), c.GrabX);
+    o.insert(QStringLiteral("grabY"), c.GrabY);
+    o.insert(QStringLiteral("previewGrabX"), double(c.PreviewGrabX));
+    o.insert(QStringLiteral("previewGrabY"), double(c.PreviewGrabY));
+    return o;
+}
+
+// ---- reading ----
+
+// Reads typed values out of the JSON and keeps the first thing that was
+// wrong, named by where it was found.
+class Fields {
+public:
+    bool ok() const { return problem_.isEmpty(); }
+    const QString& problem() const { return problem_; }
+
+    static QString at(const QString& where, const char* key)
+    {
+        return where + QLatin1Char(' ') + QLatin1String(key);
+    }
+
+    void fail(const QString& where, const QString& what)
+    {
+        if (problem_.isEmpty())
+            problem_ = QStringLiteral("%1 %2").arg(where, what);
+    }
+
+    QJsonValue value(const QJsonObject& o, const QString& where, const char* key)
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            fail(at(where, key), QStringLiteral("is missing"));
+        return v;
+    }
+
+    long double number(const QJsonObject& o, const QString& where, const char* key,
+                       long double lowest = -kLargestNumber, long double highest = kLargestNumber)
+    {
+        const QJsonValue v = value(o, where, key);
+        long double n = 0;
+        if (v.isDouble()) {
+            n = v.toDouble();
+        } else if (v.isString()) {
+            const QByteArray text = v.toString().toLatin1();
+            char* end = nullptr;
+            n = std::strtold(text.constData(), &end);
+            if (text.isEmpty() || end != text.constData() + text.size()) {
+                fail(at(where, key), QStringLiteral("is not a number"));
+                return 0;
+            }
+        } else {
+            if (!v.isUndefined())
+                fail(at(where, key), QStringLiteral("is not a number"));
+            return 0;
+        }
+        if (!std::isfinite(double(n)) || n < lowest || n > highest) {
+            fail(at(where, key), QStringLiteral("is out of range"));
+            return 0;
+        }
+        return n;
+    }
+
+    float single(const QJsonObject& o, const QString& where, const char* key)
+    {
+        return float(number(o, where, key));
+    }
+
+    qint32 integer(const QJsonObject& o, const QString& where, const char* key, qint32 lowest, qint32 highest)
+    {
+        const long double n = number(o, where, key, lowest, highest);
+        if (n != std::trunc(n))
+            fail(at(where, key), QStringLiteral("is not a whole number"));
+        return qint32(n);
+    }
+
+    bool boolean(const QJsonObject& o, const QString& where, const char* key)
+    {
+        const QJsonValue v = value(o, where, key);
+        if (!v.isBool() && !v.isUndefined())
+            fail(at(where, key), QStringLiteral("is not true or false"));
+        return v.toBool();
+    }
+
+    QString string(const QJsonObject& o, const QString& where, const char* key)
+    {
+        const QJsonValue v = value(o, where, key);
+        if (!v.isString() && !v.isUndefined())
+            fail(at(where, key), QStringLiteral("is not a text"));
+        return v.toString();
+    }
+
+    QJsonObject object(const QJsonObject& o, const QString& where, const char* key)
+    {
+        const QJsonValue v = value(o, where, key);
+        if (!v.isObject() && !v.isUndefined())
+            fail(at(where, key), QStringLiteral("is not an object"));
+        return v.toObject();
+    }
+
+    QJsonArray array(const QJsonObject& o, const QString& where, const char* key, qsizetype size)
+    {
+        const QJsonValue v = value(o, where, key);
+        if (v.isUndefined())
+            return {};
+        if (!v.isArray() || v.toArray().size() != size) {
+            fail(at(where, key), QStringLiteral("is not a list of %1").arg(size));
+            return {};
+        }
+        return v.toArray();
+    }
+
+    QRgb colour(const QJsonObject& o, const QString& where, const char* key)
+    {
+        const QString text = string(o, where, key);
+        bool converted = false;
+        const uint value = text.mid(1).toUInt(&converted, 16);
+        if (ok() && (!text.startsWith(QLatin1Char('#')) || text.size() != 9 || !converted))
+            fail(at(where, key), QStringLiteral("is not a colour #AARRGGBB"));
+        return QRgb(value);
+    }
+
+    ColorMatrix matrix(const QJsonObject& o, const QString& where, const char* key)
+    {
+        ColorMatrix m = ColorMatrix::identity();
+        const QJsonArray a = array(o, where, key, 25);
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (!a[i].isDouble() || std::abs(a[i].toDouble()) > double(kLargestNumber)) {
+                fail(at(where, key), QStringLiteral("holds a value that is not a number"));
+                break;
+            }
+            m.m[size_t(i)] = float(a[i].toDouble());
+        }
+        return m;
+    }
+
+    ColorAdjustment adjustment(const QJsonObject& o, const QString& where, const char* key)
+    {
+        const QJsonObject a = object(o, where, key);
+        const QString here = at(where, key);
+        ColorAdjustment result;
+        result.Brightness = single(a, here, "brightness");
+        result.Contrast = single(a, here, "contrast");
+        result.Saturation = single(a, here, "saturation");
+        return result;
+    }
+
+private:
+    QString problem_;
+};
+
+QString resolvedPath(const QDir& folder, const QString& stored)
+{
+    return QDir::cleanPath(QDir::isAbsolutePath(stored) ? stored : folder.absoluteFilePath(stored));
+}
+
+Bitmap decodeEmbeddedPng(const QString& base64)
+{
+    const QByteArray bytes = QByteArray::fromBase64(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (bytes.isEmpty())
+        return Bitmap();
+    return Bitmap::decodeBytes(bytes, "png");
+}
+
+// Every placement value of one hole as the file holds it; put into the state
+// before and again after the canvas is drawn, since drawing refreshes some
+// of them from the others.
+struct HoleRecord {
+    PhotoPlacement placement;  // the bitmaps stay empty
+    float holeCenterX = 0, holeCenterY = 0, fitCenterX = 0, fitCenterY = 0;
+    long double magnifyX = 1, magnifyY = 1;
+    ColorAdjustment adjustment;
+    ColorMatrix matrix = ColorMatrix::identity();
+    QJsonValue photo;
+};
+
+void putRecord(CompositionState& s, int h, const HoleRecord& r)
+{
+    PhotoPlacement& p = s.Placement[h];
+    Bitmap source = std::move(p.SourcePhoto);
+    Bitmap working = std::move(p.WorkingPhoto);
+    const QString path = p.SourcePath;
+    p = r.placement;
+    p.SourcePhoto = std::move(source);
+    p.WorkingPhoto = std::move(working);
+    p.SourcePath = path;
+    s.HoleCenterX[h] = r.holeCenterX;
+    s.HoleCenterY[h] = r.holeCenterY;
+    s.FitCenterX[h] = r.fitCenterX;
+    s.FitCenterY[h] = r.fitCenterY;
+    s.HoleMagnifyX[h] = r.magnifyX;
+    s.HoleMagnifyY[h] = r.magnifyY;
+    s.HoleAdjustment[h] = r.adjustment;
+    s.HoleColorMatrix[h] = r.matrix;
+}
+
+HoleRecord readHole(Fields& f, const QJsonObject& o, int h)
+{
+    const QString where = QStringLiteral("hole %1:").arg(h);
+    HoleRecord r;
+    PhotoPlacement& p = r.placement;
+    r.photo = f.value(o, where, "photo");
+    if (!r.photo.isNull() && !r.photo.isObject() && !r.photo.isUndefined())
+        f.fail(Fields::at(where, "photo"), QStringLiteral("is neither a photo nor null"));
+    p.PhotoChosen = f.boolean(o, where, "chosen");
+    p.FitWidth = f.single(o, where, "fitWidth");
+    p.FitHeight = f.single(o, where, "fitHeight");
+    p.ZoomSteps = f.single(o, where, "zoomSteps");
+    p.ScaledWidth = f.single(o, where, "scaledWidth");
+    p.ScaledHeight = f.single(o, where, "scaledHeight");
+    p.RotationDegrees = f.single(o, where, "rotation");
+    p.Mirrored = f.boolean(o, where, "mirrored");
+    p.AnchorX = f.single(o, where, "anchorX");
+    p.AnchorY = f.single(o, where, "anchorY");
+    p.LastAnchorX = f.single(o, where, "lastAnchorX");
+    p.LastAnchorY = f.single(o, where, "lastAnchorY");
+    p.PivotX = f.integer(o, where, "pivotX", -10'000'000, 10'000'000);
+    p.PivotY = f.integer(o, where, "pivotY", -10'000'000, 10'000'000);
+    p.ScalePivotX = f.single(o, where, "scalePivotX");
+    p.ScalePivotY = f.single(o, where, "scalePivotY");
+    p.BoundsOffsetX = f.single(o, where, "boundsOffsetX");
+    p.BoundsOffsetY = f.single(o, where, "boundsOffsetY");
+    p.DrawX = f.number(o, where, "drawX");
+    p.DrawY = f.number(o, where, "drawY");
+    p.FitDrawX = f.number(o, where, "fitDrawX");
+    p.FitDrawY = f.number(o, where, "fitDrawY");
+    r.holeCenterX = f.single(o, where, "holeCenterX");
+    r.holeCenterY = f.single(o, where, "holeCenterY");
+    r.fitCenterX = f.single(o, where, "fitCenterX");
+    r.fitCenterY = f.single(o, where, "fitCenterY");
+    r.magnifyX = f.number(o, where, "magnifyX", 1e-6L, 1000);
+    r.magnifyY = f.number(o, where, "magnifyY", 1e-6L, 1000);
+    r.adjustment = f.adjustment(o, where, "adjustment");
+    r.matrix = f.matrix(o, where, "colorMatrix");
+    return r;
+}
+
+// The working photo a placement asks for, at canvas scale, computed as the
+// rebuild lays it out: a file may not ask for one larger than any canvas
+// could show.
+bool workingSizeIsSane(const HoleRecord& r, int ZoomStepPixels)
+{
+    const PhotoPlacement& p = r.placement;
+    const double w0 = p.FitWidth, h0 = p.FitHeight;
+    if (w0 < 1 || h0 < 1)
+        return false;
+    const double k = double(ZoomStepPixels) * p.ZoomSteps;
+    double w, h;
+    if (w0 > h0) {
+        w = (w0 / h0) * k + w0;
+        h = k + h0;
+    } else {
+        w = k + w0;
+        h = (h0 / w0) * k + h0;
+    }
+    w *= double(r.magnifyX);
+    h *= double(r.magnifyY);
+    return w > 0 && h > 0 && w <= kLargestWorkingSide && h <= kLargestWorkingSide;
+}
+
+CaptionItem readCaption(Fields& f, const QJsonObject& o, int n)
+{
+    const QString where = QStringLiteral("caption %1:").arg(n);
+    CaptionItem c;
+    c.Text = f.string(o, where, "text");
+    c.FontName = f.string(o, where, "fontName");
+    c.FontSize = f.integer(o, where, "fontSize", 1, kLargestFontSize);
+    c.FontStyle = f.integer(o, where, "fontStyle", 0, 3);
+    c.Bold = f.boolean(o, where, "bold");
+    c.Italic = f.boolean(o, where, "italic");
+    c.TextColor = f.colour(o, where, "textColor");
+    c.TextAlpha = f.integer(o, where, "textAlpha", 0, 255);
+    c.ShadowColor = f.colour(o, where, "shadowColor");
+    c.ShadowAlpha = f.integer(o, where, "shadowAlpha", 0, 255);
+    c.ShadowDX = f.single(o, where, "shadowDX");
+    c.ShadowDY = f.single(o, where, "shadowDY");
+    c.CaptionX = f.single(o, where, "x");
+    c.CaptionY = f.single(o, where, "y");
+    c.GrabX = f.integer(o, where, "grabX", -10'000'000, 10'000'000);
+    c.GrabY = f.integer(o, where, "grabY", -10'000'000, 10'000'000);
+    c.PreviewGrabX = f.single(o, where, "previewGrabX");
+    c.PreviewGrabY = f.single(o, where, "previewGrabY");
+    return c;
+}
+
+// A decoded mask into its white hole mask, as a template's OK draws it. An
+// opaque mask drawn over white is the mask itself, so it is only converted.
+void putMask(Bitmap& holeMask, const Bitmap& decoded)
+{
+    if (!decoded.image().hasAlphaChannel() && decoded.size() == holeMask.size()) {
+        holeMask = Bitmap(decoded.image().convertToFormat(holeMask.image().format()));
+        return;
+    }
+    imaging::Graphics graphics(holeMask);
+    graphics.drawImage(decoded, 0, 0);
+}
+
+// The masks of a container into the state's white masks, as a template's OK
+// loads them, with one more check: a mask of another size than the template
+// means the template was changed since the composition was saved.
+QString loadContainerMasks(CompositionState& s, const QString& container, const QString& templatePath)
+{
+    QFile file(container);
+    if (!QFileInfo(container).isFile() || !file.open(QIODevice::ReadOnly))
+        return QStringLiteral("The masks of the template (%1) were not found.").arg(shownPath(container));
+    const MaskContainerLayout layout = ReadMaskContainerLayout(file);
+    if (layout.status != MaskContainerStatus::Ok && layout.status != MaskContainerStatus::ContainerDamaged)
+        return QStringLiteral("The masks of the template (%1) could not be read: %2.")
+            .arg(shownPath(container), maskContainerStatusText(layout.status));
+    for (size_t k = 0; k < layout.records.size() && k < size_t(kHoleCount); ++k) {
+        const MaskRecord& record = layout.records[k];
+        if (record.length <= 0 || !file.seek(record.offset))
+            continue;
+        const QByteArray png = file.read(record.length);
+        if (png.size() != record.length)
+            continue;
+        const Bitmap decoded = Bitmap::decodeBytes(png, "png");
+        if (decoded.isNull())
+            continue;
+        if (decoded.size() != s.TemplatePicture.size())
+            return QStringLiteral("The masks in %1 are %2 x %3 pixels, but the template %4 is now %5 x %6 pixels; "
+                                  "the template was changed after the composition was saved.")
+                .arg(shownPath(container))
+                .arg(decoded.width())
+                .arg(decoded.height())
+                .arg(shownPath(templatePath))
+                .arg(s.TemplatePicture.width())
+                .arg(s.TemplatePicture.height());
+        putMask(s.HoleMask[int(k) + 1], decoded);
+    }
+    return QString();
+}
+
+QString loadEmbeddedMasks(CompositionState& s, const QJsonArray& masks)
+{
+    for (int h = 1; h <= kHoleCount; ++h) {
+        const Bitmap decoded = decodeEmbeddedPng(masks[h - 1].toString());
+        if (decoded.isNull())
+            return QStringLiteral("The mask of hole %1 kept in the file is damaged.").arg(h);
+        if (decoded.size() != s.TemplatePicture.size())
+            return QStringLiteral("The mask of hole %1 kept in the file is %2 x %3 pixels, but the template is now "
+                                  "%4 x %5 pixels; the template was changed after the composition was saved.")
+                .arg(h)
+                .arg(decoded.width())
+                .arg(decoded.height())
+                .arg(s.TemplatePicture.width())
+                .arg(s.TemplatePicture.height());
+        putMask(s.HoleMask[h], decoded);
+    }
+    return QString();
+}
+
+// The canvas as the hub shows it after the photo step: the template with its
+// holes tinted is what empty holes show, then the layers and the composite.
+void drawRestoredCanvas(LoadedComposition& c, const PerHole<HoleRecord>& records, int currentHole)
+{
+    CompositionState& s = *c.state;
+    Bitmap& canvas = *c.canvas;
+    canvas.fill(0xFF000000u);
+    // The tint needs the masks only at about the canvas's size.
+    std::array<FittedSource, kHoleCount + 1> masks;
+    const QSize reduced = (canvas.size() * 2).boundedTo(s.TemplatePicture.size());
+    for (int h = 1; h <= kHoleCount; ++h) {
+        const QImage& mask = s.HoleMask[h].image();
+        const QImage small = mask.scaled(reduced, Qt::KeepAspectRatio, Qt::FastTransformation);
+        masks[size_t(h)] = FittedSource{small, QRectF(small.rect()), mask.size()};
+    }
+    DrawTintedTemplatePreview(canvas, FittedSource::whole(s.TemplatePicture.image()), masks, s.HoleOverlayColor);
+    c.templateView = Bitmap(canvas.image().copy());
+
+    for (int h = 1; h <= kHoleCount; ++h)
+        s.HoleBounds[h] = ComputeHoleBounds(s.HoleMask[h]).box;
+    s.CurrentHole = 1;
+    PreparePhotoStepLayers(s);
+    s.CurrentHole = currentHole;
+    RebuildLayers(s);
+    RenderComposite(s);
+    // The render refreshes the current hole's fit position from its draw
+    // position; the file's values stand.
+    for (int h = 1; h <= kHoleCount; ++h)
+        putRecord(s, h, records[h]);
+    s.CurrentHole = currentHole;
+}
+
+CompositionReadResult failed(const QString& message)
+{
+    CompositionReadResult r;
+    r.message = message;
+    return r;
+}
+
+}  // namespace
+
+QByteArray CompositionToJson(const CompositionState& s, const CaptionSet& captions, const QString& pjcPath)
+{
+    const QDir folder = QFileInfo(pjcPath).absoluteDir();
+    QJsonObject root;
+    root.insert(QStringLiteral("format"), QLatin1String(kCompositionFormatName));
+    root.insert(QStringLiteral("version"), kCompositionFormatVersion);
+
+    QJsonObject tmpl;
+    tmpl.insert(QStringLiteral("picture"), storedPath(folder, s.TemplatePath));
+    QJsonObject masks;
+    masks.insert(QStringLiteral("base"), s.CurrentMaskBase.isEmpty() ? QString() : storedPath(folder, s.CurrentMaskBase));
+    if (masksAreTheContainers(s)) {
+        masks.insert(QStringLiteral("container"), storedPath(folder, MaskContainerPath(s.CurrentMaskBase)));
+    } else {
+        QJsonArray embedded;
+        for (int h = 1; h <= kHoleCount; ++h)
+            embedded.append(pngBase64(s.HoleMask[h].image()));
+        masks.insert(QStringLiteral("embedded"), embedded);
+    }
+    tmpl.insert(QStringLiteral("masks"), masks);
+    tmpl.insert(QStringLiteral("adjustment"), adjustmentObject(s.TemplateAdjustment));
+    tmpl.insert(QStringLiteral("colorMatrix"), matrixArray(s.TemplateColorMatrix));
+    root.insert(QStringLiteral("template"), tmpl);
+
+    root.insert(QStringLiteral("view"), QJsonObject{{QStringLiteral("x"), double(s.ViewX)},
+                                                    {QStringLiteral("y"), double(s.ViewY)},
+                                                    {QStringLiteral("width"), double(s.ViewWidth)},
+                                                    {QStringLiteral("height"), double(s.ViewHeight)},
+                                                    {QStringLiteral("stepX"), double(s.ViewStepX)},
+                                                    {QStringLiteral("stepY"), double(s.ViewStepY)}});
+    root.insert(QStringLiteral("currentHole"), s.CurrentHole);
+    root.insert(QStringLiteral("holeOrder"), QJsonArray{s.HoleOrder[0], s.HoleOrder[1], s.HoleOrder[2]});
+
+    QJsonArray holes;
+    for (int h = 1; h <= kHoleCount; ++h)
+        holes.append(holeObject(s, h, folder));
+    root.insert(QStringLiteral("holes"), holes);
+
+    QJsonArray items;
+    for (int n = 1; n <= kCaptionCount; ++n)
+        items.append(captionObject(captions.CaptionItems[size_t(n)]));
+    root.insert(QStringLiteral("captions"), items);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+CompositionWriteResult WriteCompositionFile(const CompositionState& s, const CaptionSet& captions,
+                                            const QString& pjcPath)
+{
+    CompositionWriteResult result;
+    if (s.TemplatePicture.isNull() || s.TemplatePath.isEmpty()) {
+        result.message = QStringLiteral("There is no template to keep in %1.").arg(shownPath(pjcPath));
+        return result;
+    }
+    const QByteArray bytes = CompositionToJson(s, captions, pjcPath);
+    QSaveFile file(pjcPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        result.message = QStringLiteral("%1 could not be written: %2.").arg(shownPath(pjcPath), file.errorString());
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSize, CanvasDrawing drawing)
+{
+    const QString name = shownPath(pjcPath);
+    QFile file(pjcPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("%1 could not be opened: %2.").arg(name, file.errorString()));
+    // A composition is a few kilobytes, masks and webcam photos included a
+    // few megabytes; a file far beyond that is not one.
+    if (file.size() > 512 * 1024 * 1024)
+        return failed(QStringLiteral("%1 is not a Picjester composition.").arg(name));
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    file.close();
+    if (document.isNull())
+        return failed(QStringLiteral("%1 is damaged: %2 at byte %3.")
+                          .arg(name, parseError.errorString())
+                          .arg(parseError.offset));
+    const QJsonObject root = document.object();
+    if (!document.isObject() || root.value(QStringLiteral("format")).toString() != QLatin1String(kCompositionFormatName))
+        return failed(QStringLiteral("%1 is not a Picjester composition.").arg(name));
+    const QJsonValue version = root.value(QStringLiteral("version"));
+    if (!version.isDouble() || version.toDouble() < 1 || version.toDouble() != std::trunc(version.toDouble()))
+        return failed(QStringLiteral("%1 is damaged: it has no valid format version.").arg(name));
+    if (version.toDouble() > kCompositionFormatVersion)
+        return failed(QStringLiteral("%1 was written by a newer Picjester (format version %2; this one reads up to "
+                                     "version %3).")
+                          .arg(name)
+                          .arg(version.toDouble())
+                          .arg(kCompositionFormatVersion));
+
+    // Everything is read and checked before anything is built.
+    Fields f;
+    const QString top = QStringLiteral("the composition:");
+    const QJsonObject tmpl = f.object(root, top, "template");
+    const QString templateStored = f.string(tmpl, QStringLiteral("template:"), "picture");
+    const QJsonObject masksObject = f.object(tmpl, QStringLiteral("template:"), "masks");
+    const QString maskBaseStored = f.string(masksObject, QStringLiteral("masks:"), "base");
+    const bool byContainer = masksObject.contains(QStringLiteral("container"));
+    const QString containerStored = byContainer ? f.string(masksObject, QStringLiteral("masks:"), "container") : QString();
+    const QJsonArray embeddedMasks = byContainer ? QJsonArray() : f.array(masksObject, QStringLiteral("masks:"), "embedded", kHoleCount);
+    const ColorAdjustment templateAdjustment = f.adjustment(tmpl, QStringLiteral("template:"), "adjustment");
+    const ColorMatrix templateMatrix = f.matrix(tmpl, QStringLiteral("template:"), "colorMatrix");
+    const QJsonObject view = f.object(root, top, "view");
+    const QString vw = QStringLiteral("view:");
+    const float viewX = f.single(view, vw, "x"), viewY = f.single(view, vw, "y");
+    const float viewWidth = f.single(view, vw, "width"), viewHeight = f.single(view, vw, "height");
+    const float viewStepX = f.single(view, vw, "stepX"), viewStepY = f.single(view, vw, "stepY");
+    const int currentHole = f.integer(root, top, "currentHole", 1, kHoleCount);
+    const QJsonArray order = f.array(root, top, "holeOrder", 3);
+    std::array<int, 3> holeOrder{1, 2, 3};
+    for (qsizetype i = 0; i < order.size(); ++i)
+        holeOrder[size_t(i)] = order[i].toInt(0);
+    if (f.ok() && !std::is_permutation(holeOrder.begin(), holeOrder.end(), std::array<int, 3>{1, 2, 3}.begin()))
+        f.fail(QStringLiteral("the composition: holeOrder"), QStringLiteral("is not an order of the holes 1, 2, 3"));
+    const QJsonArray holes = f.array(root, top, "holes", kHoleCount);
+    PerHole<HoleRecord> records;
+    for (qsizetype i = 0; i < holes.size(); ++i)
+        records[size_t(i + 1)] = readHole(f, holes[i].toObject(), int(i + 1));
+    const QJsonArray captionArray = f.array(root, top, "captions", kCaptionCount);
+    LoadedComposition loaded;
+    for (qsizetype i = 0; i < captionArray.size(); ++i)
+        loaded.captions.CaptionItems[size_t(i + 1)] = readCaption(f, captionArray[i].toObject(), int(i + 1));
+    if (f.ok() && templateStored.isEmpty())
+        f.fail(QStringLiteral("template: picture"), QStringLiteral("is empty"));
+    if (!f.ok())
+        return failed(QStringLiteral("%1 is damaged: %2.").arg(name, f.problem()));
+
+    const QDir folder = QFileInfo(pjcPath).absoluteDir();
+    const QString templatePath = resolvedPath(folder, templateStored);
+    if (!QFileInfo(templatePath).isFile())
+        return failed(QStringLiteral("The template %1 was not found (%2 names it); the composition was not opened.")
+                          .arg(shownPath(templatePath), name));
+
+    loaded.canvas = std::make_unique<Bitmap>(Bitmap::createArgb(canvasSize.width(), canvasSize.height()));
+    loaded.state = std::make_unique<CompositionState>();
+    CompositionState& s = *loaded.state;
+    s.Screen = loaded.canvas.get();
+    AllocateCanvasBuffers(s);
+
+    s.TemplatePicture = Bitmap::decodeFile(templatePath);
+    if (s.TemplatePicture.isNull())
+        return failed(QStringLiteral("The template %1 of %2 could not be read (%3); the composition was not opened.")
+                          .arg(shownPath(templatePath), name, imaging::statusText(s.TemplatePicture.status())));
+    s.TemplatePath = templatePath;
+    s.TemplateScale = ComputeFitScale(s.TemplatePicture.width(), s.TemplatePicture.height(), canvasSize.width(),
+                                      canvasSize.height());
+    s.CurrentMaskBase = maskBaseStored.isEmpty() ? QString() : resolvedPath(folder, maskBaseStored);
+    RecreateHoleMasks(s);
+    const QString maskProblem = byContainer
+                                    ? loadContainerMasks(s, resolvedPath(folder, containerStored), templatePath)
+                                    : loadEmbeddedMasks(s, embeddedMasks);
+    if (!maskProblem.isEmpty())
+        return failed(maskProblem + QStringLiteral(" The composition was not opened."));
+    s.TemplateAdjustment = templateAdjustment;
+    s.TemplateColorMatrix = templateMatrix;
+    s.ViewX = viewX;
+    s.ViewY = viewY;
+    s.ViewWidth = viewWidth;
+    s.ViewHeight = viewHeight;
+    s.ViewStepX = viewStepX;
+    s.ViewStepY = viewStepY;
+    s.HoleOrder = holeOrder;
+
+    for (int h = 1; h <= kHoleCount; ++h) {
+        HoleRecord& r = records[h];
+        const bool wantsPhoto = r.photo.isObject();
+        if (wantsPhoto && !workingSizeIsSane(r, s.ZoomStepPixels))
+            return failed(QStringLiteral("%1 is damaged: the photo of hole %2 is placed out of range.").arg(name).arg(h));
+        Bitmap photo;
+        QString photoPath;
+        if (wantsPhoto) {
+            const QJsonObject o = r.photo.toObject();
+            if (o.contains(QStringLiteral("path"))) {
+                photoPath = resolvedPath(folder, o.value(QStringLiteral("path")).toString());
+                photo = Bitmap::decodeFile(photoPath);
+                if (photo.isNull())
+                    loaded.missingPhotos.append(photoPath);
+            } else {
+                photo = decodeEmbeddedPng(o.value(QStringLiteral("embedded")).toString());
+                if (photo.isNull())
+                    return failed(QStringLiteral("%1 is damaged: the photo of hole %2 kept in the file cannot be read.")
+                                      .arg(name)
+                                      .arg(h));
+            }
+        }
+        if (photo.isNull()) {
+            // A photo that is gone leaves its hole as one that never had a
+            // photo; only its colour knobs stay. A hole saved empty keeps
+            // its values as they were.
+            if (wantsPhoto) {
+                HoleRecord empty;
+                empty.adjustment = r.adjustment;
+                empty.matrix = r.matrix;
+                r = empty;
+            }
+            putRecord(s, h, r);
+            continue;
+        }
+        putRecord(s, h, r);
+        PhotoPlacement& p = s.Placement[h];
+        p.SourcePhoto = std::move(photo);
+        p.SourcePath = photoPath;
+        s.CurrentHole = h;
+        RebuildWorkingPhoto(s, h);
+        // The rebuild derives the draw position and sizes again; the file's
+        // values are what the composition had.
+        putRecord(s, h, r);
+    }
+    s.CanvasMode = s.Placement[1].FitWidth > 0 ? 2 : 1;
+    if (drawing == CanvasDrawing::Draw)
+        drawRestoredCanvas(loaded, records, currentHole);
+    s.CurrentHole = currentHole;
+
+    CompositionReadResult result;
+    result.ok = true;
+    if (!loaded.missingPhotos.isEmpty()) {
+        QStringList shown;
+        for (const QString& p : loaded.missingPhotos)
+            shown.append(shownPath(p));
+        result.message = QStringLiteral("These photos of %1 were not found or could not be read; their holes are "
+                                        "empty:\n%2")
+                             .arg(name, shown.join(QLatin1Char('\n')));
+    }
+    result.composition = std::move(loaded);
+    return result;
+}
+
+void AdoptComposition(CompositionState& state, CaptionSet& captions, LoadedComposition&& loaded)
+{
+    if (!loaded.state)
+        return;
+    Bitmap* screen = state.Screen;
+    state = std::move(*loaded.state);
+    state.Screen = screen;
+    if (screen && loaded.canvas && screen->size() == loaded.canvas->size())
+        *screen = Bitmap(loaded.canvas->image().copy());
+    for (int n = 1; n <= kCaptionCount; ++n)
+        captions.CaptionItems[size_t(n)] = loaded.captions.CaptionItems[size_t(n)];
+    captions.CurrentCaption = 1;
+    loaded = LoadedComposition{};
+}
+
+}  // namespace pj

@@ -1,0 +1,325 @@
+// Composition files: a round trip keeps every byte and the saved picture,
+// paths are stored relative or absolute by where they lie, masks by their
+// container or inside the file, and every bad input is refused with a
+// message that says why.
+
+#include "composition/Geometry.h"
+#include "composition/Placement.h"
+#include "composition/Renderer.h"
+#include "document/CompositionFile.h"
+#include "document/SceneFixture.h"
+#include "output/SaveComposition.h"
+#include "support/ImageCompare.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <functional>
+
+namespace pj {
+namespace {
+
+using test::SceneFixture;
+
+QByteArray readAll(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QJsonObject jsonOf(const QString& file)
+{
+    return QJsonDocument::fromJson(readAll(file)).object();
+}
+
+// A composition opened into a state of its own, as the window adopts one.
+struct Opened {
+    Bitmap canvas = Bitmap::createArgb(kBatchCanvasSize.width(), kBatchCanvasSize.height());
+    CompositionState state;
+    CaptionSet captions;
+    Opened() { state.Screen = &canvas; }
+};
+
+class CompositionFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scene.compose(state, canvas);
+        pjc = scene.path("beach.pjc");
+        const CompositionWriteResult written = WriteCompositionFile(state, scene.captions, pjc);
+        ASSERT_TRUE(written.ok) << written.message.toStdString();
+    }
+
+    CompositionReadResult open(Opened& into, const QString& file)
+    {
+        CompositionReadResult read = ReadCompositionFile(file, kBatchCanvasSize);
+        if (read.ok)
+            AdoptComposition(into.state, into.captions, std::move(read.composition));
+        return read;
+    }
+
+    QImage savedPicture(CompositionState& s, const CaptionSet& c, const char* name)
+    {
+        const QString file = scene.path(name);
+        EXPECT_TRUE(SaveComposition(s, c, file, 3, 90).ok());
+        return QImage(file).convertToFormat(QImage::Format_ARGB32);
+    }
+
+    SceneFixture scene;
+    Bitmap canvas;
+    CompositionState state;
+    QString pjc;
+};
+
+TEST_F(CompositionFile, SaveOpenSaveWritesTheSameBytesAndTheSamePicture)
+{
+    Opened opened;
+    const CompositionReadResult read = open(opened, pjc);
+    ASSERT_TRUE(read.ok) << read.message.toStdString();
+    EXPECT_TRUE(read.message.isEmpty());
+
+    const QString again = scene.path("again.pjc");
+    ASSERT_TRUE(WriteCompositionFile(opened.state, opened.captions, again).ok);
+    EXPECT_EQ(readAll(again), readAll(pjc));
+    // And the file it writes in the same place is the same file.
+    ASSERT_TRUE(WriteCompositionFile(opened.state, opened.captions, pjc).ok);
+    EXPECT_EQ(readAll(again), readAll(pjc));
+
+    const QImage before = savedPicture(state, scene.captions, "before.png");
+    const QImage after = savedPicture(opened.state, opened.captions, "after.png");
+    ASSERT_EQ(before.size(), SceneFixture::kTemplateSize);
+    EXPECT_TRUE(test::imagesNear(after, before, 0));
+    // The picture really holds the work: not just the template.
+    EXPECT_NE(before, QImage(scene.templatePath).convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST_F(CompositionFile, OpenedCanvasShowsTheCompositeAndEveryPlacementValue)
+{
+    Opened opened;
+    ASSERT_TRUE(open(opened, pjc).ok);
+    const CompositionState& s = opened.state;
+    for (int h = 1; h <= kHoleCount; ++h) {
+        SCOPED_TRACE(h);
+        const PhotoPlacement& a = state.Placement[h];
+        const PhotoPlacement& b = s.Placement[h];
+        EXPECT_EQ(b.RotationDegrees, a.RotationDegrees);
+        EXPECT_EQ(b.Mirrored, a.Mirrored);
+        EXPECT_EQ(b.ZoomSteps, a.ZoomSteps);
+        EXPECT_EQ(b.AnchorX, a.AnchorX);
+        EXPECT_EQ(b.AnchorY, a.AnchorY);
+        EXPECT_EQ(b.DrawX, a.DrawX);
+        EXPECT_EQ(b.FitDrawY, a.FitDrawY);
+        EXPECT_EQ(b.PhotoChosen, a.PhotoChosen);
+        EXPECT_EQ(b.WorkingPhoto.size(), a.WorkingPhoto.size());
+        EXPECT_EQ(s.HoleColorMatrix[h], state.HoleColorMatrix[h]);
+        EXPECT_EQ(s.HoleAdjustment[h], state.HoleAdjustment[h]);
+        EXPECT_EQ(s.HoleMask[h].image(), state.HoleMask[h].image());
+        EXPECT_TRUE(HasPhoto(s, h));
+    }
+    EXPECT_EQ(s.HoleOrder, state.HoleOrder);
+    EXPECT_EQ(s.CurrentHole, state.CurrentHole);
+    EXPECT_EQ(s.TemplatePath, scene.templatePath);
+    EXPECT_EQ(s.Placement[1].SourcePath, scene.photoA);
+    EXPECT_TRUE(s.Placement[3].SourcePath.isEmpty());
+    EXPECT_EQ(opened.captions.CaptionItems[2].Text, scene.captions.CaptionItems[2].Text);
+    EXPECT_EQ(opened.captions.CaptionItems[2].TextColor, scene.captions.CaptionItems[2].TextColor);
+    EXPECT_EQ(opened.captions.CaptionItems[2].ShadowDX, scene.captions.CaptionItems[2].ShadowDX);
+    // The canvas is what the window showed, with the working photos made
+    // again from their sources. Holes 1 and 2 were last made by a zoom or a
+    // turn, which the opening repeats; hole 3 was only fitted, and the fit
+    // draws at a fractional size, so the window would show it as opened only
+    // once it is made again the same way.
+    const PhotoPlacement fitted = state.Placement[3];
+    const int current = state.CurrentHole;
+    state.CurrentHole = 3;
+    ASSERT_TRUE(RebuildWorkingPhoto(state, 3));
+    Bitmap remade = state.Placement[3].WorkingPhoto;
+    state.Placement[3] = fitted;
+    state.Placement[3].WorkingPhoto = remade;
+    state.CurrentHole = current;
+    RebuildLayers(state);
+    RenderComposite(state);
+    EXPECT_TRUE(test::imagesNear(opened.canvas.image().convertToFormat(QImage::Format_ARGB32),
+                                 canvas.image().convertToFormat(QImage::Format_ARGB32), 2));
+}
+
+TEST_F(CompositionFile, PathsAreRelativeBesideOrBelowTheFileAndAbsoluteElsewhere)
+{
+    const QJsonObject root = jsonOf(pjc);
+    EXPECT_EQ(root[QStringLiteral("template")][QStringLiteral("picture")].toString(), "templates/scene.png");
+    EXPECT_EQ(root[QStringLiteral("template")][QStringLiteral("masks")][QStringLiteral("container")].toString(),
+              "templates/scene.pjt");
+    const QJsonArray holes = root[QStringLiteral("holes")].toArray();
+    EXPECT_EQ(holes[0][QStringLiteral("photo")][QStringLiteral("path")].toString(), "photos/a.jpg");
+    EXPECT_TRUE(holes[2][QStringLiteral("photo")][QStringLiteral("embedded")].isString());
+
+    QDir(scene.dir.path()).mkpath(QStringLiteral("deeper"));
+    const QString below = scene.path("deeper/beach.pjc");
+    ASSERT_TRUE(WriteCompositionFile(state, scene.captions, below).ok);
+    const QJsonObject moved = jsonOf(below);
+    EXPECT_EQ(moved[QStringLiteral("template")][QStringLiteral("picture")].toString(), scene.templatePath);
+    EXPECT_EQ(moved[QStringLiteral("holes")][1][QStringLiteral("photo")][QStringLiteral("path")].toString(),
+              scene.photoB);
+    // Opened from there, the paths lead to the same files.
+    Opened opened;
+    ASSERT_TRUE(open(opened, below).ok);
+    EXPECT_EQ(opened.state.Placement[2].SourcePath, scene.photoB);
+}
+
+TEST_F(CompositionFile, MasksDrawnSinceTheContainerGoIntoTheFile)
+{
+    // Mask 2 gains a strip the container does not have.
+    QImage& mask = state.HoleMask[2].image();
+    for (int y = 10; y < 30; ++y)
+        for (int x = 10; x < 200; ++x)
+            mask.setPixel(x, y, qRgb(0, 0, 0));
+    const QString drawn = scene.path("drawn.pjc");
+    ASSERT_TRUE(WriteCompositionFile(state, scene.captions, drawn).ok);
+    const QJsonObject masks = jsonOf(drawn)[QStringLiteral("template")][QStringLiteral("masks")].toObject();
+    EXPECT_FALSE(masks.contains(QStringLiteral("container")));
+    ASSERT_EQ(masks[QStringLiteral("embedded")].toArray().size(), 3);
+
+    Opened opened;
+    ASSERT_TRUE(open(opened, drawn).ok);
+    for (int h = 1; h <= kHoleCount; ++h)
+        EXPECT_EQ(opened.state.HoleMask[h].image(), state.HoleMask[h].image()) << "hole " << h;
+    EXPECT_EQ(opened.state.CurrentMaskBase, state.CurrentMaskBase);
+}
+
+TEST_F(CompositionFile, AMissingPhotoOpensItsHoleEmptyAndIsNamed)
+{
+    ASSERT_TRUE(QFile::remove(scene.photoB));
+    Opened opened;
+    const CompositionReadResult read = open(opened, pjc);
+    ASSERT_TRUE(read.ok) << read.message.toStdString();
+    EXPECT_TRUE(read.message.contains(QDir::toNativeSeparators(scene.photoB))) << read.message.toStdString();
+    EXPECT_FALSE(HasPhoto(opened.state, 2));
+    EXPECT_EQ(opened.state.Placement[2].FitWidth, 0);
+    EXPECT_TRUE(HasPhoto(opened.state, 1));
+    EXPECT_TRUE(HasPhoto(opened.state, 3));
+    // Its colour knobs stay with the hole.
+    EXPECT_EQ(opened.state.HoleAdjustment[2], state.HoleAdjustment[2]);
+    // The picture saves with that hole showing the template.
+    EXPECT_TRUE(SaveComposition(opened.state, opened.captions, scene.path("partly.png"), 3, 90).ok());
+}
+
+// Each case turns the good file into a bad one.
+struct BadInput {
+    const char* name;
+    std::function<void(SceneFixture&, const QString& pjc)> spoil;
+    const char* message;  // part of the message that must say why
+};
+
+void editJson(const QString& pjc, const std::function<void(QJsonObject&)>& edit)
+{
+    QJsonObject root = jsonOf(pjc);
+    edit(root);
+    ASSERT_TRUE(writeAll(pjc, QJsonDocument(root).toJson()));
+}
+
+void editHole(QJsonObject& root, int index, const char* key, const QJsonValue& value)
+{
+    QJsonArray holes = root[QStringLiteral("holes")].toArray();
+    QJsonObject hole = holes[index].toObject();
+    hole[QLatin1String(key)] = value;
+    holes[index] = hole;
+    root[QStringLiteral("holes")] = holes;
+}
+
+TEST_F(CompositionFile, BadInputIsRefusedWithItsReason)
+{
+    const QByteArray good = readAll(pjc);
+    const BadInput cases[] = {
+        {"cut-off file", [](SceneFixture&, const QString& f) { writeAll(f, readAll(f).left(300)); }, "is damaged"},
+        {"not JSON at all", [](SceneFixture&, const QString& f) { writeAll(f, "\x89PNG\r\n\x1a\n garbage"); },
+         "is damaged"},
+        {"JSON of something else",
+         [](SceneFixture&, const QString& f) { writeAll(f, R"({"name": "my settings", "version": 1})"); },
+         "is not a Picjester composition"},
+        {"a JSON list", [](SceneFixture&, const QString& f) { writeAll(f, "[1, 2, 3]"); },
+         "is not a Picjester composition"},
+        {"newer format version",
+         [](SceneFixture&, const QString& f) { editJson(f, [](QJsonObject& r) { r[QStringLiteral("version")] = 2; }); },
+         "newer Picjester (format version 2"},
+        {"template gone",
+         [](SceneFixture& s, const QString&) { QFile::remove(s.templatePath); }, "templates/scene.png was not found"},
+        {"masks of another size",
+         [](SceneFixture& s, const QString&) { s.packMasks(QSize(360, 240)); }, "the template was changed"},
+        {"mask container gone",
+         [](SceneFixture& s, const QString&) { QFile::remove(s.path("templates/scene.pjt")); }, "were not found"},
+        {"hole order that is no order",
+         [](SceneFixture&, const QString& f) {
+             editJson(f, [](QJsonObject& r) { r[QStringLiteral("holeOrder")] = QJsonArray{1, 1, 2}; });
+         },
+         "holeOrder is not an order"},
+        {"a field missing",
+         [](SceneFixture&, const QString& f) {
+             editJson(f, [](QJsonObject& r) {
+                 QJsonArray holes = r[QStringLiteral("holes")].toArray();
+                 QJsonObject hole = holes[0].toObject();
+                 hole.remove(QStringLiteral("anchorX"));
+                 holes[0] = hole;
+                 r[QStringLiteral("holes")] = holes;
+             });
+         },
+         "hole 1: anchorX is missing"},
+        {"a zoom no canvas could show",
+         [](SceneFixture&, const QString& f) {
+             editJson(f, [](QJsonObject& r) { editHole(r, 0, "zoomSteps", 900000); });
+         },
+         "placed out of range"},
+        {"a number that is text",
+         [](SceneFixture&, const QString& f) {
+             editJson(f, [](QJsonObject& r) { editHole(r, 1, "drawX", QStringLiteral("nan")); });
+         },
+         "hole 2: drawX is out of range"},
+        {"a damaged embedded photo",
+         [](SceneFixture&, const QString& f) {
+             editJson(f, [](QJsonObject& r) {
+                 editHole(r, 2, "photo", QJsonObject{{QStringLiteral("embedded"), QStringLiteral("!!!")}});
+             });
+         },
+         "the photo of hole 3 kept in the file cannot be read"},
+    };
+    for (const BadInput& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneFixture fresh;  // files the case may spoil
+        const QString file = fresh.path("bad.pjc");
+        ASSERT_TRUE(writeAll(file, good));
+        // The good file names the scene's files relative to itself.
+        c.spoil(fresh, file);
+        const CompositionReadResult read = ReadCompositionFile(file, kBatchCanvasSize);
+        EXPECT_FALSE(read.ok);
+        EXPECT_TRUE(read.message.contains(QLatin1String(c.message))) << read.message.toStdString();
+        EXPECT_FALSE(read.composition.state);
+    }
+}
+
+TEST_F(CompositionFile, AFailedWriteSaysSoAndKeepsTheOldFile)
+{
+    const QByteArray before = readAll(pjc);
+    const CompositionWriteResult nowhere =
+        WriteCompositionFile(state, scene.captions, scene.path("no/such/folder/x.pjc"));
+    EXPECT_FALSE(nowhere.ok);
+    EXPECT_TRUE(nowhere.message.contains(QLatin1String("x.pjc"))) << nowhere.message.toStdString();
+
+    CompositionState empty;
+    const CompositionWriteResult noTemplate = WriteCompositionFile(empty, scene.captions, pjc);
+    EXPECT_FALSE(noTemplate.ok);
+    EXPECT_TRUE(noTemplate.message.contains(QLatin1String("no template")));
+    EXPECT_EQ(readAll(pjc), before);
+}
+
+}  // namespace
+}  // namespace pj

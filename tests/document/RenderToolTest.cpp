@@ -1,0 +1,227 @@
+// picjester-render run as a program: a saved composition gives the picture
+// the full-size save gives, and the batch mode puts photos in by the fit,
+// skips a damaged photo and says so, and exits 0, 1 or 2.
+
+#include "document/CompositionFile.h"
+#include "document/SceneFixture.h"
+#include "output/SaveComposition.h"
+#include "support/ImageCompare.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace pj {
+namespace {
+
+using test::SceneFixture;
+
+struct ToolRun {
+    int exitCode = -1;
+    QString err;
+};
+
+ToolRun runTool(const QStringList& args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The tool needs no display whatever the environment says.
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(PJ_RENDER_TOOL), args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    ToolRun r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+QByteArray readAll(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class RenderTool : public ::testing::Test {
+protected:
+    SceneFixture scene;
+};
+
+TEST_F(RenderTool, ACompositionGivesWhatSaveAsGives)
+{
+    Bitmap canvas;
+    CompositionState state;
+    scene.compose(state, canvas);
+    const QString pjc = scene.path("beach.pjc");
+    ASSERT_TRUE(WriteCompositionFile(state, scene.captions, pjc).ok);
+
+    struct Case {
+        const char* output;
+        int typeIndex;
+        QStringList extra;
+        int quality;
+    };
+    const Case cases[] = {
+        {"tool.png", 3, {}, 90},
+        {"tool.jpg", 1, {QStringLiteral("--quality"), QStringLiteral("73")}, 73},
+        {"tool.bmp", 2, {}, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const QString tool = scene.path(c.output);
+        const QString direct = scene.path("direct") + QLatin1Char('.') + QFileInfo(tool).suffix();
+        const ToolRun run = runTool(QStringList{pjc, QStringLiteral("-o"), tool} << c.extra);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        ASSERT_TRUE(SaveComposition(state, scene.captions, direct, c.typeIndex, c.quality).ok());
+        // The same pixels, encoded the same way: the same bytes.
+        EXPECT_EQ(readAll(tool), readAll(direct));
+        const QImage picture(tool);
+        EXPECT_EQ(picture.size(), SceneFixture::kTemplateSize);
+        EXPECT_TRUE(test::imagesNear(picture.convertToFormat(QImage::Format_ARGB32),
+                                     QImage(direct).convertToFormat(QImage::Format_ARGB32), 0));
+    }
+}
+
+TEST_F(RenderTool, ACompositionThatCannotBeOpenedFails)
+{
+    const QString pjc = scene.path("broken.pjc");
+    QFile f(pjc);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{ not json");
+    f.close();
+    const ToolRun run = runTool({pjc, QStringLiteral("-o"), scene.path("x.png")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QLatin1String("is damaged"))) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(scene.path("x.png")));
+}
+
+TEST_F(RenderTool, BatchPutsEachPhotoInByTheFitAndSkipsADamagedOne)
+{
+    const QString broken = scene.path("photos/broken.jpg");
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(readAll(scene.photoA).left(200));  // a JPEG cut short after its header
+    }
+    const QString out = scene.path("out");
+    const ToolRun run = runTool({QStringLiteral("--template"), scene.templatePath, QStringLiteral("-o"), out,
+                             QStringLiteral("--format"), QStringLiteral("png"), QStringLiteral("--caption"),
+                             QStringLiteral("Summer"), scene.photoA, broken, scene.photoB});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    for (const char* line : {"[1/3] ", "[2/3] ", "[3/3] ", "broken.jpg: skipped"})
+        EXPECT_TRUE(run.err.contains(QLatin1String(line))) << line << "\n" << run.err.toStdString();
+    EXPECT_TRUE(QFile::exists(out + "/a.png"));
+    EXPECT_TRUE(QFile::exists(out + "/b.png"));
+    EXPECT_FALSE(QFile::exists(out + "/broken.png"));
+
+    // Photo b alone in hole 1 by the ordinary fit, with caption 1.
+    const BatchTemplate tmpl = LoadBatchTemplate(scene.templatePath);
+    Bitmap canvas;
+    CompositionState state;
+    ASSERT_TRUE(BuildBatchComposition(tmpl, {scene.photoB}, state, canvas, nullptr));
+    const QString direct = scene.path("direct.png");
+    ASSERT_TRUE(SaveComposition(state, BatchCaptions(QStringLiteral("Summer")), direct, 3, 90).ok());
+    EXPECT_TRUE(test::imagesNear(QImage(out + "/b.png").convertToFormat(QImage::Format_ARGB32),
+                                 QImage(direct).convertToFormat(QImage::Format_ARGB32), 0));
+}
+
+TEST_F(RenderTool, BatchGroupsPhotosPerOutputAndExitsZeroWhenAllWent)
+{
+    const QString out = scene.path("groups");
+    const ToolRun run = runTool({QStringLiteral("--template"), scene.templatePath, QStringLiteral("--masks"),
+                             scene.path("templates/scene.pjt"), QStringLiteral("-o"), out,
+                             QStringLiteral("--per-output"), QStringLiteral("2"), scene.photoA, scene.photoB,
+                             scene.photoB});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QLatin1String("[2/2] ")));
+    // Two outputs, named after the first photo of each group.
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+
+    // The first group: a in hole 1, b in hole 2.
+    const BatchTemplate tmpl = LoadBatchTemplate(scene.templatePath);
+    Bitmap canvas;
+    CompositionState state;
+    ASSERT_TRUE(BuildBatchComposition(tmpl, {scene.photoA, scene.photoB}, state, canvas, nullptr));
+    const QString direct = scene.path("direct.jpg");
+    ASSERT_TRUE(SaveComposition(state, BatchCaptions(QString()), direct, 1, 90).ok());
+    EXPECT_EQ(readAll(out + "/a.jpg"), readAll(direct));
+}
+
+// A portrait goes in by the face fit unless --no-face-fit asks for the plain
+// fit; each output is the picture the same composition built directly gives.
+TEST_F(RenderTool, BatchFitsFacesUnlessToldNotTo)
+{
+    const QString portrait = QStringLiteral(PJ_SKIMAGE_DATA "/astronaut.png");
+    if (!QFile::exists(portrait))
+        GTEST_SKIP() << "python3-skimage's photos are not installed (" << PJ_SKIMAGE_DATA << ")";
+    const QString faces = scene.path("faces");
+    const QString plain = scene.path("plain");
+    const auto batch = [&](const QString& out, bool noFaceFit) {
+        QStringList args{QStringLiteral("--template"), scene.templatePath, QStringLiteral("-o"), out,
+                         QStringLiteral("--format"), QStringLiteral("png")};
+        if (noFaceFit)
+            args << QStringLiteral("--no-face-fit");
+        return runTool(args << portrait);
+    };
+    ASSERT_EQ(batch(faces, false).exitCode, 0);
+    ASSERT_EQ(batch(plain, true).exitCode, 0);
+
+    const BatchTemplate tmpl = LoadBatchTemplate(scene.templatePath);
+    const QImage withFaces = QImage(faces + "/astronaut.png").convertToFormat(QImage::Format_ARGB32);
+    const QImage withoutFaces = QImage(plain + "/astronaut.png").convertToFormat(QImage::Format_ARGB32);
+    const struct {
+        FaceFitMode mode;
+        const QImage& written;
+    } cases[] = {{FaceFitMode::On, withFaces}, {FaceFitMode::Off, withoutFaces}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode == FaceFitMode::On ? "face fit" : "plain fit");
+        Bitmap canvas;
+        CompositionState state;
+        ASSERT_TRUE(BuildBatchComposition(tmpl, {portrait}, state, canvas, nullptr, c.mode));
+        EXPECT_EQ(!state.Placement[1].FaceRect.isEmpty(), c.mode == FaceFitMode::On);
+        const QString direct = scene.path("direct.png");
+        ASSERT_TRUE(SaveComposition(state, BatchCaptions(QString()), direct, 3, 90).ok());
+        EXPECT_TRUE(test::imagesNear(c.written, QImage(direct).convertToFormat(QImage::Format_ARGB32), 0));
+    }
+    EXPECT_FALSE(test::imagesNear(withFaces, withoutFaces, 0));
+}
+
+TEST_F(RenderTool, UsageErrorsExitTwo)
+{
+    const QString t = scene.templatePath;
+    const QString o = scene.path("o");
+    const QStringList cases[] = {
+        {},
+        {scene.path("c.pjc")},
+        {scene.path("c.pjc"), QStringLiteral("-o"), scene.path("out.xyz")},
+        {QStringLiteral("--template"), t, QStringLiteral("-o"), o},
+        {QStringLiteral("--template"), t, QStringLiteral("-o"), o, QStringLiteral("--quality"), QStringLiteral("0"),
+         scene.photoA},
+        {QStringLiteral("--template"), t, QStringLiteral("-o"), o, QStringLiteral("--per-output"), QStringLiteral("4"),
+         scene.photoA},
+        {QStringLiteral("--template"), t, QStringLiteral("-o"), o, QStringLiteral("--frobnicate"), scene.photoA},
+        {scene.path("c.pjc"), QStringLiteral("-o"), scene.path("out.jpg"), QStringLiteral("--no-face-fit")},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+        const ToolRun run = runTool(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains(QLatin1String("usage:"))) << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(o));
+}
+
+TEST_F(RenderTool, ATemplateWithoutMasksFailsTheWholeBatch)
+{
+    QFile::remove(scene.path("templates/scene.pjt"));
+    const ToolRun run = runTool({QStringLiteral("--template"), scene.templatePath, QStringLiteral("-o"),
+                             scene.path("o"), scene.photoA});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QLatin1String("scene.pjt were not found"))) << run.err.toStdString();
+}
+
+}  // namespace
+}  // namespace pj

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Saves a composition from the real program through the options menu, ends
+# the program, starts it again with the file on its command line, and checks
+# that the canvas shows the same composite, then that picjester-render writes
+# the picture from that file.
+#
+# Usage: xvfb_composition_file_check.sh <built program folder>
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+set -u
+. "$(dirname "$0")/../../support/xvfb_lib.sh"
+
+src=${1:?program folder}
+xvfb_require Xvfb xdotool convert identify import compare
+[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
+[ -x "$src/picjester-pjt" ] || { echo "FAIL: no picjester-pjt at $src"; exit 1; }
+[ -x "$src/picjester-render" ] || { echo "FAIL: no picjester-render at $src"; exit 1; }
+
+xvfb_begin
+
+# One template (900 x 600, red, hole 1 the box 300,150 .. 599,449) and one
+# photo with a gradient, so that a moved or lost photo shows.
+prog="$work/picjester"
+bare_program_folder "$src" "$prog"
+convert -size 900x600 xc:'#C81E28' "$prog/PhotoTemplates/MyTemplate/scene.jpg"
+convert -size 900x600 xc:white -fill black -draw 'rectangle 300,150 599,449' -type TrueColor \
+  "PNG24:$work/scene.msk1"
+"$src/picjester-pjt" pack "$prog/PhotoTemplates/MyTemplate/scene.pjt" "$work/scene.msk1" \
+  || { echo "FAIL: could not pack the mask"; exit 1; }
+convert -size 400x300 gradient:'#1E3CDC-#F0E020' "$prog/PhotoTemplates/MyPhoto/photo.jpg"
+
+xvfb_start
+
+wait_dialog() {
+  local id
+  for _ in $(seq 100); do
+    id=$(program_windows | awk '!($4 == 800 && $5 == 600) && !($4 == 529 && $5 == 331) && $4 > 200 {print $1; exit}')
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+page_click() { xdotool mousemove $((wx + 596 + $1)) $((wy + 74 + $2)) click 1; sleep "${3:-0.8}"; }
+# Starts the program with the given arguments, clicks the splash away and
+# sets wx, wy to the main window's place.
+start_program() {
+  "$prog/picjester" "$@" >>"$work/run.log" 2>&1 &
+  app_pid=$!
+  local splash main
+  if splash=$(wait_window 529x331); then
+    read -r _ sx sy <<<"$splash"
+    xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
+  else
+    fail "no splash"; cat "$work/run.log"; exit 1
+  fi
+  main=$(wait_window 800x600) || { fail "no main window"; cat "$work/run.log"; exit 1; }
+  read -r _ wx wy <<<"$main"
+  sleep 1
+}
+close_program() {
+  xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
+  for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
+  app_pid=
+}
+canvas_of() { convert "$1" -crop "528x327+$((wx + 47))+$((wy + 91))" +repage "$2"; }
+
+start_program
+page_click 80 82 1.5      # step 1
+page_click 87 131 1.5     # the template in slot 1
+page_click 49 445 1.5     # template OK
+page_click 80 170 1.5     # step 2
+page_click 87 131 1.5     # the photo in slot 1
+page_click 49 445 1       # photo OK
+shot "$work/before.png"
+canvas_of "$work/before.png" "$work/canvas-before.png"
+
+# Options, then the menu's last entry but one: "Save composition...".
+pjc="$work/mine.pjc"
+xdotool mousemove $((wx + 68 + 20)) $((wy + 480 + 10)) click 1
+sleep 0.8
+shot "$work/menu.png"
+xdotool key Up Up Return
+if dialog=$(wait_dialog); then
+  pass "Save composition opens a file dialog"
+  sleep 0.5
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  sleep 0.3
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$pjc"
+  xdotool key Return
+else
+  fail "no file dialog"
+fi
+wait_file "$pjc" && pass "the composition file was written" || fail "nothing written to $pjc"
+sleep 0.5
+close_program
+
+start_program "$pjc"
+shot "$work/after.png"
+canvas_of "$work/after.png" "$work/canvas-after.png"
+differing=$(compare -metric AE -fuzz 3% "$work/canvas-before.png" "$work/canvas-after.png" null: 2>&1 | cut -d' ' -f1)
+if [ "${differing:-x}" = 0 ] || { [ "${differing:-x}" != x ] && [ "${differing%.*}" -lt 50 ] 2>/dev/null; }; then
+  pass "the reopened canvas shows the composite ($differing pixels differ)"
+else
+  fail "the reopened canvas differs from the saved one in $differing pixels"
+fi
+hole=$(pixel "$work/canvas-after.png" 264 163)
+near "$hole" "#C81E28" 40 && fail "the hole shows the template, not the photo ($hole)" || pass "the hole shows the photo ($hole)"
+close_program
+
+out="$work/rendered.png"
+if "$src/picjester-render" "$pjc" -o "$out" 2>"$work/render.log"; then
+  size=$(identify -format '%wx%h' "$out" 2>/dev/null)
+  [ "$size" = "900x600" ] && pass "picjester-render writes the picture ($size)" || fail "rendered picture is $size"
+  outside=$(pixel "$out" 100 550)
+  near "$outside" "#C81E28" && pass "outside the hole is the template" || fail "outside shows $outside"
+else
+  fail "picjester-render failed: $(cat "$work/render.log")"
+fi
+
+if [ $failures -gt 0 ]; then
+  echo "$failures check(s) failed; screenshots and logs in $work"
+  exit 1
+fi
+echo "all composition file checks passed"
