@@ -233,6 +233,8 @@ void TForm1::buildPages()
     context_ = std::make_unique<ShellContext>(ShellContext{state_, settings_, texts_, *canvas_, controls_,
                                                            *navigation_, canvases_, *timer2_, this, nullptr});
     context_->captions = &captions_;
+    thumbnailCache_ = std::make_unique<ThumbnailCache>(ThumbnailCache::defaultRoot());
+    context_->thumbnailCache = thumbnailCache_.get();
     saveDialog_ = new SaveDialog(this);
     context_->saveDialog = saveDialog_;
     mainPage_ = new MainPage(*context_);

@@ -173,6 +173,7 @@ constexpr std::array kFallbackSlotTexts = std::to_array<KeyText>({
     {40, "Template"},
     {41, "Photo"},
     {42, "Text"},
+    {89, "This picture is %1 x %2 pixels (%3 megapixels). Only pictures of up to %4 megapixels can be opened."},
 });
 
 const char* find(std::span<const KeyText> table, int key)

@@ -22,6 +22,7 @@ enum class TextSlot : int {
     TemplePageTitle = 40,
     PhotoPageTitle = 41,
     TextPageTitle = 42,
+    PictureTooLargeMessage = 89,  // %1 x %2 pixels, %3 megapixels, limit %4 megapixels
 };
 
 // The title slot of a page of the page stack (0 Main, 1 Temple, 2 Photo,

@@ -3,7 +3,9 @@
 #include "composition/Placement.h"
 #include "library/TemplateLibrary.h"
 #include "library/TemplatePreview.h"
+#include "library/ThumbnailCache.h"
 #include "shell/controls/TMyImage.h"
+#include "shell/pages/BigPictureMessage.h"
 #include "shell/pages/CanvasView.h"
 #include "shell/pages/ControlRegistry.h"
 #include "shell/pages/HoleSelectorRow.h"
@@ -58,6 +60,13 @@ PhotoPage::PhotoPage(ShellContext& context, QWidget* parent)
         DrawThumbnail(image, path, -1, QString(), context_.state.HoleOverlayColor);
     });
     connect(browser_, &ThumbnailBrowser::slotClicked, this, &PhotoPage::clickSlot);
+    if (const ThumbnailCache* cache = context.thumbnailCache) {
+        browser_->makeThumbnailsInBackground(nullptr, [cache](const ThumbnailRequest& r) {
+            Bitmap slot = Bitmap::createArgb(kThumbnailWidth, kThumbnailHeight);
+            DrawThumbnailFrom(slot, ThumbnailSource(r.path, cache), -1, QString(), PerHole<QRgb>{});
+            return slot.image();
+        });
+    }
 
     del_ = makeSmallButton(context, this, QStringLiteral("MyImage13"), QStringLiteral("Del"), QPoint(12, 0),
                            QPoint(8, 3));
@@ -110,8 +119,10 @@ void PhotoPage::clickSlot(int slot)
     del_->setVisible(OffersPhotoDel(context_.settings, comboBox2_->currentIndex(), path));
     del_->move(del_->x(), kSlotTops[size_t(slot - 1)] + 66 / 2 - del_->height() - 4);
     s.Placement[hole].RotationDegrees = 0;
-    FitPhotoIntoHole(s, path);
+    const bool fitted = FitPhotoIntoHole(s, path);
     context_.canvas.refresh();
+    if (!fitted && WarnIfPictureTooLarge(context_, path))
+        ActivateWindowAfterDialog(this);
 }
 
 void PhotoPage::openPhoto()

@@ -12,6 +12,7 @@ namespace pj {
 class CanvasView;
 struct CaptionSet;
 class SaveDialog;
+class ThumbnailCache;
 class ControlRegistry;
 class LanguageTexts;
 class Navigation;
@@ -43,6 +44,9 @@ struct ShellContext {
     WebcamPanel* webcam = nullptr;  // shown by step 3, hidden on leaving the Edit page
     CaptionSet* captions = nullptr;      // the three captions, owned by the window
     SaveDialog* saveDialog = nullptr;    // file type and quality of every save
+    // The shared thumbnail cache; with one, the browsers make their
+    // thumbnails in the background. Set before the pages are made.
+    ThumbnailCache* thumbnailCache = nullptr;
 };
 
 }  // namespace pj

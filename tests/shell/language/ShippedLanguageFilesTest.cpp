@@ -17,18 +17,31 @@ QString shippedFile(const pj::LanguageInfo& language)
     return QStringLiteral(PJ_LANGUAGE_DATA_DIR "/") + QString::fromLatin1(language.fileName);
 }
 
-TEST(ShippedLanguageFiles, EveryFileFillsKeys1To72AndEndsAt73)
+TEST(ShippedLanguageFiles, EveryFileFillsKeys1To72AndEndsAfterItsLastKey)
 {
     for (const pj::LanguageInfo& language : pj::kLanguages) {
         SCOPED_TRACE(language.fileName);
         const LanguageList list = LanguageList::fromFile(shippedFile(language));
-        EXPECT_EQ(list.endMarker(), 73);
+        EXPECT_EQ(list.endMarker(), 90);
         for (int key = 1; key <= 72; ++key) {
             SCOPED_TRACE(key);
             EXPECT_FALSE(list.text(key).isEmpty());
             EXPECT_NE(list.text(key), "0");  // "0" is what a missing key reads as
         }
     }
+}
+
+// The size message names the picture's sides, its megapixels and the limit.
+TEST(ShippedLanguageFiles, TheTooLargeMessageKeepsItsFourPlaceholders)
+{
+    for (const pj::LanguageInfo& language : pj::kLanguages) {
+        SCOPED_TRACE(language.fileName);
+        const QString text = LanguageList::fromFile(shippedFile(language)).text(89);
+        for (const char* placeholder : {"%1", "%2", "%3", "%4"})
+            EXPECT_TRUE(text.contains(QLatin1String(placeholder))) << placeholder << " in " << text.toStdString();
+    }
+    EXPECT_EQ(LanguageList::fromFile(shippedFile(*pj::findLanguage(1))).text(89),
+              pj::LanguageTexts().slot(pj::TextSlot::PictureTooLargeMessage));
 }
 
 TEST(ShippedLanguageFiles, EnglishFileHoldsTheWindowsOwnTexts)
