@@ -127,7 +127,7 @@ TEST(ThumbnailLoader, MakesInOrderAndANewRequestReplacesTheWaitingOnes)
     }
 }
 
-TEST(ThumbnailLoader, CancelDropsTheWaitingOnesAndDestructionDoesNotWait)
+TEST(ThumbnailLoader, CancelAndDestructionDropTheWaitingOnes)
 {
     Recorder recorder;
     auto loader = std::make_unique<ThumbnailLoader>([&](const ThumbnailRequest& r) { return recorder.produce(r); });

@@ -87,6 +87,7 @@ public:
     void makeThumbnailsInBackground(MaskBaseFunction maskBaseOf, ThumbnailLoader::Producer produce);
     // True while pictures of the shown list are still being made.
     bool thumbnailsPending() const { return loader_ && !loader_->idle(); }
+    const ThumbnailLoader* thumbnailLoader() const { return loader_; }
     // How many entries ahead of the shown ones are made in advance, and behind.
     static constexpr int kAhead = 16;
     static constexpr int kBehind = 4;
