@@ -6,7 +6,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryFile>
-#include <QUrl>
 
 #include <cerrno>
 #include <cstdio>
@@ -123,7 +122,23 @@ QString ThumbnailCache::defaultRoot()
 
 QString ThumbnailCache::uriOf(const QString& picturePath)
 {
-    return QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(picturePath).absoluteFilePath()).toEncoded());
+    // Escaped as GLib's g_filename_to_uri does, which the desktops' file
+    // managers name their entries by: letters, digits and !$&'()*+,-./:=@_~
+    // stay, every other byte of the UTF-8 path becomes %XX.
+    static const QByteArray kKept = QByteArrayLiteral("!$&'()*+,-./:=@_~");
+    const QByteArray path = QFileInfo(picturePath).absoluteFilePath().toUtf8();
+    QByteArray uri = QByteArrayLiteral("file://");
+    for (const char ch : path) {
+        const uchar c = uchar(ch);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || kKept.contains(ch);
+        if (plain) {
+            uri.append(ch);
+        } else {
+            static const char kHex[] = "0123456789ABCDEF";
+            uri.append('%').append(kHex[c >> 4]).append(kHex[c & 0xF]);
+        }
+    }
+    return QString::fromLatin1(uri);
 }
 
 QString ThumbnailCache::entryName(const QString& picturePath)

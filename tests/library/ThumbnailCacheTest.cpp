@@ -40,6 +40,9 @@ TEST(ThumbnailNames, UriAndEntryNameFollowTheStandard)
         {"non-ASCII letters as UTF-8 bytes", QString::fromUtf8("/tmp/\u00e9t\u00e9.png"),
          QStringLiteral("file:///tmp/%C3%A9t%C3%A9.png")},
         {"a percent sign and a hash", QStringLiteral("/tmp/100%#1.png"), QStringLiteral("file:///tmp/100%25%231.png")},
+        {"what GLib keeps", QStringLiteral("/tmp/!$&'()*+,-.:=@_~.png"), QStringLiteral("file:///tmp/!$&'()*+,-.:=@_~.png")},
+        {"what GLib escapes", QStringLiteral("/tmp/a;b[c]{d}|^`<>?\\\".png"),
+         QStringLiteral("file:///tmp/a%3Bb%5Bc%5D%7Bd%7D%7C%5E%60%3C%3E%3F%5C%22.png")},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.what);
