@@ -31,40 +31,48 @@ convert -size 600x400 xc:'#3C8C50' "$tpl"
 convert -size 600x400 xc:white -fill black -draw 'rectangle 200,100 399,299' -type TrueColor "PNG24:$work/stage.msk1"
 "$src/picjester-pjt" pack "${tpl%.png}.pjt" "$work/stage.msk1" >/dev/null || { echo "FAIL: could not pack the mask"; exit 1; }
 
-# 2 000 photos, p0000.jpg ... p1999.jpg, in eight colours by turn: four
-# slots in a row show four colours in cycle order, which tells where the
-# list stands. tee writes many copies of one file in one go.
-colours=(FF0000 00C800 0000FF FFFF00 FF00FF 00FFFF FF8000 FFFFFF)
+# 2 000 photos, p0000.bmp ... p1999.bmp, each one colour of its own that
+# gives back its number: red, green and blue steps of 32, 32 and 8. Small
+# BMPs written by the shell's own printf, so making them takes a moment.
 count=2000
 started=$(date +%s.%N)
-for c in $(seq 0 7); do
-  convert -size 160x120 "xc:#${colours[$c]}" -quality 95 "$work/colour$c.jpg"
-  names=()
-  for i in $(seq $c 8 $((count - 1))); do names+=("$prog/PhotoTemplates/MyPhoto/$(printf 'p%04d.jpg' "$i")"); done
-  tee "${names[@]}" <"$work/colour$c.jpg" >/dev/null
+# BITMAPFILEHEADER and BITMAPINFOHEADER of an 8 x 6, 24-bit picture (198 bytes).
+header='\x42\x4d\xc6\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\x08\x00\x00\x00\x06\x00\x00\x00\x01\x00\x18\x00\x00\x00\x00\x00\x90\x00\x00\x00\x13\x0b\x00\x00\x13\x0b\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
+for ((i = 0; i < count; i++)); do
+  printf -v bgr '\\x%02x\\x%02x\\x%02x' $(((i / 64) * 8 + 4)) $(((i / 8 % 8) * 32 + 16)) $((i % 8 * 32 + 16))
+  printf -v name '%s/PhotoTemplates/MyPhoto/p%04d.bmp' "$prog" "$i"
+  pixels=$bgr$bgr$bgr$bgr$bgr$bgr$bgr$bgr
+  printf "$header$pixels$pixels$pixels$pixels$pixels$pixels" >"$name"
 done
 echo "made $(ls "$prog/PhotoTemplates/MyPhoto" | wc -l) photos in $(since "$started") s"
 
 xvfb_start
 
 snap() { shot "$work/$1.png"; }
-slot_colour() {  # picture, slot 1..4: the colour in the slot's middle
-  local tops=(98 183 270 354)
-  pixel "$work/$1.png" $((wx + 596 + 53 + 34)) $((wy + 74 + ${tops[$(($2 - 1))]} + 33))
+# The colours (#RRGGBB) in the middles of the four slots, read in one go.
+slot_colours() {
+  local tops=(98 183 270 354) format='' t
+  for t in "${tops[@]}"; do format+="#%[hex:p{$((wx + 596 + 53 + 34)),$((wy + 74 + t + 33))}] "; done
+  convert "$work/$1.png" -format "$format" info: 2>/dev/null | sed 's/#\([0-9A-Fa-f]\{6\}\)[0-9A-Fa-f]*/#\1/g' | tr a-f A-F
 }
-colour_index() {  # the cycle index of a #RRGGBB, or -1 (black, or no photo colour)
-  local i
-  for i in $(seq 0 7); do near "$1" "#${colours[$i]}" 40 && { echo "$i"; return; }; done
-  echo -1
+# The photo number a #RRGGBB slot colour stands for, or -1.
+photo_number() {
+  local c=$1 r g b
+  [[ $c =~ ^#[0-9A-F]{6}$ ]] || { echo -1; return; }
+  r=$((16#${c:1:2})); g=$((16#${c:3:2})); b=$((16#${c:5:2}))
+  if (( (r - 16) % 32 || (g - 16) % 32 || (b - 4) % 8 || r < 16 || g < 16 || b < 4 )); then echo -1; return; fi
+  echo $(((r - 16) / 32 + (g - 16) / 32 * 8 + (b - 4) / 8 * 64))
 }
-# The cycle index slot 1 shows when the four slots show four photos in
-# cycle order; -1 otherwise (a slot still black, or a mixture).
+# The number of the photo in slot 1 when the four slots show four photos in
+# a row; -1 otherwise (a slot still black, or a mixture).
 page_index() {
-  local first k
-  first=$(colour_index "$(slot_colour "$1" 1)")
+  local shown first k
+  read -r -a shown <<<"$(slot_colours "$1")"
+  [ "${#shown[@]}" -eq 4 ] || { echo -1; return; }
+  first=$(photo_number "${shown[0]}")
   [ "$first" -ge 0 ] || { echo -1; return; }
-  for k in 2 3 4; do
-    [ "$(colour_index "$(slot_colour "$1" $k)")" -eq $(((first + k - 1) % 8)) ] || { echo -1; return; }
+  for k in 1 2 3; do
+    [ "$(photo_number "${shown[$k]}")" -eq $((first + k)) ] || { echo -1; return; }
   done
   echo "$first"
 }
@@ -110,18 +118,18 @@ echo "the first four thumbnails showed $(since "$opened") s after the click"
 # xdotool sends them; then the thumbnails of wherever the list stands.
 xdotool mousemove $((wx + 596 + 134 + 8)) $((wy + 74 + 401 + 8))
 burst=$(date +%s.%N)
-for _ in $(seq 60); do xdotool click 1; sleep 0.02; xdotool click 1; sleep 0.03; done
+xdotool click --repeat 120 --delay 15 1
 echo "sent 120 arrow clicks in $(since "$burst") s"
 read -r moved waited < <(wait_page burst 5 0)
-[ "$moved" -ge 0 ] && pass "after the burst the list moved and its thumbnails show (${waited} s after the last click)" \
+[ "$moved" -gt 0 ] && pass "after the burst the list moved to p$moved and its thumbnails show (${waited} s after the last click)" \
   || fail "after the burst no new page of thumbnails showed within 5 s"
 
-# The track's bottom end (page 136 + 12, 126 + 260): the knob jumps near the
+# The track near its bottom end (page 136 + 12, 126 + 260): the knob jumps near the
 # end of the list, whose thumbnails nobody has asked for yet.
 before=$(page_index burst)
 xdotool mousemove $((wx + 596 + 136 + 12)) $((wy + 74 + 126 + 260)) click 1
 read -r jumped waited < <(wait_page jumped 5 "$before")
-[ "$jumped" -ge 0 ] && pass "a jump to the end of the track shows its thumbnails ${waited} s after the click" \
+[ "$jumped" -gt "$moved" ] && pass "a jump down the track to p$jumped shows its thumbnails ${waited} s after the click" \
   || fail "the jump to the end showed no new thumbnails within 5 s"
 knob=$(area "$work/opened.png" $((wx + 596 + 137)) $((wy + 74 + 126)) 22 270)
 [ "$(area "$work/jumped.png" $((wx + 596 + 137)) $((wy + 74 + 126)) 22 270)" != "$knob" ] \
@@ -130,7 +138,7 @@ knob=$(area "$work/opened.png" $((wx + 596 + 137)) $((wy + 74 + 126)) 22 270)
 # The thumbnails went to the shared cache: PNGs in normal/ named by the MD5
 # of the photo's URI, readable by the owner only.
 cache="$XDG_CACHE_HOME/thumbnails/normal"
-uri="file://$prog/PhotoTemplates/MyPhoto/p0000.jpg"
+uri="file://$prog/PhotoTemplates/MyPhoto/p0000.bmp"
 entry="$cache/$(printf '%s' "$uri" | md5sum | cut -d' ' -f1).png"
 if [ -s "$entry" ]; then
   pass "p0000's thumbnail is in the shared cache under the MD5 of its URI"
