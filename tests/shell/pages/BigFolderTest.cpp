@@ -5,6 +5,9 @@
 // refused with a message that names its size.
 
 #include "composition/RepeatTimer.h"
+#include "library/MaskContainer.h"
+#include "library/MaskPreview.h"
+#include "library/TemplateFiles.h"
 #include "library/ThumbnailCache.h"
 #include "shell/language/LanguageTexts.h"
 #include "shell/language/TextTargets.h"
@@ -29,6 +32,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -265,6 +269,69 @@ TEST_F(BigFolder, ASecondVisitTakesThePicturesFromTheCache)
     ASSERT_TRUE(settle());
     EXPECT_TRUE(near(slotMiddle(1), qRgb(10, 10, 10), 2)) << std::hex << slotMiddle(1);
     EXPECT_TRUE(near(slotMiddle(2), kColours[1]));
+}
+
+// 300 templates with masks: the tinted thumbnails arrive in the background,
+// the holes tinted over the cached plain picture, to the end of the list.
+TEST_F(BigFolder, ATemplateFolderOfThreeHundredShowsTintedThumbnails)
+{
+    constexpr int kTemplates = 300;
+    const QString folder = root.path() + QStringLiteral("/PhotoTemplates/MyTemplate");
+    QByteArray picture, container;
+    {
+        QImage image(120, 60, QImage::Format_RGB32);
+        image.fill(qRgb(30, 160, 60));
+        QBuffer buffer(&picture);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "PNG"));
+        // Hole 1 covers the left half.
+        Bitmap mask = Bitmap::createRgb24(120, 60);
+        QPainter(&mask.image()).fillRect(QRect(0, 0, 60, 60), Qt::black);
+        const QString maskFile = root.path() + QStringLiteral("/hole.png");
+        const QString box = root.path() + QStringLiteral("/hole.pjt");
+        ASSERT_TRUE(WriteMaskPng(mask, maskFile));
+        ASSERT_EQ(PackMaskContainer(box, maskFile, QString(), QString()), MaskContainerStatus::Ok);
+        QFile f(box);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        container = f.readAll();
+    }
+    auto templatePath = [&](int i) { return folder + QStringLiteral("/t%1.png").arg(i, 3, 10, QLatin1Char('0')); };
+    for (int i = 0; i < kTemplates; ++i) {
+        QFile p(templatePath(i)), c(MaskContainerPath(templatePath(i)));
+        ASSERT_TRUE(p.open(QIODevice::WriteOnly) && c.open(QIODevice::WriteOnly));
+        p.write(picture);
+        c.write(container);
+    }
+    navigation->open(PageIndex::Temple);
+    temple->RefreshTemplateBrowser();
+    ThumbnailBrowser& b = temple->browser();
+    ASSERT_EQ(b.list().size(), kTemplates);
+    auto settleTemplates = [&b] {
+        QElapsedTimer clock;
+        clock.start();
+        while (b.thumbnailsPending() && clock.elapsed() < 20000)
+            QTest::qWait(2);
+        QApplication::processEvents();
+        return !b.thumbnailsPending();
+    };
+    ASSERT_TRUE(settleTemplates());
+    const QRgb green = qRgb(30, 160, 60);
+    auto expectTinted = [&](int slot) {
+        const QImage& shown = b.slotWidget(slot)->picture().image();
+        EXPECT_TRUE(near(shown.pixel(50, 33), green, 3)) << "outside the hole: " << std::hex << shown.pixel(50, 33);
+        EXPECT_FALSE(near(shown.pixel(17, 33), green, 20)) << "inside the hole: tinted";
+    };
+    for (int s = 1; s <= 4; ++s)
+        expectTinted(s);
+    const QImage entry(cache.entryPath(templatePath(0), ThumbnailSize::Normal), "PNG");
+    ASSERT_FALSE(entry.isNull());
+    EXPECT_TRUE(near(entry.pixel(20, 32), green, 3)) << "the cache holds the plain picture";
+
+    while (b.scroll().offset() < kTemplates - 4)
+        ASSERT_TRUE(controls.click(QStringLiteral("MyImage12")));
+    ASSERT_TRUE(settleTemplates());
+    EXPECT_EQ(b.slotPath(4), templatePath(kTemplates - 1));
+    expectTinted(4);
 }
 
 // Clicking a photo above 100 megapixels leaves the hole as it was and says
