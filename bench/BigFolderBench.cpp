@@ -6,7 +6,8 @@
 // thumbnail decoded by the worker and written to the shared cache), warm a
 // second pass after a fresh listing (the pictures come from the cache).
 // "list" is the page's refresh: listing the folder and showing its first
-// four paths.
+// four paths. Beside the longest stall stands how much of it the interface
+// thread itself ran; the rest the system gave to other threads and processes.
 //
 // The photos are 1024 x 768 JPEGs (eight pictures, each written 250 times),
 // in a temporary program folder with a temporary cache.
@@ -42,6 +43,7 @@
 
 #include <array>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -119,9 +121,19 @@ struct PhotoShell {
     }
 };
 
+// The interface thread's own processor time, to tell its work in a stall
+// from the time the system gave to other processes.
+qint64 threadCpuNanoseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 struct Pass {
     double listMs = 0;
     double maxStallMs = 0;
+    double stallCpuMs = 0;  // of the longest stall, the time the interface thread ran
     double seconds = 0;
     bool ok = false;
 };
@@ -141,15 +153,19 @@ Pass scrollPass(PhotoShell& shell)
 
     QEventLoop loop;
     QElapsedTimer ticks;
-    qint64 last = 0;
-    qint64 worst = 0;
+    qint64 last = 0, lastCpu = threadCpuNanoseconds();
+    qint64 worst = 0, worstCpu = 0;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = ticks.nsecsElapsed();
-        worst = std::max(worst, now - last);
+        const qint64 now = ticks.nsecsElapsed(), cpu = threadCpuNanoseconds();
+        if (now - last > worst) {
+            worst = now - last;
+            worstCpu = cpu - lastCpu;
+        }
         last = now;
+        lastCpu = cpu;
     });
     QTimer driver;
     driver.setTimerType(Qt::PreciseTimer);
@@ -169,6 +185,7 @@ Pass scrollPass(PhotoShell& shell)
     loop.exec();
     pass.seconds = double(ticks.nsecsElapsed()) / 1e9;
     pass.maxStallMs = double(worst) / 1e6;
+    pass.stallCpuMs = double(worstCpu) / 1e6;
     pass.ok = true;
     return pass;
 }
@@ -179,8 +196,10 @@ struct Results {
     {
         if (!cold.ok || !warm.ok)
             return;
-        std::printf("max stall scrolling %d photos: cold %.1f ms, warm %.1f ms (list %.1f / %.1f ms; pass %.1f / %.1f s)\n",
-                    kPhotos, cold.maxStallMs, warm.maxStallMs, cold.listMs, warm.listMs, cold.seconds, warm.seconds);
+        std::printf("max stall scrolling %d photos: cold %.1f ms (interface thread ran %.1f ms of it), "
+                    "warm %.1f ms (ran %.1f ms); list %.1f / %.1f ms; pass %.1f / %.1f s\n",
+                    kPhotos, cold.maxStallMs, cold.stallCpuMs, warm.maxStallMs, warm.stallCpuMs, cold.listMs,
+                    warm.listMs, cold.seconds, warm.seconds);
         std::fflush(stdout);
     }
 };

@@ -4,6 +4,12 @@
 
 #include <algorithm>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace pj {
 
 std::vector<int> ThumbnailOrder(int offset, int visible, int count, int direction, int ahead, int behind)
@@ -86,6 +92,12 @@ bool ThumbnailLoader::idle() const
 
 void ThumbnailLoader::run()
 {
+#ifdef __linux__
+    // A lower share of the processor than the interface thread: when the
+    // cores are busy, scrolling and clicks come before thumbnails. (A nice
+    // value applies to one thread on Linux.)
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
     for (;;) {
         ThumbnailRequest next;
         quint64 batch = 0;
