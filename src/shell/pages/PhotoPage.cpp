@@ -61,9 +61,10 @@ PhotoPage::PhotoPage(ShellContext& context, QWidget* parent)
     });
     connect(browser_, &ThumbnailBrowser::slotClicked, this, &PhotoPage::clickSlot);
     if (const ThumbnailCache* cache = context.thumbnailCache) {
-        browser_->makeThumbnailsInBackground(nullptr, [cache](const ThumbnailRequest& r) {
+        // The worker keeps its own copy of the cache's place (see TemplePage).
+        browser_->makeThumbnailsInBackground(nullptr, [cache = *cache](const ThumbnailRequest& r) {
             Bitmap slot = Bitmap::createArgb(kThumbnailWidth, kThumbnailHeight);
-            DrawThumbnailFrom(slot, ThumbnailSource(r.path, cache), -1, QString(), PerHole<QRgb>{});
+            DrawThumbnailFrom(slot, ThumbnailSource(r.path, &cache), -1, QString(), PerHole<QRgb>{});
             return slot.image();
         });
     }

@@ -45,7 +45,8 @@ struct ShellContext {
     CaptionSet* captions = nullptr;      // the three captions, owned by the window
     SaveDialog* saveDialog = nullptr;    // file type and quality of every save
     // The shared thumbnail cache; with one, the browsers make their
-    // thumbnails in the background. Set before the pages are made.
+    // thumbnails in the background (with a copy of it: it names a folder
+    // only). Set before the pages are made.
     ThumbnailCache* thumbnailCache = nullptr;
 };
 

@@ -112,9 +112,11 @@ TemplePage::TemplePage(ShellContext& context, QWidget* parent)
                 const SettingsResult<QString> base = ResolveMaskBasePath(context_.settings, path);
                 return base.ok() ? base.value : QString();
             },
-            [cache, colours = context.state.HoleOverlayColor](const ThumbnailRequest& r) {
+            // The worker keeps its own copy of the cache's place: it may still
+            // finish a picture while the window that owns the cache goes away.
+            [cache = *cache, colours = context.state.HoleOverlayColor](const ThumbnailRequest& r) {
                 Bitmap slot = Bitmap::createArgb(kThumbnailWidth, kThumbnailHeight);
-                DrawThumbnailFrom(slot, ThumbnailSource(r.path, cache), 1, r.maskBase, colours);
+                DrawThumbnailFrom(slot, ThumbnailSource(r.path, &cache), 1, r.maskBase, colours);
                 return slot.image();
             });
     }
