@@ -8,7 +8,9 @@
 //
 // The containers hold masks as the program writes them (with their reduced
 // preview). TemplatePagePlainMasks does the same with masks written as plain
-// PNG files, which the browser has to decode in full.
+// PNG files, which the browser has to decode in full. TemplatePageWarm is
+// the page of a folder seen before: "ratio TemplatePageWarm/FullDecode" is
+// what the shared thumbnail cache leaves of the work.
 
 #include "imaging/Imaging.h"
 #include "library/MaskContainer.h"
@@ -16,6 +18,7 @@
 #include "library/TemplateFiles.h"
 #include "library/TemplateLibrary.h"
 #include "library/TemplatePreview.h"
+#include "library/ThumbnailCache.h"
 #include "settings/Settings.h"
 
 #include <benchmark/benchmark.h>
@@ -183,7 +186,7 @@ struct Timings {
     ~Timings()
     {
         const double full = median("FullDecode");
-        for (const char* page : {"TemplatePage", "TemplatePagePlainMasks", "JpegEighthFloor"}) {
+        for (const char* page : {"TemplatePage", "TemplatePageWarm", "TemplatePagePlainMasks", "JpegEighthFloor"}) {
             const double t = median(page);
             if (t > 0 && full > 0)
                 std::printf("ratio %s/FullDecode: %.2f\n", page, t / full);
@@ -216,6 +219,27 @@ bool refreshPage(const QString& programFolder)
     return true;
 }
 
+// The same refresh on a folder seen before: the pictures come from the
+// shared thumbnail cache and only the holes' tints are drawn afresh.
+bool refreshPageWarm(const QString& programFolder, const pj::ThumbnailCache& cache)
+{
+    const pj::Settings settings(programFolder);
+    const pj::SettingsResult<QStringList> list = pj::BuildTemplateList(settings, 0);
+    if (!list.ok() || list.value.size() < 4)
+        return false;
+    const pj::PerHole<QRgb> colours = pj::CompositionState().HoleOverlayColor;
+    for (int slot = 1; slot <= 4; ++slot) {
+        const QString& path = list.value[slot - 1];
+        Bitmap image = Bitmap::createArgb(pj::kThumbnailWidth, pj::kThumbnailHeight);
+        const pj::FittedSource picture = pj::ThumbnailSource(path, &cache);
+        if (picture.isNull())
+            return false;
+        pj::DrawThumbnailFrom(image, picture, slot, pj::ResolveMaskBasePath(settings, path).value, colours);
+        benchmark::DoNotOptimize(image.image().constBits());
+    }
+    return true;
+}
+
 void timed(benchmark::State& st, const std::string& name, const std::function<bool()>& step)
 {
     Timings& t = timings();
@@ -234,6 +258,17 @@ const bool registered = [] {
     benchmark::RegisterBenchmark("TemplatePage", [](benchmark::State& st) {
         const QString root = folders().withPreview;
         timed(st, "TemplatePage", [&] { return folders().ok && refreshPage(root); });
+    })->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    // A folder seen once: the cache is filled by one refresh before timing.
+    benchmark::RegisterBenchmark("TemplatePageWarm", [](benchmark::State& st) {
+        const QString root = folders().withPreview;
+        static QTemporaryDir cacheDir;
+        const pj::ThumbnailCache cache(cacheDir.path() + QStringLiteral("/thumbnails"));
+        if (!folders().ok || !refreshPageWarm(root, cache)) {
+            st.SkipWithError("the templates did not load");
+            return;
+        }
+        timed(st, "TemplatePageWarm", [&] { return refreshPageWarm(root, cache); });
     })->Unit(benchmark::kMillisecond)->MinTime(2.0);
     benchmark::RegisterBenchmark("TemplatePagePlainMasks", [](benchmark::State& st) {
         const QString root = folders().plain;

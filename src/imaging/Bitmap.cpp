@@ -29,12 +29,21 @@ QString statusText(Status status)
     return QStringLiteral("Unknown status");
 }
 
+int decoderAllocationLimitMegabytes()
+{
+    // Qt refuses pictures above 128 MB decoded by default, which stops at
+    // about 33 megapixels. Our own pixel limit, checked before decoding, is the
+    // real guard; Qt's ceiling only has to let through what it admits: 8 bytes
+    // a pixel, for the 16-bit-per-channel PNG and TIFF pictures Qt decodes
+    // as 64-bit pixels (800 MB at 100 megapixels), rounded up.
+    constexpr qint64 kBytesPerPixel = 8;
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    return static_cast<int>((kMaxPicturePixels * kBytesPerPixel + kMegabyte - 1) / kMegabyte);
+}
+
 void startup()
 {
-    // Qt refuses pictures above 128 MB decoded by default; our own pixel limit
-    // (checked before decoding) is the real guard, so give Qt room for it.
-    const qint64 megabytes = kMaxPicturePixels * 4 / (1024 * 1024) + 64;
-    QImageReader::setAllocationLimit(static_cast<int>(megabytes));
+    QImageReader::setAllocationLimit(decoderAllocationLimitMegabytes());
 }
 
 void shutdown() {}
@@ -104,6 +113,17 @@ Status statusOfReadError(QImageReader::ImageReaderError error)
 }
 
 }  // namespace
+
+QSize oversizedPictureSize(const QString& path)
+{
+    QImageReader reader(path);
+    if (!reader.canRead())
+        return QSize();
+    const QSize size = storedSize(reader);
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
+        return size;
+    return QSize();
+}
 
 Bitmap Bitmap::createArgb(int width, int height)
 {

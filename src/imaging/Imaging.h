@@ -32,12 +32,19 @@ enum class Status {
 
 QString statusText(Status status);
 
-// Decoded pictures above this many pixels are refused with Status::TooLarge.
-inline constexpr qint64 kMaxPicturePixels = 160'000'000;
+// Decoded pictures above this many pixels (100 megapixels) are refused with
+// Status::TooLarge, before anything is decoded.
+inline constexpr qint64 kMaxPicturePixels = 100'000'000;
 
 // Call once at start-up (after the Qt application object exists): lifts Qt's
 // decoder memory ceiling so that pictures up to kMaxPicturePixels load.
 void startup();
+// The memory ceiling startup() gives Qt's decoders, in megabytes.
+int decoderAllocationLimitMegabytes();
+
+// The pixel size a picture file claims when that is above kMaxPicturePixels
+// (it is refused then, whatever the file holds); invalid otherwise.
+QSize oversizedPictureSize(const QString& path);
 void shutdown();
 
 enum class PixelFormat {

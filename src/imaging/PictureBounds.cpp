@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <algorithm>
 #include <optional>
 
 namespace pj::imaging {
@@ -81,6 +82,68 @@ qint64 jpegBytes(QIODevice& device, qint64 pixels)
     return 0;
 }
 
+// TIFF: the raw size of the pixels divided by the most its compression can
+// pack into one byte. LZW codes of 12 bits stand for at most 4096 bytes,
+// deflate packs at most 1032 to one, PackBits 128 into 2, JPEG spends a bit
+// on every 8 x 8 block and fax coding a bit on every row. Anything else
+// (LZMA, Zstandard, JBIG ...) gets the far looser bound of 65536 to one.
+qint64 tiffBytes(QIODevice& device, qint64 pixels, QSize size)
+{
+    const QByteArray header = peek(device, 0, 8);
+    if (header.size() < 8)
+        return 0;
+    const bool little = header.startsWith("II");
+    if (!little && !header.startsWith("MM"))
+        return 0;
+    auto u16 = [little](const char* p) {
+        return little ? qFromLittleEndian<quint16>(p) : qFromBigEndian<quint16>(p);
+    };
+    auto u32 = [little](const char* p) {
+        return little ? qFromLittleEndian<quint32>(p) : qFromBigEndian<quint32>(p);
+    };
+    if (u16(header.constData() + 2) != 42)  // BigTIFF and anything else: no bound
+        return 0;
+    const qint64 ifd = u32(header.constData() + 4);
+    const QByteArray countBytes = peek(device, ifd, 2);
+    if (countBytes.size() < 2)
+        return 0;
+    const int entries = u16(countBytes.constData());
+    const QByteArray table = peek(device, ifd + 2, qint64(entries) * 12);
+    if (table.size() < qint64(entries) * 12)
+        return 0;
+    quint32 compression = 1, bitsPerSample = 1, samplesPerPixel = 1;
+    for (int i = 0; i < entries; ++i) {
+        const char* e = table.constData() + 12 * i;
+        const quint16 tag = u16(e), type = u16(e + 2);
+        const quint32 count = u32(e + 4);
+        // The first value of a SHORT or LONG entry; several SHORTs of bits
+        // per sample lie elsewhere and are all the same for our purpose.
+        quint32 value = type == 3 ? u16(e + 8) : u32(e + 8);
+        if (tag == 258 && type == 3 && count > 2) {
+            const QByteArray first = peek(device, u32(e + 8), 2);
+            value = first.size() == 2 ? u16(first.constData()) : 1;
+        }
+        if (tag == 259)
+            compression = value;
+        else if (tag == 258)
+            bitsPerSample = value;
+        else if (tag == 277)
+            samplesPerPixel = value;
+    }
+    bitsPerSample = std::clamp<quint32>(bitsPerSample, 1, 64);
+    samplesPerPixel = std::clamp<quint32>(samplesPerPixel, 1, 16);
+    const qint64 raw = pixels / 8 * bitsPerSample * samplesPerPixel;
+    switch (compression) {
+    case 1: return raw;
+    case 2: case 3: case 4: return size.height() / 8;
+    case 5: return raw / 2731;
+    case 6: case 7: return pixels / 512;
+    case 8: case 32946: return raw / 1032;
+    case 32773: return raw / 64;
+    default: return raw / 65536;
+    }
+}
+
 }  // namespace
 
 qint64 MinimumEncodedBytes(const QByteArray& format, QIODevice& device, QSize size)
@@ -99,6 +162,8 @@ qint64 MinimumEncodedBytes(const QByteArray& format, QIODevice& device, QSize si
         const qint64 raw = qint64(size.height()) * (1 + (qint64(size.width()) + 7) / 8);
         return raw / 1032;
     }
+    if (f == "tiff" || f == "tif")
+        return tiffBytes(device, pixels, size);
     if (f == "gif")
         return pixels / 4096;  // one 12-bit code yields a few thousand pixels at most
     if (f == "wbmp")

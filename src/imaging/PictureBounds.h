@@ -14,9 +14,9 @@ class QIODevice;
 namespace pj::imaging {
 
 // The smallest encoded size, in bytes, of a `size` picture of `format` (as
-// QImageReader names formats: "jpeg", "bmp", "png", "gif", "wbmp"). Reads the
-// header from the device where the bound depends on it (BMP compression,
-// JPEG entropy coding) and leaves the device where it was. 0 when the format
+// QImageReader names formats: "jpeg", "bmp", "png", "gif", "wbmp", "tiff").
+// Reads the header from the device where the bound depends on it (BMP and
+// TIFF compression, JPEG entropy coding) and leaves the device where it was. 0 when the format
 // gives no useful bound.
 qint64 MinimumEncodedBytes(const QByteArray& format, QIODevice& device, QSize size);
 

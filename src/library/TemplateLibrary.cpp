@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <vector>
+
 namespace pj {
 
 namespace {
@@ -43,14 +45,25 @@ QStringList ListFolderPictures(const QString& folder)
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return result;
-    for (const QString& pattern : PicturePatterns()) {
-        // Without QDir::CaseSensitive the patterns ignore letter case; without
-        // QDir::Hidden and QDir::System dot files, sockets and devices stay out.
-        const QStringList names =
-            dir.entryList({pattern}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
-        for (const QString& name : names)
-            result.append(folder + QLatin1Char('/') + name);
+    // One pass over the folder for all patterns (a folder of thousands of
+    // photos is read once, not once per pattern), then the names sorted into
+    // the pattern order; each pattern's names keep the sorted order.
+    // Without QDir::CaseSensitive the patterns ignore letter case; without
+    // QDir::Hidden and QDir::System dot files, sockets and devices stay out.
+    const QStringList patterns = PicturePatterns();
+    const QStringList names =
+        dir.entryList(patterns, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    std::vector<QStringList> byPattern(size_t(patterns.size()));
+    for (const QString& name : names) {
+        for (qsizetype k = 0; k < patterns.size(); ++k) {
+            if (name.endsWith(QStringView(patterns[k]).mid(1), Qt::CaseInsensitive)) {  // "*.jpg" -> ".jpg"
+                byPattern[size_t(k)].append(folder + QLatin1Char('/') + name);
+                break;
+            }
+        }
     }
+    for (const QStringList& group : byPattern)
+        result.append(group);
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include "library/MaskContainer.h"
 #include "library/MaskPreview.h"
 #include "library/TemplateLibrary.h"
+#include "library/ThumbnailCache.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -135,6 +136,58 @@ void DrawTintedTemplatePreview(Bitmap& target, const FittedSource& picture,
     g.setCompositingMode(imaging::CompositingMode::SourceOver);
     for (int k = kHoleCount; k >= 1; --k)
         g.drawImage(tints[k], 0, 0);
+}
+
+namespace {
+
+// The thumbnail fit: the longer side decides, without the template fit's
+// second check.
+QRectF thumbnailRect(QSize full, QSize box)
+{
+    const float W = float(full.width()), H = float(full.height());
+    const float scale = H >= W ? H / float(box.height()) : W / float(box.width());
+    return QRectF((float(box.width()) - W / scale) / 2, (float(box.height()) - H / scale) / 2, W / scale, H / scale);
+}
+
+}  // namespace
+
+FittedSource ThumbnailSource(const QString& picturePath, const ThumbnailCache* cache)
+{
+    if (!cache)
+        return DecodeForBox(picturePath, QSize(kThumbnailWidth, kThumbnailHeight));
+    if (std::optional<CachedThumbnail> hit = cache->lookup(picturePath, ThumbnailSize::Normal)) {
+        // Entries written by others need not say the picture's size; their
+        // own proportions are then the best there is.
+        const QSize full = hit->fullSize.isValid() ? hit->fullSize : hit->image.size();
+        return FittedSource{hit->image, QRectF(hit->image.rect()), full};
+    }
+    if (cache->hasFailed(picturePath))
+        return {};
+    const QSize full = Bitmap::probeSize(picturePath);
+    const int edge = ThumbnailEdge(ThumbnailSize::Normal);
+    Bitmap decoded = full.isValid() ? Bitmap::decodeFileScaled(picturePath, edge, edge) : Bitmap();
+    if (decoded.isNull()) {
+        // A file that vanished is not a failure of the picture.
+        if (QFileInfo(picturePath).isFile())
+            cache->storeFailure(picturePath);
+        return {};
+    }
+    cache->store(picturePath, ThumbnailSize::Normal, decoded.image(), full);
+    return FittedSource{decoded.image(), QRectF(decoded.image().rect()), full};
+}
+
+void DrawThumbnailFrom(Bitmap& slotImage, const FittedSource& picture, int slot, const QString& maskBase,
+                       const PerHole<QRgb>& overlayColors)
+{
+    slotImage.fill(0xFF000000u);
+    if (picture.isNull())
+        return;
+    const QString container = slot == -1 ? QString() : ContainerOfMaskBase(maskBase);
+    if (!container.isEmpty() && QFileInfo(container).isFile()) {
+        DrawTintedTemplatePreview(slotImage, picture, ReadContainerMasks(container, slotImage.size()), overlayColors);
+        return;
+    }
+    drawSource(slotImage, picture, thumbnailRect(picture.fullSize, slotImage.size()));
 }
 
 void DrawThumbnail(Bitmap& slotImage, const QString& picturePath, int slot, const QString& maskBase,

@@ -20,6 +20,8 @@
 
 namespace pj {
 
+class ThumbnailCache;
+
 inline constexpr int kThumbnailWidth = 68;
 inline constexpr int kThumbnailHeight = 66;
 
@@ -62,6 +64,18 @@ void DrawTintedTemplatePreview(Bitmap& target, const FittedSource& picture,
 // fills the slot (a nearly square landscape picture may lose a pixel row).
 void DrawThumbnail(Bitmap& slotImage, const QString& picturePath, int slot, const QString& maskBase,
                    const PerHole<QRgb>& overlayColors);
+
+// The picture of a browser slot through the shared thumbnail cache: its
+// valid entry when there is one, else the picture decoded at thumbnail size
+// and written to the cache (or, when it does not decode, recorded there as
+// failed). Null for a picture that does not decode. Without a cache, the
+// picture is decoded for the slot alone. Safe to call off the interface thread.
+FittedSource ThumbnailSource(const QString& picturePath, const ThumbnailCache* cache);
+
+// DrawThumbnail with the picture already at hand (from ThumbnailSource): the
+// holes are tinted over it here, never taken from the cache.
+void DrawThumbnailFrom(Bitmap& slotImage, const FittedSource& picture, int slot, const QString& maskBase,
+                       const PerHole<QRgb>& overlayColors);
 
 // Loads a template onto the canvas and into the composition: decodes it,
 // shows it fitted on black with its holes tinted from the container of

@@ -64,6 +64,8 @@ xvfb_start() {
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
   export XDG_RUNTIME_DIR="$work/runtime"
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+  # The program's thumbnails go to the check's own cache, not the user's.
+  export XDG_CACHE_HOME="$work/cache"
 }
 
 # One line "id x y width height" per visible window of the program.

@@ -259,6 +259,8 @@ void TForm1::buildPages()
         redo->setEnabled(false);
         connect(&context_->undo->stack(), &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
     }
+    thumbnailCache_ = std::make_unique<ThumbnailCache>(ThumbnailCache::defaultRoot());
+    context_->thumbnailCache = thumbnailCache_.get();
     saveDialog_ = new SaveDialog(this);
     context_->saveDialog = saveDialog_;
     context_->faceFit = new FaceFitController(*context_, this);

@@ -10,6 +10,7 @@
 #include "shell/language/LanguageTexts.h"
 #include "shell/pages/ControlRegistry.h"
 #include "shell/pages/ShellContext.h"
+#include "library/ThumbnailCache.h"
 #include "settings/Settings.h"
 #include "resources/SkinResources.h"
 
@@ -134,6 +135,7 @@ private:
 
     std::unique_ptr<Navigation> navigation_;
     std::unique_ptr<ShellContext> context_;
+    std::unique_ptr<ThumbnailCache> thumbnailCache_;  // the desktop's shared one
     std::unique_ptr<Workflow> workflow_;
     MainPage* mainPage_ = nullptr;
     TemplePage* templePage_ = nullptr;

@@ -109,6 +109,7 @@ constexpr std::array kTargets = std::to_array<TextTarget>({
     {85, K::Slot, "DropCompositionAlone"},
     {86, K::MenuCaption, "Undo1"},
     {87, K::MenuCaption, "Redo1"},
+    {89, K::Slot, "PictureTooLargeMessage"},
 });
 
 static_assert(std::ranges::is_sorted(kTargets, {}, &TextTarget::key),
@@ -203,6 +204,7 @@ constexpr std::array kFallbackSlotTexts = std::to_array<KeyText>({
     {84, "More pictures were dropped than this template has holes, so none was put in. Please drop at most one "
          "picture per hole."},
     {85, "Please drop one composition file at a time, without other files."},
+    {89, "This picture is %1 x %2 pixels (%3 megapixels). Only pictures of up to %4 megapixels can be opened."},
 });
 
 const char* find(std::span<const KeyText> table, int key)

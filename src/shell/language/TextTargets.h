@@ -32,6 +32,7 @@ enum class TextSlot : int {
     DropNotPictures = 83,       // followed by the refused files, one a line
     DropTooManyPictures = 84,
     DropCompositionAlone = 85,
+    PictureTooLargeMessage = 89,  // %1 x %2 pixels, %3 megapixels, limit %4 megapixels
 };
 
 // The title slot of a page of the page stack (0 Main, 1 Temple, 2 Photo,
@@ -57,7 +58,7 @@ struct TextTarget {
 std::span<const TextTarget> textTargets();
 
 // The targets of one key; empty for the keys that carry no interface text
-// (1, 2, 7, 13, 63 to 72, 82 and 88 to 99).
+// (1, 2, 7, 13, 63 to 72, 82, 88 and 90 to 99).
 std::span<const TextTarget> textTargetsOf(int key);
 
 // The window's own English text for a key whose targets are controls or

@@ -3,10 +3,12 @@
 #include "composition/Placement.h"
 #include "library/TemplateLibrary.h"
 #include "library/TemplatePreview.h"
+#include "library/ThumbnailCache.h"
 #include "shell/controls/TMyImage.h"
-#include "shell/pages/FaceFitController.h"
+#include "shell/pages/BigPictureMessage.h"
 #include "shell/pages/CanvasView.h"
 #include "shell/pages/ControlRegistry.h"
+#include "shell/pages/FaceFitController.h"
 #include "shell/pages/HoleSelectorRow.h"
 #include "shell/pages/Messages.h"
 #include "shell/pages/ShellContext.h"
@@ -60,6 +62,14 @@ PhotoPage::PhotoPage(ShellContext& context, QWidget* parent)
         DrawThumbnail(image, path, -1, QString(), context_.state.HoleOverlayColor);
     });
     connect(browser_, &ThumbnailBrowser::slotClicked, this, &PhotoPage::clickSlot);
+    if (const ThumbnailCache* cache = context.thumbnailCache) {
+        // The worker keeps its own copy of the cache's place (see TemplePage).
+        browser_->makeThumbnailsInBackground(nullptr, [cache = *cache](const ThumbnailRequest& r) {
+            Bitmap slot = Bitmap::createArgb(kThumbnailWidth, kThumbnailHeight);
+            DrawThumbnailFrom(slot, ThumbnailSource(r.path, &cache), -1, QString(), PerHole<QRgb>{});
+            return slot.image();
+        });
+    }
 
     del_ = makeSmallButton(context, this, QStringLiteral("MyImage13"), QStringLiteral("Del"), QPoint(12, 0),
                            QPoint(8, 3));
@@ -123,6 +133,8 @@ void PhotoPage::clickSlot(int slot)
     if (fitted && context_.faceFit)
         context_.faceFit->photoPlaced(hole);
     context_.canvas.refresh();
+    if (!fitted && WarnIfPictureTooLarge(context_, path))
+        ActivateWindowAfterDialog(this);
 }
 
 void PhotoPage::openPhoto()

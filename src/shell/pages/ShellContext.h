@@ -14,6 +14,7 @@ class FaceFitController;
 struct CaptionSet;
 class SaveDialog;
 class UndoController;
+class ThumbnailCache;
 class ControlRegistry;
 class LanguageTexts;
 class Navigation;
@@ -47,6 +48,10 @@ struct ShellContext {
     SaveDialog* saveDialog = nullptr;    // file type and quality of every save
     UndoController* undo = nullptr;      // undo and redo of the user's actions
     FaceFitController* faceFit = nullptr;  // face search of a photo put into a hole
+    // The shared thumbnail cache; with one, the browsers make their
+    // thumbnails in the background (with a copy of it: it names a folder
+    // only). Set before the pages are made.
+    ThumbnailCache* thumbnailCache = nullptr;
 };
 
 }  // namespace pj

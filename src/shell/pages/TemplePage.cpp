@@ -4,7 +4,9 @@
 #include "composition/Geometry.h"
 #include "library/TemplateLibrary.h"
 #include "library/TemplatePreview.h"
+#include "library/ThumbnailCache.h"
 #include "shell/controls/TMyImage.h"
+#include "shell/pages/BigPictureMessage.h"
 #include "shell/pages/CanvasView.h"
 #include "shell/pages/ControlRegistry.h"
 #include "shell/pages/Messages.h"
@@ -105,6 +107,20 @@ TemplePage::TemplePage(ShellContext& context, QWidget* parent)
     browser_ = new ThumbnailBrowser(context, this, kLayout,
                                     [this](Bitmap& image, const QString& path, int slot) { drawSlot(image, path, slot); });
     connect(browser_, &ThumbnailBrowser::slotClicked, this, &TemplePage::clickSlot);
+    if (const ThumbnailCache* cache = context.thumbnailCache) {
+        browser_->makeThumbnailsInBackground(
+            [this](const QString& path) {
+                const SettingsResult<QString> base = ResolveMaskBasePath(context_.settings, path);
+                return base.ok() ? base.value : QString();
+            },
+            // The worker keeps its own copy of the cache's place: it may still
+            // finish a picture while the window that owns the cache goes away.
+            [cache = *cache, colours = context.state.HoleOverlayColor](const ThumbnailRequest& r) {
+                Bitmap slot = Bitmap::createArgb(kThumbnailWidth, kThumbnailHeight);
+                DrawThumbnailFrom(slot, ThumbnailSource(r.path, &cache), 1, r.maskBase, colours);
+                return slot.image();
+            });
+    }
     connect(browser_, &ThumbnailBrowser::slotDoubleClicked, this, [this](int slot) {
         if (!browser_->slotPath(slot).isEmpty())
             context_.controls.click(QStringLiteral("MyImage7"));
@@ -188,15 +204,18 @@ void TemplePage::clickSlot(int slot)
     ResetTemplateColorMatrix(s);
     s.ViewX = 0;
     s.ViewY = 0;
+    bool loaded = false;
     {
         const WaitCursor wait(WaitCursor::Pending::Wait);
-        LoadTemplate(s, context_.canvas.picture(), path, base.value);
+        loaded = LoadTemplate(s, context_.canvas.picture(), path, base.value);
     }
     if (context_.captions)
         context_.captions->ResetPositions(s.CanvasWidth(), s.CanvasHeight());
     if (context_.undo)
         context_.undo->clear();
     context_.canvas.refresh();
+    if (!loaded && WarnIfPictureTooLarge(context_, path))
+        ActivateWindowAfterDialog(this);
 }
 
 void TemplePage::openTemplate()

@@ -9,6 +9,9 @@
 #include <QTextDocument>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace pj {
 
 namespace {
@@ -164,7 +167,11 @@ ThumbnailBrowser::ThumbnailBrowser(ShellContext& context, QWidget* page, const T
             placeKnob();
     });
     connect(knob_, &TMyImage::mouseUp, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
-        if (button == Qt::LeftButton && scroll_.releaseKnob())
+        const int was = scroll_.offset();
+        const bool redraw = button == Qt::LeftButton && scroll_.releaseKnob();
+        if (scroll_.offset() != was)
+            direction_ = scroll_.offset() > was ? 1 : -1;
+        if (redraw)
             showPage();
     });
     placeKnob();
@@ -188,11 +195,73 @@ void ThumbnailBrowser::clearSlots()
     }
 }
 
+void ThumbnailBrowser::makeThumbnailsInBackground(MaskBaseFunction maskBaseOf, ThumbnailLoader::Producer produce)
+{
+    maskBaseOf_ = std::move(maskBaseOf);
+    loader_ = new ThumbnailLoader(std::move(produce), this);
+    connect(loader_, &ThumbnailLoader::ready, this, &ThumbnailBrowser::thumbnailReady);
+}
+
+void ThumbnailBrowser::requestThumbnails()
+{
+    if (!loader_)
+        return;
+    const std::vector<int> order =
+        ThumbnailOrder(scroll_.offset(), 4, int(list_.size()), direction_, kAhead, kBehind);
+    std::vector<ThumbnailRequest> wanted;
+    for (int entry : order) {
+        if (made_.count(entry))
+            continue;
+        auto base = maskBases_.find(entry);
+        if (base == maskBases_.end())
+            base = maskBases_.emplace(entry, maskBaseOf_ ? maskBaseOf_(list_[entry]) : QString()).first;
+        wanted.push_back(ThumbnailRequest{entry, list_[entry], base->second});
+    }
+    loader_->request(batch_, std::move(wanted));
+}
+
+void ThumbnailBrowser::thumbnailReady(quint64 batch, int entry, const QString& path, const QImage& image)
+{
+    if (batch != batch_ || entry < 0 || entry >= list_.size() || list_[entry] != path)
+        return;
+    made_[entry] = image;
+    const int slot = entry - scroll_.offset() + 1;
+    if (slot >= 1 && slot <= 4) {
+        ThumbnailSlot* s = slots_[size_t(slot - 1)];
+        if (s->Hint() == path && !image.isNull()) {
+            QPainter(&s->picture().image()).drawImage(0, 0, image);
+            s->update();
+        }
+    }
+    forgetFarThumbnails();
+}
+
+// A few hundred small pictures are kept; beyond that, those farthest from
+// the shown ones go first.
+void ThumbnailBrowser::forgetFarThumbnails()
+{
+    constexpr size_t kKeep = 512;
+    if (made_.size() <= kKeep)
+        return;
+    std::vector<std::pair<int, int>> byDistance;  // distance, entry
+    for (const auto& [entry, image] : made_)
+        byDistance.emplace_back(std::abs(entry - scroll_.offset()), entry);
+    std::sort(byDistance.begin(), byDistance.end(), std::greater<>());
+    for (size_t i = 0; i < byDistance.size() - kKeep; ++i)
+        made_.erase(byDistance[i].second);
+}
+
 void ThumbnailBrowser::drawSlot(int slot, int entry)
 {
     ThumbnailSlot* s = slots_[size_t(slot - 1)];
     const QString& path = list_[entry];
-    draw_(s->picture(), path, slot);
+    if (loader_) {
+        const auto made = made_.find(entry);
+        if (made != made_.end() && !made->second.isNull())
+            QPainter(&s->picture().image()).drawImage(0, 0, made->second);
+    } else {
+        draw_(s->picture(), path, slot);
+    }
     s->SetHint(path);
     s->update();
     s->setEnabled(true);
@@ -201,11 +270,17 @@ void ThumbnailBrowser::drawSlot(int slot, int entry)
 void ThumbnailBrowser::setList(const QStringList& list)
 {
     list_ = list;
+    // A fresh list is listed afresh: pictures, masks and tints may have changed.
+    ++batch_;
+    made_.clear();
+    maskBases_.clear();
+    direction_ = 1;
     clearSlots();
     scroll_.reset(int(list_.size()));
     placeKnob();
     for (int slot = 1; slot <= 4 && slot <= list_.size(); ++slot)
         drawSlot(slot, slot - 1);
+    requestThumbnails();
 }
 
 void ThumbnailBrowser::showPage()
@@ -216,6 +291,7 @@ void ThumbnailBrowser::showPage()
         if (entry >= 0 && entry < list_.size())
             drawSlot(slot, entry);
     }
+    requestThumbnails();
 }
 
 QString ThumbnailBrowser::slotPath(int slot) const
@@ -239,6 +315,7 @@ void ThumbnailBrowser::hideFrame()
 
 void ThumbnailBrowser::scrollUp()
 {
+    direction_ = -1;
     if (scroll_.up()) {
         showPage();
         placeKnob();
@@ -247,6 +324,7 @@ void ThumbnailBrowser::scrollUp()
 
 void ThumbnailBrowser::scrollDown()
 {
+    direction_ = 1;
     if (scroll_.down()) {
         showPage();
         placeKnob();
@@ -255,7 +333,10 @@ void ThumbnailBrowser::scrollDown()
 
 void ThumbnailBrowser::clickTrack(QPoint at)
 {
+    const int was = scroll_.offset();
     const bool redraw = scroll_.clickTrack(at.x(), at.y());
+    if (scroll_.offset() != was)
+        direction_ = scroll_.offset() > was ? 1 : -1;
     placeKnob();
     if (redraw)
         showPage();

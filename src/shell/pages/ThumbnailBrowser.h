@@ -6,6 +6,7 @@
 
 #include "imaging/Imaging.h"
 #include "library/BrowserScroll.h"
+#include "library/ThumbnailLoader.h"
 
 #include <QObject>
 #include <QPoint>
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <unordered_map>
 
 namespace pj {
 
@@ -77,6 +79,19 @@ public:
 
     ThumbnailBrowser(ShellContext& context, QWidget* page, const ThumbnailBrowserLayout& layout, DrawFunction draw);
 
+    // From now on the slots' pictures are made on a worker thread: a slot
+    // shows its path (and takes clicks) at once and its picture when it is
+    // ready. `maskBaseOf` runs here, for each entry asked for; `produce` runs
+    // on the worker and returns the finished 68 x 66 picture.
+    using MaskBaseFunction = std::function<QString(const QString& path)>;
+    void makeThumbnailsInBackground(MaskBaseFunction maskBaseOf, ThumbnailLoader::Producer produce);
+    // True while pictures of the shown list are still being made.
+    bool thumbnailsPending() const { return loader_ && !loader_->idle(); }
+    const ThumbnailLoader* thumbnailLoader() const { return loader_; }
+    // How many entries ahead of the shown ones are made in advance, and behind.
+    static constexpr int kAhead = 16;
+    static constexpr int kBehind = 4;
+
     // A fresh list: slots cleared, scroll at the top, the first four drawn.
     void setList(const QStringList& list);
     const QStringList& list() const { return list_; }
@@ -109,6 +124,9 @@ signals:
     void slotDoubleClicked(int slot);
 
 private:
+    void requestThumbnails();
+    void thumbnailReady(quint64 batch, int entry, const QString& path, const QImage& image);
+    void forgetFarThumbnails();
     void clearSlots();
     void drawSlot(int slot, int entry);
     void placeKnob();
@@ -126,6 +144,16 @@ private:
     QStringList list_;
     int marked_ = 0;
     std::vector<QWidget*> hiddenWithSlots_;
+
+    // Background pictures: the loader, the list they belong to (batch), the
+    // finished ones by entry, the mask bases already read, and which way the
+    // user last scrolled.
+    ThumbnailLoader* loader_ = nullptr;
+    MaskBaseFunction maskBaseOf_;
+    quint64 batch_ = 0;
+    std::unordered_map<int, QImage> made_;
+    std::unordered_map<int, QString> maskBases_;
+    int direction_ = 1;
 };
 
 }  // namespace pj

@@ -25,8 +25,8 @@ struct KeyRange {
     int first;
     int last;
 };
-constexpr KeyRange kFilledKeys[] = {{1, 81}, {83, 87}};
-constexpr int kEndMarker = 88;
+constexpr KeyRange kFilledKeys[] = {{1, 81}, {83, 87}, {89, 89}};
+constexpr int kEndMarker = 90;
 
 TEST(ShippedLanguageFiles, EveryFileFillsItsKeysAndEndsAfterTheLast)
 {
@@ -44,6 +44,19 @@ TEST(ShippedLanguageFiles, EveryFileFillsItsKeysAndEndsAfterTheLast)
             EXPECT_NE(list.text(key), "0");  // "0" is what a missing key reads as
         }
     }
+}
+
+// The size message names the picture's sides, its megapixels and the limit.
+TEST(ShippedLanguageFiles, TheTooLargeMessageKeepsItsFourPlaceholders)
+{
+    for (const pj::LanguageInfo& language : pj::kLanguages) {
+        SCOPED_TRACE(language.fileName);
+        const QString text = LanguageList::fromFile(shippedFile(language)).text(89);
+        for (const char* placeholder : {"%1", "%2", "%3", "%4"})
+            EXPECT_TRUE(text.contains(QLatin1String(placeholder))) << placeholder << " in " << text.toStdString();
+    }
+    EXPECT_EQ(LanguageList::fromFile(shippedFile(*pj::findLanguage(1))).text(89),
+              pj::LanguageTexts().slot(pj::TextSlot::PictureTooLargeMessage));
 }
 
 TEST(ShippedLanguageFiles, EnglishFileHoldsTheWindowsOwnTexts)

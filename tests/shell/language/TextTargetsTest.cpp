@@ -24,7 +24,7 @@ std::vector<std::pair<K, std::string>> targetsOf(int key)
 
 TEST(TextTargets, KeysThatCarryNoInterfaceText)
 {
-    for (int key : {-1, 0, 1, 2, 7, 13, 63, 64, 72, 82, 99, 100}) {
+    for (int key : {-1, 0, 1, 2, 7, 13, 63, 64, 72, 82, 88, 99, 100}) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(pj::textTargetsOf(key).empty());
         EXPECT_EQ(pj::windowText(key), nullptr);
@@ -119,6 +119,7 @@ TEST(TextTargets, EverySlotIsFilledByItsOwnKey)
         {pj::TextSlot::DropNotPictures, "DropNotPictures"},
         {pj::TextSlot::DropTooManyPictures, "DropTooManyPictures"},
         {pj::TextSlot::DropCompositionAlone, "DropCompositionAlone"},
+        {pj::TextSlot::PictureTooLargeMessage, "PictureTooLargeMessage"},
     };
     int slotTargets = 0;
     for (const TextTarget& target : pj::textTargets())
@@ -143,7 +144,7 @@ TEST(TextTargets, TargetsComeInApplyingOrder)
         EXPECT_LE(target.key, pj::LanguageList::kMaxKeys);
         previous = target.key;
     }
-    EXPECT_EQ(previous, 87);  // the last key with a target: Redo in the options menu
+    EXPECT_EQ(previous, 89);  // the last key with a target: the too-large picture message
 }
 
 }  // namespace
