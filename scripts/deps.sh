@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Picjester needs, only those that are missing.
-# Usage: scripts/deps.sh [build|test|run]
+# Usage: scripts/deps.sh [build|test|run|fuzz]
 set -euo pipefail
 what=${1:-build}
 
@@ -12,6 +12,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
 case "$what" in
   test) pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick poppler-utils x11-xkb-utils) ;;
   run)  pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;
+  # Only scripts/fuzz.sh needs these: libFuzzer and the sanitizers' runtimes.
+  fuzz) pkgs+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev) ;;
 esac
 
 missing=()

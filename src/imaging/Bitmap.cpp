@@ -25,6 +25,7 @@ QString statusText(Status status)
     case Status::WriteFailed: return QStringLiteral("File could not be written");
     case Status::UnknownEncoder: return QStringLiteral("No encoder for this type");
     case Status::FontNotFound: return QStringLiteral("Font not found");
+    case Status::DiskFull: return QStringLiteral("Not enough space on the disk");
     }
     return QStringLiteral("Unknown status");
 }

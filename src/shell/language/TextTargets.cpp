@@ -94,6 +94,7 @@ constexpr std::array kTargets = std::to_array<TextTarget>({
     {62, K::Hint, "MyImage46"},
     {62, K::Hint, "MyImage47"},
     {62, K::Hint, "MyImage48"},
+    {91, K::Slot, "DiskFullMessage"},
 });
 
 static_assert(std::ranges::is_sorted(kTargets, {}, &TextTarget::key),
@@ -173,6 +174,8 @@ constexpr std::array kFallbackSlotTexts = std::to_array<KeyText>({
     {40, "Template"},
     {41, "Photo"},
     {42, "Text"},
+    {91, "There is not enough free space on the disk, so the file was not written. "
+         "The previous file is unchanged. Please free some space and try again."},
 });
 
 const char* find(std::span<const KeyText> table, int key)
@@ -208,8 +211,14 @@ std::span<const TextTarget> textTargets()
 
 std::span<const TextTarget> textTargetsOf(int key)
 {
-    const auto range = std::ranges::equal_range(kTargets, key, {}, &TextTarget::key);
-    return {range.begin(), range.end()};
+    // The classic algorithm: clang 14 (the fuzz build) cannot instantiate the
+    // ranges version's subrange with this standard library.
+    struct ByKey {
+        bool operator()(const TextTarget& t, int k) const { return t.key < k; }
+        bool operator()(int k, const TextTarget& t) const { return k < t.key; }
+    };
+    const auto [first, last] = std::equal_range(kTargets.begin(), kTargets.end(), key, ByKey{});
+    return {first, last};
 }
 
 const char* windowText(int key)

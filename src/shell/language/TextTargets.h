@@ -22,6 +22,7 @@ enum class TextSlot : int {
     TemplePageTitle = 40,
     PhotoPageTitle = 41,
     TextPageTitle = 42,
+    DiskFullMessage = 91,
 };
 
 // The title slot of a page of the page stack (0 Main, 1 Temple, 2 Photo,
@@ -47,7 +48,7 @@ struct TextTarget {
 std::span<const TextTarget> textTargets();
 
 // The targets of one key; empty for the keys that carry no interface text
-// (1, 2, 7, 13 and 63 to 99).
+// (1, 2, 7, 13 and 63 to 99, except the slots above).
 std::span<const TextTarget> textTargetsOf(int key);
 
 // The window's own English text for a key whose targets are controls or
