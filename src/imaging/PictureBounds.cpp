@@ -51,6 +51,22 @@ qint64 bmpBytes(QIODevice& device, qint64 pixels, QSize size)
     return rowBytes * size.height();
 }
 
+// Moves `at` to the next 0xFF byte; false when the file has none from there.
+bool skipToMarker(QIODevice& device, qint64& at)
+{
+    for (;;) {
+        const QByteArray block = peek(device, at, 4096);
+        if (block.isEmpty())
+            return false;
+        const qsizetype found = block.indexOf(char(0xFF));
+        if (found >= 0) {
+            at += found;
+            return true;
+        }
+        at += block.size();
+    }
+}
+
 // JPEG with Huffman coding spends at least one bit on every 8 x 8 block of
 // the first component. Arithmetic coding can go far below that, so those
 // files get a much looser bound.
@@ -58,8 +74,13 @@ qint64 jpegBytes(QIODevice& device, qint64 pixels)
 {
     qint64 at = 2;  // after SOI
     for (int segments = 0; segments < 1000; ++segments) {
+        // The decoder skips stray bytes before a marker (with a warning) and
+        // reads on, so a walk that stopped at them would leave the frame
+        // unbounded.
+        if (!skipToMarker(device, at))
+            return 0;
         const QByteArray marker = peek(device, at, 4);
-        if (marker.size() < 4 || uchar(marker[0]) != 0xFF)
+        if (marker.size() < 4)
             return 0;
         const uchar code = uchar(marker[1]);
         if (code == 0xFF) {  // fill byte
