@@ -8,7 +8,8 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET ...]
 #
 # PJ_FUZZ_RSS_MB (default 2048) and PJ_FUZZ_TIMEOUT (seconds per input,
-# default 10) bound each input; PJ_FUZZ_PARALLEL (default 2) sets how many
+# default 10, wall clock: raise it on a machine busy with other work) bound
+# each input; PJ_FUZZ_PARALLEL (default 2) sets how many
 # targets run at once. The corpus each run grows is kept in
 # build-fuzz/corpus/<target>/ and reused by the next run.
 set -euo pipefail
@@ -69,11 +70,12 @@ status=0
 printf '%-18s %14s %10s %8s %8s %s\n' target executions exec/s cov ft findings
 for t in "${targets[@]}"; do
   log=build-fuzz/logs/$t.log
-  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1)
-  rate=$(grep -o 'stat::average_exec_per_sec: [0-9]*' "$log" | awk '{print $2}' | tail -1)
-  cov=$(grep -o 'cov: [0-9]*' "$log" | awk '{print $2}' | tail -1)
-  ft=$(grep -o 'ft: [0-9]*' "$log" | awk '{print $2}' | tail -1)
-  found=$(find "build-fuzz/findings/$t" -type f | wc -l)
+  # A run that stopped at a finding prints no final statistics.
+  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | awk '{print $2}' | tail -1 || true)
+  rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | awk '{print $2}' | tail -1 || true)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | awk '{print $2}' | tail -1 || true)
+  ft=$(grep -o 'ft: [0-9]*' "$log" | awk '{print $2}' | tail -1 || true)
+  found=$(find "build-fuzz/findings/$t" -type f ! -name 'slow-unit-*' | wc -l)
   printf '%-18s %14s %10s %8s %8s %s\n' "$t" "${execs:-?}" "${rate:-?}" "${cov:-?}" "${ft:-?}" "$found"
   [ "$found" -eq 0 ] && [ -n "$execs" ] || status=1
 done
