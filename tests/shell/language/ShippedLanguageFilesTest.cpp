@@ -17,12 +17,17 @@ QString shippedFile(const pj::LanguageInfo& language)
     return QStringLiteral(PJ_LANGUAGE_DATA_DIR "/") + QString::fromLatin1(language.fileName);
 }
 
-TEST(ShippedLanguageFiles, EveryFileFillsKeys1To72AndEndsAt73)
+TEST(ShippedLanguageFiles, EveryFileFillsKeys1To72And91AndEndsAt92)
 {
     for (const pj::LanguageInfo& language : pj::kLanguages) {
         SCOPED_TRACE(language.fileName);
         const LanguageList list = LanguageList::fromFile(shippedFile(language));
-        EXPECT_EQ(list.endMarker(), 73);
+        EXPECT_EQ(list.endMarker(), 92);
+        for (int key : {91}) {
+            SCOPED_TRACE(key);
+            EXPECT_FALSE(list.text(key).isEmpty());
+            EXPECT_NE(list.text(key), "0");
+        }
         for (int key = 1; key <= 72; ++key) {
             SCOPED_TRACE(key);
             EXPECT_FALSE(list.text(key).isEmpty());

@@ -109,6 +109,7 @@ TEST(TextTargets, EverySlotIsFilledByItsOwnKey)
         {pj::TextSlot::TemplePageTitle, "TemplePageTitle"},
         {pj::TextSlot::PhotoPageTitle, "PhotoPageTitle"},
         {pj::TextSlot::TextPageTitle, "TextPageTitle"},
+        {pj::TextSlot::DiskFullMessage, "DiskFullMessage"},
     };
     int slotTargets = 0;
     for (const TextTarget& target : pj::textTargets())
@@ -133,7 +134,7 @@ TEST(TextTargets, TargetsComeInApplyingOrder)
         EXPECT_LE(target.key, pj::LanguageList::kMaxKeys);
         previous = target.key;
     }
-    EXPECT_EQ(previous, 62);  // the last key with a target
+    EXPECT_EQ(previous, 91);  // the last key with a target
 }
 
 }  // namespace
