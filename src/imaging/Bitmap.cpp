@@ -69,6 +69,8 @@ std::optional<QSize> plausibleSize(QImageReader& reader)
     const QSize size = storedSize(reader);
     if (!size.isValid() || size.isEmpty())
         return std::nullopt;
+    if (reader.device() && ClaimsBeyondEnd(reader.format(), *reader.device()))
+        return std::nullopt;
     QIODevice* device = reader.device();
     if (device && !device->isSequential()) {
         const qint64 needed = MinimumEncodedBytes(reader.format(), *device, size);
@@ -86,6 +88,8 @@ Status checkReadable(QImageReader& reader, const QString& path)
         return Status::FileNotFound;
     if (!reader.canRead())
         return Status::UnknownImageFormat;
+    if (reader.device() && ClaimsBeyondEnd(reader.format(), *reader.device()))
+        return Status::DecodeFailed;
     const QSize size = storedSize(reader);
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
         return Status::TooLarge;

@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <algorithm>
 #include <optional>
 
 namespace pj::imaging {
@@ -103,6 +104,39 @@ qint64 jpegBytes(QIODevice& device, qint64 pixels)
 }
 
 }  // namespace
+
+bool ClaimsBeyondEnd(const QByteArray& format, QIODevice& device)
+{
+    if (format.toLower() != "icns" || device.isSequential())
+        return false;
+    // Elements of type (4 bytes) and length (4 bytes big-endian, header
+    // included); the decoder reads each, and each entry its table of
+    // contents lists, in one piece of that length.
+    const qint64 fileSize = device.size();
+    qint64 at = 8;
+    for (int elements = 0; elements < 10000; ++elements) {
+        const QByteArray element = peek(device, at, 8);
+        if (element.size() < 8)
+            return false;
+        const auto* e = reinterpret_cast<const uchar*>(element.constData());
+        const qint64 length = qFromBigEndian<quint32>(e + 4);
+        if (at + length > fileSize)
+            return true;
+        if (element.startsWith("TOC ")) {
+            const QByteArray toc = peek(device, at + 8, std::max<qint64>(length - 8, 0));
+            qint64 end = at + length;
+            for (qsizetype i = 0; i + 8 <= toc.size(); i += 8) {
+                end += qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(toc.constData()) + i + 4);
+                if (end > fileSize)
+                    return true;
+            }
+        }
+        if (length < 8)
+            return false;
+        at += length;
+    }
+    return false;
+}
 
 qint64 MinimumEncodedBytes(const QByteArray& format, QIODevice& device, QSize size)
 {
