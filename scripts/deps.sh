@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Picjester needs, only those that are missing.
-# Usage: scripts/deps.sh [build|test|run]
+# Usage: scripts/deps.sh [build|test|run|fuzz]
 set -euo pipefail
 what=${1:-build}
 
@@ -15,6 +15,8 @@ case "$what" in
               desktop-file-utils appstream shared-mime-info libxfixes-dev
               python3-skimage) ;;
   run)  pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;
+  # Only scripts/fuzz.sh needs these: libFuzzer and the sanitizers' runtimes.
+  fuzz) pkgs+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev) ;;
 esac
 
 missing=()

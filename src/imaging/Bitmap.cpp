@@ -25,6 +25,7 @@ QString statusText(Status status)
     case Status::WriteFailed: return QStringLiteral("File could not be written");
     case Status::UnknownEncoder: return QStringLiteral("No encoder for this type");
     case Status::FontNotFound: return QStringLiteral("Font not found");
+    case Status::DiskFull: return QStringLiteral("Not enough space on the disk");
     }
     return QStringLiteral("Unknown status");
 }
@@ -77,6 +78,8 @@ std::optional<QSize> plausibleSize(QImageReader& reader)
     const QSize size = storedSize(reader);
     if (!size.isValid() || size.isEmpty())
         return std::nullopt;
+    if (reader.device() && ClaimsBeyondEnd(reader.format(), *reader.device()))
+        return std::nullopt;
     QIODevice* device = reader.device();
     if (device && !device->isSequential()) {
         const qint64 needed = MinimumEncodedBytes(reader.format(), *device, size);
@@ -94,6 +97,8 @@ Status checkReadable(QImageReader& reader, const QString& path)
         return Status::FileNotFound;
     if (!reader.canRead())
         return Status::UnknownImageFormat;
+    if (reader.device() && ClaimsBeyondEnd(reader.format(), *reader.device()))
+        return Status::DecodeFailed;
     const QSize size = storedSize(reader);
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
         return Status::TooLarge;

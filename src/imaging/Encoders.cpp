@@ -1,8 +1,9 @@
 #include "imaging/Encoders.h"
 
+#include "files/AtomicFile.h"
+
 #include <QHash>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <gif_lib.h>
 
@@ -175,9 +176,10 @@ Status encodeToFile(const QImage& image, const QString& path, const QString& mim
     if (image.isNull() || path.isEmpty())
         return Status::InvalidParameter;
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::WriteFailed;
+    AtomicFile file(path);
+    // TIFF reads back what it wrote.
+    if (!file.open(QIODevice::ReadWrite))
+        return file.diskFull() ? Status::DiskFull : Status::WriteFailed;
 
     Status status = Status::Ok;
     if (!encoder->qtFormat) {
@@ -198,11 +200,14 @@ Status encodeToFile(const QImage& image, const QString& path, const QString& mim
         if (!writer.write(image))
             status = Status::WriteFailed;
     }
-    if (status != Status::Ok) {
+    if (status != Status::Ok || file.writeFailed()) {
+        const bool full = file.diskFull();
         file.cancelWriting();
-        return status;
+        return full ? Status::DiskFull : status == Status::Ok ? Status::WriteFailed : status;
     }
-    return file.commit() ? Status::Ok : Status::WriteFailed;
+    if (file.commit())
+        return Status::Ok;
+    return file.diskFull() ? Status::DiskFull : Status::WriteFailed;
 }
 
 }  // namespace pj::imaging

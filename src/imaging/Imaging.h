@@ -28,6 +28,7 @@ enum class Status {
     WriteFailed,
     UnknownEncoder,
     FontNotFound,
+    DiskFull,  // a write found no space left; the old file is untouched
 };
 
 QString statusText(Status status);

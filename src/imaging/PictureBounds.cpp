@@ -52,6 +52,22 @@ qint64 bmpBytes(QIODevice& device, qint64 pixels, QSize size)
     return rowBytes * size.height();
 }
 
+// Moves `at` to the next 0xFF byte; false when the file has none from there.
+bool skipToMarker(QIODevice& device, qint64& at)
+{
+    for (;;) {
+        const QByteArray block = peek(device, at, 4096);
+        if (block.isEmpty())
+            return false;
+        const qsizetype found = block.indexOf(char(0xFF));
+        if (found >= 0) {
+            at += found;
+            return true;
+        }
+        at += block.size();
+    }
+}
+
 // JPEG with Huffman coding spends at least one bit on every 8 x 8 block of
 // the first component. Arithmetic coding can go far below that, so those
 // files get a much looser bound.
@@ -59,8 +75,13 @@ qint64 jpegBytes(QIODevice& device, qint64 pixels)
 {
     qint64 at = 2;  // after SOI
     for (int segments = 0; segments < 1000; ++segments) {
+        // The decoder skips stray bytes before a marker (with a warning) and
+        // reads on, so a walk that stopped at them would leave the frame
+        // unbounded.
+        if (!skipToMarker(device, at))
+            return 0;
         const QByteArray marker = peek(device, at, 4);
-        if (marker.size() < 4 || uchar(marker[0]) != 0xFF)
+        if (marker.size() < 4)
             return 0;
         const uchar code = uchar(marker[1]);
         if (code == 0xFF) {  // fill byte
@@ -145,6 +166,39 @@ qint64 tiffBytes(QIODevice& device, qint64 pixels, QSize size)
 }
 
 }  // namespace
+
+bool ClaimsBeyondEnd(const QByteArray& format, QIODevice& device)
+{
+    if (format.toLower() != "icns" || device.isSequential())
+        return false;
+    // Elements of type (4 bytes) and length (4 bytes big-endian, header
+    // included); the decoder reads each, and each entry its table of
+    // contents lists, in one piece of that length.
+    const qint64 fileSize = device.size();
+    qint64 at = 8;
+    for (int elements = 0; elements < 10000; ++elements) {
+        const QByteArray element = peek(device, at, 8);
+        if (element.size() < 8)
+            return false;
+        const auto* e = reinterpret_cast<const uchar*>(element.constData());
+        const qint64 length = qFromBigEndian<quint32>(e + 4);
+        if (at + length > fileSize)
+            return true;
+        if (element.startsWith("TOC ")) {
+            const QByteArray toc = peek(device, at + 8, std::max<qint64>(length - 8, 0));
+            qint64 end = at + length;
+            for (qsizetype i = 0; i + 8 <= toc.size(); i += 8) {
+                end += qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(toc.constData()) + i + 4);
+                if (end > fileSize)
+                    return true;
+            }
+        }
+        if (length < 8)
+            return false;
+        at += length;
+    }
+    return false;
+}
 
 qint64 MinimumEncodedBytes(const QByteArray& format, QIODevice& device, QSize size)
 {

@@ -20,4 +20,10 @@ namespace pj::imaging {
 // gives no useful bound.
 qint64 MinimumEncodedBytes(const QByteArray& format, QIODevice& device, QSize size);
 
+// Whether the file's own structure claims more bytes than it holds, where a
+// decoder would allocate the claimed amount before finding it missing: an
+// ICNS element or table-of-contents entry whose length runs past the end.
+// Leaves the device where it was; false for a sequential device.
+bool ClaimsBeyondEnd(const QByteArray& format, QIODevice& device);
+
 }  // namespace pj::imaging

@@ -1,8 +1,9 @@
 #include "library/MaskContainer.h"
 
+#include "files/AtomicFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -182,7 +183,7 @@ MaskContainerStatus PackMaskContainer(const QString& containerPath, const QStrin
             return MaskContainerStatus::MaskTooLarge;
     }
 
-    QSaveFile container(containerPath);
+    AtomicFile container(containerPath);
     if (!container.open(QIODevice::WriteOnly))
         return MaskContainerStatus::WriteFailed;
 
@@ -196,7 +197,7 @@ MaskContainerStatus PackMaskContainer(const QString& containerPath, const QStrin
         if (length > 0 && (!mask.seek(0) || !copyBytes(mask, container, length))) {
             // Either the mask file shrank under us or the container could not
             // take the bytes; tell the two apart for the caller.
-            const bool writeError = container.error() != QFileDevice::NoError;
+            const bool writeError = container.writeFailed();
             container.cancelWriting();
             return writeError ? MaskContainerStatus::WriteFailed : MaskContainerStatus::MaskUnreadable;
         }
@@ -238,23 +239,27 @@ MaskContainerStatus UnpackMaskContainer(const QString& containerPath, const QStr
         // whatever it points at: replace the link itself.
         if (QFileInfo(paths[size_t(k)]).isSymLink())
             QFile::remove(paths[size_t(k)]);
-        QFile mask(paths[size_t(k)]);
-        if (!mask.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        AtomicFile mask(paths[size_t(k)]);
+        if (!mask.open(QIODevice::WriteOnly)) {
             result = MaskContainerStatus::WriteFailed;
             continue;
         }
-        if (size_t(k) >= layout.records.size())
-            continue;  // no record for this hole: the file stays empty
-        if (!CopyMaskRecord(container, layout.records[size_t(k)], mask)) {
+        // No record for this hole: the file is written empty.
+        if (size_t(k) < layout.records.size() && !CopyMaskRecord(container, layout.records[size_t(k)], mask)) {
             // Half a picture must not reach the decoder; an empty file leaves
             // the hole's mask as it was.
-            const bool writeError = mask.error() != QFileDevice::NoError;
-            mask.resize(0);
-            if (writeError)
+            const bool writeError = mask.writeFailed();
+            mask.cancelWriting();
+            if (writeError || !WriteFileAtomically(paths[size_t(k)], QByteArray())) {
                 result = MaskContainerStatus::WriteFailed;
-            else if (result == MaskContainerStatus::Ok)
+                continue;
+            }
+            if (result == MaskContainerStatus::Ok)
                 result = MaskContainerStatus::ContainerDamaged;
+            continue;
         }
+        if (!mask.commit())
+            result = MaskContainerStatus::WriteFailed;
     }
     return result;
 }

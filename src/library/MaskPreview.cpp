@@ -1,8 +1,9 @@
 #include "library/MaskPreview.h"
 
+#include "files/AtomicFile.h"
+
 #include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -175,10 +176,7 @@ bool WriteMaskPng(const imaging::Bitmap& mask, const QString& path)
     const QByteArray png = EncodeMaskPng(mask);
     if (png.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
-        return false;
-    return file.commit();
+    return WriteFileAtomically(path, png);
 }
 
 MaskPreview ReadMaskPreview(const QByteArray& png)

@@ -1,12 +1,13 @@
 #include "settings/Settings.h"
 
+#include "files/AtomicFile.h"
+
 #include "settings/IniDocument.h"
 #include "settings/ProgramFolders.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <limits>
@@ -164,14 +165,7 @@ std::optional<IniDocument> Settings::documentForWrite() const
 SettingsStatus Settings::save(const IniDocument& document) const
 {
     const QByteArray bytes = document.toBytes();
-    QSaveFile file(configFilePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return writeFailure();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return writeFailure();
-    }
-    if (!file.commit())
+    if (!WriteFileAtomically(configFilePath(), bytes))
         return writeFailure();
     return {};
 }

@@ -506,7 +506,11 @@ TEST_P(BadInput, HasNoSizeAndDoesNotDecode)
 INSTANTIATE_TEST_SUITE_P(Fuzzed, BadInput,
                          ::testing::Values("zero-size.wbmp", "claims-12600x12600.jpg", "bmp-claims-huge-1.bmp",
                                            "bmp-claims-huge-2.bmp", "bmp-claims-huge-3.bmp",
-                                           "bmp-claims-huge-4.bmp"),
+                                           "bmp-claims-huge-4.bmp",
+                                           // a stray byte before a marker, which the decoder skips
+                                           "jpeg-stray-byte-claims-12600x12600.jpg",
+                                           // an element whose length runs 2 GB past the end
+                                           "icns-element-longer-than-file.icns"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& c : name)

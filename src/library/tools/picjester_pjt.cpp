@@ -7,6 +7,7 @@
 // Exit status: 0 done, 1 a file could not be read or written or the container
 // is damaged (one line on stderr), 2 wrong arguments.
 
+#include "files/AtomicFile.h"
 #include "library/MaskContainer.h"
 
 #include <QBuffer>
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -150,7 +150,7 @@ int runUnpack(const QString& containerPath, const QString& directory)
         // Replace a link by a file rather than write through it to elsewhere.
         if (QFileInfo(target).isSymLink())
             QFile::remove(target);
-        QSaveFile out(target);
+        pj::AtomicFile out(target);
         if (!out.open(QIODevice::WriteOnly) || !pj::CopyMaskRecord(file, layout.records[i], out) || !out.commit())
             return fail(QStringLiteral("%1: cannot be written").arg(target));
     }

@@ -289,7 +289,8 @@ void TForm1::buildPages()
         const SaveResult result = SaveComposition(state_, captions_, path, saveDialog_->typeIndex(),
                                                   saveDialog_->quality());
         if (!result.ok() && error)
-            *error = imaging::statusText(result.status);
+            *error = result.status == imaging::Status::DiskFull ? texts_.slot(TextSlot::DiskFullMessage)
+                                                                : imaging::statusText(result.status);
         return result.ok();
     };
     printing_->setRenderer(renderToFile);

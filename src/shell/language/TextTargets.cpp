@@ -110,6 +110,7 @@ constexpr std::array kTargets = std::to_array<TextTarget>({
     {86, K::MenuCaption, "Undo1"},
     {87, K::MenuCaption, "Redo1"},
     {89, K::Slot, "PictureTooLargeMessage"},
+    {91, K::Slot, "DiskFullMessage"},
 });
 
 static_assert(std::ranges::is_sorted(kTargets, {}, &TextTarget::key),
@@ -205,6 +206,8 @@ constexpr std::array kFallbackSlotTexts = std::to_array<KeyText>({
          "picture per hole."},
     {85, "Please drop one composition file at a time, without other files."},
     {89, "This picture is %1 x %2 pixels (%3 megapixels). Only pictures of up to %4 megapixels can be opened."},
+    {91, "There is not enough free space on the disk, so the file was not written. "
+         "The previous file is unchanged. Please free some space and try again."},
 });
 
 const char* find(std::span<const KeyText> table, int key)
@@ -240,8 +243,14 @@ std::span<const TextTarget> textTargets()
 
 std::span<const TextTarget> textTargetsOf(int key)
 {
-    const auto range = std::ranges::equal_range(kTargets, key, {}, &TextTarget::key);
-    return {range.begin(), range.end()};
+    // The classic algorithm: clang 14 (the fuzz build) cannot instantiate the
+    // ranges version's subrange with this standard library.
+    struct ByKey {
+        bool operator()(const TextTarget& t, int k) const { return t.key < k; }
+        bool operator()(int k, const TextTarget& t) const { return k < t.key; }
+    };
+    const auto [first, last] = std::equal_range(kTargets.begin(), kTargets.end(), key, ByKey{});
+    return {first, last};
 }
 
 const char* windowText(int key)

@@ -33,6 +33,7 @@ enum class TextSlot : int {
     DropTooManyPictures = 84,
     DropCompositionAlone = 85,
     PictureTooLargeMessage = 89,  // %1 x %2 pixels, %3 megapixels, limit %4 megapixels
+    DiskFullMessage = 91,
 };
 
 // The title slot of a page of the page stack (0 Main, 1 Temple, 2 Photo,
@@ -58,7 +59,7 @@ struct TextTarget {
 std::span<const TextTarget> textTargets();
 
 // The targets of one key; empty for the keys that carry no interface text
-// (1, 2, 7, 13, 63 to 72, 82, 88 and 90 to 99).
+// (1, 2, 7, 13 and 63 to 99, except the slots above).
 std::span<const TextTarget> textTargetsOf(int key);
 
 // The window's own English text for a key whose targets are controls or

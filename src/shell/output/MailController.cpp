@@ -38,6 +38,11 @@ bool MailController::sendPicture()
     QString error;
     QFile::remove(path);
     bool ok = render_ && render_(path, &error) && QFile::exists(path);
+    // A full disk is the user's to mend, not the mail program's.
+    if (!ok && error == context_.texts.slot(TextSlot::DiskFullMessage)) {
+        showWarning(context_.window, context_.texts.slot(TextSlot::OutputCaption), error);
+        return false;
+    }
     // Without the file the mail program would get a dead attachment.
     if (ok)
         ok = SendMailWithAttachments(request(), launch_, &error);

@@ -293,7 +293,11 @@ void Workflow::saveAs()
     const SaveResult result = SaveComposition(context_.state, *context_.captions, fileName,
                                               context_.saveDialog->typeIndex(), context_.saveDialog->quality());
     QApplication::restoreOverrideCursor();
-    if (!result.ok()) {
+    if (result.status == imaging::Status::DiskFull) {
+        showError(context_.window, context_.texts.slot(TextSlot::DiskFullMessage) + QStringLiteral("\n\n")
+                                       + QDir::toNativeSeparators(fileName));
+        ActivateWindowAfterDialog(context_.window);
+    } else if (!result.ok()) {
         showError(context_.window, QStringLiteral("The picture could not be saved as \"%1\": %2.")
                                        .arg(QDir::toNativeSeparators(fileName), imaging::statusText(result.status)));
         ActivateWindowAfterDialog(context_.window);

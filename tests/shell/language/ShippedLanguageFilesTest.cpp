@@ -25,8 +25,8 @@ struct KeyRange {
     int first;
     int last;
 };
-constexpr KeyRange kFilledKeys[] = {{1, 81}, {83, 87}, {89, 89}};
-constexpr int kEndMarker = 90;
+constexpr KeyRange kFilledKeys[] = {{1, 81}, {83, 87}, {89, 89}, {91, 91}};
+constexpr int kEndMarker = 92;
 
 TEST(ShippedLanguageFiles, EveryFileFillsItsKeysAndEndsAfterTheLast)
 {

@@ -120,6 +120,7 @@ TEST(TextTargets, EverySlotIsFilledByItsOwnKey)
         {pj::TextSlot::DropTooManyPictures, "DropTooManyPictures"},
         {pj::TextSlot::DropCompositionAlone, "DropCompositionAlone"},
         {pj::TextSlot::PictureTooLargeMessage, "PictureTooLargeMessage"},
+        {pj::TextSlot::DiskFullMessage, "DiskFullMessage"},
     };
     int slotTargets = 0;
     for (const TextTarget& target : pj::textTargets())
@@ -144,7 +145,7 @@ TEST(TextTargets, TargetsComeInApplyingOrder)
         EXPECT_LE(target.key, pj::LanguageList::kMaxKeys);
         previous = target.key;
     }
-    EXPECT_EQ(previous, 89);  // the last key with a target: the too-large picture message
+    EXPECT_EQ(previous, 91);  // the last key with a target: the full-disk message
 }
 
 }  // namespace

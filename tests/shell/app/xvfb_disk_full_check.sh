@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Drives the real program under a virtual X display to "Save as" into a
+# folder on a full disk (a small tmpfs, filled up): the user must get the
+# full-disk message, and nothing may be left on the disk.
+#
+# Usage: xvfb_disk_full_check.sh <built program folder>
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing, or when
+# the machine does not let us mount a small filesystem (the write seam of the
+# disk-full unit test covers that case).
+set -u
+. "$(dirname "$0")/../../support/xvfb_lib.sh"
+
+src=${1:?program folder}
+xvfb_require Xvfb xdotool convert identify import
+[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
+[ -x "$src/picjester-pjt" ] || { echo "FAIL: no picjester-pjt at $src"; exit 1; }
+
+xvfb_begin
+
+full="$work/full"
+mkdir -p "$full"
+if ! mount -t tmpfs -o size=1m tmpfs "$full" 2>/dev/null; then
+  echo "SKIP: no small filesystem can be mounted here"
+  exit 77
+fi
+# Unmounted before the work folder goes.
+xvfb_on_exit() { umount -l "$full" 2>/dev/null; }
+echo "old picture" >"$full/old.jpg"
+old_sum=$(md5sum <"$full/old.jpg")
+head -c 2000000 /dev/zero >"$full/filler" 2>/dev/null
+
+prog="$work/picjester"
+bare_program_folder "$src" "$prog"
+convert -size 900x600 xc:'#C81E28' "$prog/PhotoTemplates/MyTemplate/scene.jpg"
+convert -size 900x600 xc:white -fill black -draw 'rectangle 300,150 599,449' -type TrueColor \
+  "PNG24:$work/scene.msk1"
+"$src/picjester-pjt" pack "$prog/PhotoTemplates/MyTemplate/scene.pjt" "$work/scene.msk1" \
+  || { echo "FAIL: could not pack the mask"; exit 1; }
+convert -size 400x300 xc:'#1E3CDC' "$prog/PhotoTemplates/MyPhoto/photo.jpg"
+
+xvfb_start
+
+# Any other program window (a dialog) not in the list given; prints its id.
+wait_dialog() {
+  local id
+  for _ in $(seq 100); do
+    id=$(program_windows | awk -v skip="${1:-}" '!($4 == 800 && $5 == 600) && !($4 == 529 && $5 == 331) \
+      && $4 > 200 && index(skip, $1) == 0 {print $1; exit}')
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+page_click() { xdotool mousemove $((wx + 596 + $1)) $((wy + 74 + $2)) click 1; sleep "${3:-0.8}"; }
+
+"$prog/picjester" >"$work/run.log" 2>&1 &
+app_pid=$!
+if splash=$(wait_window 529x331); then
+  read -r _ sx sy <<<"$splash"
+  xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
+else
+  fail "no splash"; cat "$work/run.log"; exit 1
+fi
+main=$(wait_window 800x600) || { fail "no main window"; cat "$work/run.log"; exit 1; }
+read -r _ wx wy <<<"$main"
+sleep 0.5
+
+page_click 80 82 1.5      # step 1
+page_click 87 131 1.5     # the template in slot 1
+page_click 49 445 1.5     # template OK
+page_click 80 170 1.5     # step 2
+page_click 87 131 1.5     # the photo in slot 1
+page_click 49 445 1       # photo OK
+page_click 129 413 1      # Save as
+
+out="$full/saved.jpg"
+if dialog=$(wait_dialog); then
+  pass "Save as opens the save dialog"
+  sleep 0.5
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  sleep 0.3
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$out"
+  xdotool key Return
+else
+  fail "no save dialog"
+fi
+sleep 1
+# The save dialog has gone; a message box must have come in its place.
+for _ in $(seq 50); do
+  message=$(program_windows | awk -v d="$dialog" '!($4 == 800 && $5 == 600) && $1 != d && $4 > 150 {print $1; exit}')
+  [ -n "$message" ] && break
+  sleep 0.1
+done
+shot "$work/message.png"
+if [ -n "${message:-}" ]; then
+  pass "a message tells the user the picture was not saved"
+  xdotool windowfocus --sync "$message" 2>/dev/null
+  xdotool key Return
+else
+  fail "no message after saving onto a full disk"; cat "$work/run.log"
+fi
+[ ! -e "$out" ] && pass "no half picture was left" || fail "$out exists after a failed save"
+left=$(find "$full" -name '.*.pjtmp-*' | wc -l)
+[ "$left" -eq 0 ] && pass "no temporary was left" || fail "$left temporaries left on the full disk"
+[ "$(md5sum <"$full/old.jpg")" = "$old_sum" ] && pass "the other file on the disk is untouched" \
+  || fail "old.jpg changed"
+
+sleep 0.5
+xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
+app_pid=
+
+if [ $failures -gt 0 ]; then
+  echo "$failures check(s) failed; screenshots and logs in $work"
+  exit 1
+fi
+echo "all full-disk save checks passed"
