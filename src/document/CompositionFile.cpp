@@ -3,6 +3,7 @@
 #include "composition/Geometry.h"
 #include "composition/Placement.h"
 #include "composition/Renderer.h"
+#include "files/AtomicFile.h"
 #include "library/HoleMaskLoader.h"
 #include "library/MaskContainer.h"
 #include "library/TemplateFiles.h"
@@ -15,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -622,9 +622,9 @@ CompositionWriteResult WriteCompositionFile(const CompositionState& s, const Cap
         return result;
     }
     const QByteArray bytes = CompositionToJson(s, captions, pjcPath);
-    QSaveFile file(pjcPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        result.message = QStringLiteral("%1 could not be written: %2.").arg(shownPath(pjcPath), file.errorString());
+    QString error;
+    if (!WriteFileAtomically(pjcPath, bytes, &error, &result.diskFull)) {
+        result.message = QStringLiteral("%1 could not be written: %2.").arg(shownPath(pjcPath), error);
         return result;
     }
     result.ok = true;

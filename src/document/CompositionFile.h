@@ -24,6 +24,7 @@ inline constexpr const char* kCompositionFormatName = "picjester-composition";
 struct CompositionWriteResult {
     bool ok = false;
     QString message;  // what went wrong, in a sentence that names the file
+    bool diskFull = false;  // the disk was full; the old file is untouched
 };
 
 // The file's bytes for a composition written at `pjcPath` (paths are made

@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -52,14 +53,18 @@ QStringList temporariesBelow(const QString& folder)
     return found;
 }
 
-// Whether the file reads as what it is: a picture decodes, a container has
-// its three records, config.ini has its last key.
+// its three records, a composition file is a JSON object, config.ini has its
+// last key.
 bool decodes(const QString& folder, const QString& name)
 {
     const QString path = folder + QLatin1Char('/') + name;
     if (name.endsWith(QLatin1String(".pjt"))) {
         const MaskContainerLayout layout = ReadMaskContainerLayout(path);
         return layout.status == MaskContainerStatus::Ok && layout.records.size() == 3;
+    }
+    if (name.endsWith(QLatin1String(".pjc"))) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && QJsonDocument::fromJson(file.readAll()).isObject();
     }
     if (name.endsWith(QLatin1String(".ini"))) {
         const QString last = Settings(folder).ReadSetting(u"Stamp", u"Key300");

@@ -1,5 +1,6 @@
 #include "WriteLoop.h"
 
+#include "document/CompositionFile.h"
 #include "imaging/Imaging.h"
 #include "library/MaskContainer.h"
 #include "library/MaskPreview.h"
@@ -47,7 +48,7 @@ QStringList writtenFiles()
     return {QStringLiteral("config.ini"),    QStringLiteral("Mask/1.pjt"),       QStringLiteral("hole.png"),
             QStringLiteral("mask1.png"),     QStringLiteral("mask2.png"),        QStringLiteral("mask3.png"),
             QStringLiteral("Temp/MyPhoto.jpg"), QStringLiteral("saved.png"),     QStringLiteral("saved.tif"),
-            QStringLiteral("saved.gif")};
+            QStringLiteral("saved.gif"),     QStringLiteral("saved.pjc")};
 }
 
 bool prepareSources(const QString& folder)
@@ -88,6 +89,14 @@ bool writeAll(const QString& folder, bool b)
 
     // The e-mail and print scratch picture, and saved pictures of three encoders.
     Bitmap photo = picture(b, 640, 480);
+    // A composition file, its masks embedded (no container holds them).
+    CompositionState state;
+    state.TemplatePicture = picture(b, 400, 300);
+    state.TemplatePath = folder + QStringLiteral("/sources/template.png");
+    for (int hole = 1; hole <= 3; ++hole)
+        state.HoleMask[hole] = mask(b, hole);
+    if (!WriteCompositionFile(state, CaptionSet(), folder + QStringLiteral("/saved.pjc")).ok)
+        return false;
     return photo.save(folder + QStringLiteral("/Temp/MyPhoto.jpg"), QStringLiteral("image/jpeg"), 90)
         && photo.save(folder + QStringLiteral("/saved.png"), QStringLiteral("image/png"))
         && photo.save(folder + QStringLiteral("/saved.tif"), QStringLiteral("image/tiff"))

@@ -4,6 +4,7 @@
 //
 //   picjester-fuzz-seeds <program folder> <output folder>
 
+#include "document/CompositionFile.h"
 #include "imaging/Imaging.h"
 #include "library/MaskContainer.h"
 #include "library/MaskPreview.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QPainter>
 #include <QtEndian>
 
 #include <cstdio>
@@ -203,6 +205,34 @@ int main(int argc, char** argv)
     writeSeed(QStringLiteral("template_preview"), QStringLiteral("previews.bin"),
               splitPrefixed(withExifOrientation(jpeg, 6), containerOf(previewMasks.mid(0, 2))));
     writeSeed(QStringLiteral("template_preview"), QStringLiteral("no-container.bin"), splitPrefixed(jpeg, QByteArray()));
+
+    // Composition files as the writer makes them, naming "template.png"
+    // beside them (the fuzz target draws the same 64 x 48 picture there): one
+    // with its masks embedded and no caption, one with a caption and a photo
+    // that is not there.
+    {
+        pj::CompositionState state;
+        QImage templatePicture(64, 48, QImage::Format_RGB32);
+        templatePicture.fill(qRgb(90, 140, 200));
+        state.TemplatePicture = Bitmap(templatePicture);
+        const QString folder = outRoot + QStringLiteral("/composition_file");
+        state.TemplatePath = folder + QStringLiteral("/template.png");
+        for (int hole = 1; hole <= 2; ++hole) {
+            Bitmap mask = Bitmap::createRgb24(64, 48, 0xFFFFFFFFu);
+            QPainter painter(&mask.image());
+            painter.setBrush(Qt::black);
+            painter.drawEllipse(QPoint(20 * hole, 24), 10, 14);
+            painter.end();
+            state.HoleMask[hole] = mask;
+        }
+        pj::CaptionSet captions;
+        writeSeed(QStringLiteral("composition_file"), QStringLiteral("masks.pjc"),
+                  pj::CompositionToJson(state, captions, folder + QStringLiteral("/masks.pjc")));
+        captions.CaptionItems[1].Text = QStringLiteral("Summer");
+        state.Placement[1].SourcePath = folder + QStringLiteral("/photo.png");
+        writeSeed(QStringLiteral("composition_file"), QStringLiteral("caption.pjc"),
+                  pj::CompositionToJson(state, captions, folder + QStringLiteral("/caption.pjc")));
+    }
 
     std::printf("wrote %d seeds into %s\n", written, argv[2]);
     return 0;

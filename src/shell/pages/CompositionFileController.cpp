@@ -118,7 +118,9 @@ bool CompositionFileController::saveCompositionFile(const QString& path)
         const BusyCursor busy;
         written = WriteCompositionFile(context_.state, *context_.captions, path);
     }
-    if (!written.ok)
+    if (!written.ok && written.diskFull)
+        warn(TextSlot::DiskFullMessage, written.message);
+    else if (!written.ok)
         warn(TextSlot::CompositionSaveFailed, written.message);
     return written.ok;
 }
