@@ -121,9 +121,11 @@ bool FitBitmapIntoHole(CompositionState& s, const Bitmap& photo, FaceFitMode mod
 bool FitPhotoIntoHole(CompositionState& s, const QString& path, FaceFitMode mode)
 {
     const Bitmap photo = Bitmap::decodeFile(path);
-    if (photo.isNull())
+    if (photo.isNull() || !FitBitmapIntoHole(s, photo, mode))
         return false;
-    return FitBitmapIntoHole(s, photo, mode);
+    // A saved composition refers to the file the photo came from.
+    s.Placement[s.CurrentHole].SourcePath = path;
+    return true;
 }
 
 PlacementStamp TakePlacementStamp(const CompositionState& s, int hole)

@@ -25,6 +25,12 @@ MainMenu::MainMenu(ControlRegistry& controls, QWidget* parent) : QMenu(parent)
     add("HomePage1", QString::fromLatin1(kHomePage), &MainMenu::homePage);
     add("AboutPicjester1", QStringLiteral("About Picjester..."), &MainMenu::about);
 
+    // Compositions kept in files, undo and the face fit come before the
+    // language list, which stays the menu's last entry.
+    addSeparator();
+    add("SaveComposition1", QStringLiteral("Save composition..."), &MainMenu::saveComposition);
+    add("OpenComposition1", QStringLiteral("Open composition..."), &MainMenu::openComposition);
+    addSeparator();
     // The window routes the keys; the entries only show them.
     QAction* undo = add("Undo1", QStringLiteral("Undo"), &MainMenu::undoChosen);
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -32,6 +38,13 @@ MainMenu::MainMenu(ControlRegistry& controls, QWidget* parent) : QMenu(parent)
     QAction* redo = add("Redo1", QStringLiteral("Redo"), &MainMenu::redoChosen);
     redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     redo->setShortcutContext(Qt::WidgetShortcut);
+    addSeparator();
+    QAction* fitFaces = addAction(QStringLiteral("Fit faces"));
+    fitFaces->setCheckable(true);
+    fitFaces->setChecked(true);
+    controls.addAction(QStringLiteral("FitFaces1"), fitFaces);
+    connect(fitFaces, &QAction::triggered, this, &MainMenu::fitFacesToggled);
+
     QMenu* languages = addMenu(QStringLiteral("Language"));
     auto* group = new QActionGroup(this);
     group->setExclusive(true);
@@ -44,15 +57,6 @@ MainMenu::MainMenu(ControlRegistry& controls, QWidget* parent) : QMenu(parent)
         const int number = info.number;
         connect(a, &QAction::triggered, this, [this, number] { emit languageChosen(number); });
     }
-
-    addSeparator();
-    QAction* fitFaces = addAction(QStringLiteral("Fit faces"));
-    fitFaces->setCheckable(true);
-    fitFaces->setChecked(true);
-    controls.addAction(QStringLiteral("FitFaces1"), fitFaces);
-    connect(fitFaces, &QAction::triggered, this, &MainMenu::fitFacesToggled);
-    add("SaveComposition1", QStringLiteral("Save composition..."), &MainMenu::saveComposition);
-    add("OpenComposition1", QStringLiteral("Open composition..."), &MainMenu::openComposition);
 }
 
 }  // namespace pj

@@ -203,12 +203,19 @@ TEST_F(CanvasDropTest, PicturesAreNotTakenWhereNoHolesAreShown)
 TEST_F(CanvasDropTest, ACompositionFileIsHandedOnFromAnyPage)
 {
     QSignalSpy opened(&window->drops(), &CanvasDrop::compositionDropped);
+    test::MessageBoxCatcher boxes;
     const QString file = path(u"/outside/party.PJC");
     EXPECT_TRUE(dropOnCanvas({file}, QPoint(100, 100)));
     click("MyImage64");
     EXPECT_TRUE(drop(temple(), {file}, QPoint(60, 200)));
     ASSERT_EQ(opened.count(), 2);
     EXPECT_EQ(opened[0][0].toString(), file);
+    // The window tried to open it: on the hub the file is not there, on the
+    // template page the step under way has to be finished first.
+    ASSERT_EQ(boxes.texts.size(), 2);
+    EXPECT_TRUE(boxes.texts[0].startsWith(text(TextSlot::CompositionOpenFailed))) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(boxes.texts[0].contains(QLatin1String("party.PJC")));
+    EXPECT_TRUE(boxes.texts[1].startsWith(text(TextSlot::CompositionFinishStep))) << boxes.texts[1].toStdString();
 }
 
 TEST_F(CanvasDropTest, PicturesOnTheTemplatePageAreAddedAsOpenAddsThem)

@@ -74,12 +74,13 @@ page_click 49 445 1       # photo OK
 shot "$work/before.png"
 canvas_of "$work/before.png" "$work/canvas-before.png"
 
-# Options, then the menu's last entry but one: "Save composition...".
+# Options, then the menu's sixth entry: "Save composition..." (after Submit,
+# Help, Demo, home page and About).
 pjc="$work/mine.pjc"
 xdotool mousemove $((wx + 68 + 20)) $((wy + 480 + 10)) click 1
 sleep 0.8
 shot "$work/menu.png"
-xdotool key Up Up Return
+xdotool key Down Down Down Down Down Down Return
 if dialog=$(wait_dialog); then
   pass "Save composition opens a file dialog"
   sleep 0.5

@@ -86,10 +86,11 @@ skin "$colour" && pass "her face lands where it belongs on the cover" || fail "t
 [ "$(canvas at-once)" != "$(canvas faces)" ] && pass "the face fit follows the first fit" \
   || echo "note: the face fit was already there at the first screenshot"
 
-# Options menu (the Options button at 68, 480), its last entry "Fit faces".
+# Options menu (the Options button at 68, 480), its entry above the last
+# (the language list): "Fit faces".
 xdotool mousemove $((wx + 68 + 12)) $((wy + 480 + 8)) click 1
 sleep 0.8
-xdotool key Up Return
+xdotool key Up Up Return
 sleep 0.6
 grep -q '^NoFaceFit=1' "$prog/config.ini" && pass "switching Fit faces off is kept in config.ini" \
   || fail "config.ini does not hold NoFaceFit=1 after the switch"
