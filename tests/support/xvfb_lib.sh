@@ -142,3 +142,35 @@ near() {
   done
 }
 
+
+# The one-template scene several checks share, in a program folder of its
+# own: the template 900 x 600, red, hole 1 the box 300,150 .. 599,449, packed
+# with picjester-pjt; and one 400 x 300 photo drawn by ImageMagick from
+# PHOTO (e.g. xc:'#1E3CDC').
+box_scene_folder() {
+  local src=$1 prog=$2 scratch=$3 photo=$4
+  bare_program_folder "$src" "$prog"
+  convert -size 900x600 xc:'#C81E28' "$prog/PhotoTemplates/MyTemplate/scene.jpg"
+  convert -size 900x600 xc:white -fill black -draw 'rectangle 300,150 599,449' -type TrueColor \
+    "PNG24:$scratch/scene.msk1"
+  "$src/picjester-pjt" pack "$prog/PhotoTemplates/MyTemplate/scene.pjt" "$scratch/scene.msk1" \
+    || { echo "FAIL: could not pack the mask"; exit 1; }
+  convert -size 400x300 "$photo" "$prog/PhotoTemplates/MyPhoto/photo.jpg"
+}
+
+# Any other program window than the main window and the splash (a dialog),
+# leaving out the window ids listed in SKIP; prints its id.
+wait_dialog() {
+  local id
+  for _ in $(seq 100); do
+    id=$(program_windows | awk -v skip="${1:-}" '!($4 == 800 && $5 == 600) && !($4 == 529 && $5 == 331) \
+      && $4 > 200 && index(skip, $1) == 0 {print $1; exit}')
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# A click at page pixels (X, Y) of the page stack (596, 74 in the window),
+# then a pause (0.8 s unless given).
+page_click() { xdotool mousemove $((wx + 596 + $1)) $((wy + 74 + $2)) click 1; sleep "${3:-0.8}"; }

@@ -20,26 +20,10 @@ xvfb_begin
 # One template (900 x 600, red, hole 1 the box 300,150 .. 599,449) and one
 # photo with a gradient, so that a moved or lost photo shows.
 prog="$work/picjester"
-bare_program_folder "$src" "$prog"
-convert -size 900x600 xc:'#C81E28' "$prog/PhotoTemplates/MyTemplate/scene.jpg"
-convert -size 900x600 xc:white -fill black -draw 'rectangle 300,150 599,449' -type TrueColor \
-  "PNG24:$work/scene.msk1"
-"$src/picjester-pjt" pack "$prog/PhotoTemplates/MyTemplate/scene.pjt" "$work/scene.msk1" \
-  || { echo "FAIL: could not pack the mask"; exit 1; }
-convert -size 400x300 gradient:'#1E3CDC-#F0E020' "$prog/PhotoTemplates/MyPhoto/photo.jpg"
+box_scene_folder "$src" "$prog" "$work" gradient:'#1E3CDC-#F0E020'
 
 xvfb_start
 
-wait_dialog() {
-  local id
-  for _ in $(seq 100); do
-    id=$(program_windows | awk '!($4 == 800 && $5 == 600) && !($4 == 529 && $5 == 331) && $4 > 200 {print $1; exit}')
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-page_click() { xdotool mousemove $((wx + 596 + $1)) $((wy + 74 + $2)) click 1; sleep "${3:-0.8}"; }
 # Starts the program with the given arguments, clicks the splash away and
 # sets wx, wy to the main window's place.
 start_program() {

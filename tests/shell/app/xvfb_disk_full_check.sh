@@ -30,28 +30,11 @@ old_sum=$(md5sum <"$full/old.jpg")
 head -c 2000000 /dev/zero >"$full/filler" 2>/dev/null
 
 prog="$work/picjester"
-bare_program_folder "$src" "$prog"
-convert -size 900x600 xc:'#C81E28' "$prog/PhotoTemplates/MyTemplate/scene.jpg"
-convert -size 900x600 xc:white -fill black -draw 'rectangle 300,150 599,449' -type TrueColor \
-  "PNG24:$work/scene.msk1"
-"$src/picjester-pjt" pack "$prog/PhotoTemplates/MyTemplate/scene.pjt" "$work/scene.msk1" \
-  || { echo "FAIL: could not pack the mask"; exit 1; }
-convert -size 400x300 xc:'#1E3CDC' "$prog/PhotoTemplates/MyPhoto/photo.jpg"
+box_scene_folder "$src" "$prog" "$work" xc:'#1E3CDC'
 
 xvfb_start
 
 # Any other program window (a dialog) not in the list given; prints its id.
-wait_dialog() {
-  local id
-  for _ in $(seq 100); do
-    id=$(program_windows | awk -v skip="${1:-}" '!($4 == 800 && $5 == 600) && !($4 == 529 && $5 == 331) \
-      && $4 > 200 && index(skip, $1) == 0 {print $1; exit}')
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-page_click() { xdotool mousemove $((wx + 596 + $1)) $((wy + 74 + $2)) click 1; sleep "${3:-0.8}"; }
 
 "$prog/picjester" >"$work/run.log" 2>&1 &
 app_pid=$!

@@ -20,28 +20,9 @@ xvfb_begin
 # A program folder of our own with one template (900 x 600, red, hole 1 the
 # box 300,150 .. 599,449) and one blue photo.
 prog="$work/picjester"
-bare_program_folder "$src" "$prog"
-convert -size 900x600 xc:'#C81E28' "$prog/PhotoTemplates/MyTemplate/scene.jpg"
-convert -size 900x600 xc:white -fill black -draw 'rectangle 300,150 599,449' -type TrueColor \
-  "PNG24:$work/scene.msk1"
-"$src/picjester-pjt" pack "$prog/PhotoTemplates/MyTemplate/scene.pjt" "$work/scene.msk1" \
-  || { echo "FAIL: could not pack the mask"; exit 1; }
-convert -size 400x300 xc:'#1E3CDC' "$prog/PhotoTemplates/MyPhoto/photo.jpg"
+box_scene_folder "$src" "$prog" "$work" xc:'#1E3CDC'
 
 xvfb_start
-
-# Any other program window (a dialog); prints its id.
-wait_dialog() {
-  local id
-  for _ in $(seq 100); do
-    id=$(program_windows | awk '!($4 == 800 && $5 == 600) && !($4 == 529 && $5 == 331) && $4 > 200 {print $1; exit}')
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-# A click at page pixels (x, y) of the page stack (596, 74 in the window).
-page_click() { xdotool mousemove $((wx + 596 + $1)) $((wy + 74 + $2)) click 1; sleep "${3:-0.8}"; }
 
 "$prog/picjester" >"$work/run.log" 2>&1 &
 app_pid=$!
