@@ -2,6 +2,7 @@
 // each shows and hides, the warnings that stop a step, and what the Cancels
 // put back.
 
+#include "BoxTemplate.h"
 #include "ProgramFolderFixture.h"
 
 #include "composition/Geometry.h"
@@ -35,11 +36,7 @@ constexpr QSize kTemplateSize(600, 300);
 // Every pixel differs from its neighbours, so any move or zoom shows.
 QImage gradient(QSize size)
 {
-    QImage img(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            img.setPixel(x, y, qRgb((x * 7 + y) % 256, (y * 5 + 3 * x) % 256, (x * y + 40) % 256));
-    return img;
+    return test::PixelGradient(size);
 }
 
 // The share of pixels that differ between two pictures of one size.
@@ -82,24 +79,7 @@ public:
 
     void writeTemplate(const QString& picture, const std::vector<QRect>& boxes, QColor colour)
     {
-        QImage scene(kTemplateSize, QImage::Format_RGB32);
-        scene.fill(colour);
-        ASSERT_TRUE(scene.save(picture));
-        const QString box = MaskContainerPath(picture);
-        QStringList files;
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            Bitmap mask = Bitmap::createRgb24(kTemplateSize.width(), kTemplateSize.height());
-            if (!boxes[i].isNull())
-                QPainter(&mask.image()).fillRect(boxes[i], Qt::black);
-            files << MaskFilePath(box, int(i) + 1);
-            ASSERT_TRUE(WriteMaskPng(mask, files.back()));
-        }
-        while (files.size() < 3)
-            files << QString();
-        ASSERT_EQ(PackMaskContainer(box, files[0], files[1], files[2]), MaskContainerStatus::Ok);
-        for (const QString& f : files)
-            if (!f.isEmpty())
-                QFile::remove(f);
+        test::WriteBoxTemplate(picture, kTemplateSize, boxes, colour);
     }
 
     // Clicks a button as the user can: only a shown, enabled one.

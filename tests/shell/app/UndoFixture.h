@@ -4,6 +4,7 @@
 // whole so that a state reached by undo can be compared with one reached
 // directly.
 
+#include "BoxTemplate.h"
 #include "ProgramFolderFixture.h"
 
 #include "composition/PlacementScene.h"
@@ -31,11 +32,7 @@ inline constexpr QSize kUndoTemplateSize(600, 300);
 // Every pixel differs from its neighbours, so any move or zoom shows.
 inline QImage undoGradient(QSize size)
 {
-    QImage img(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            img.setPixel(x, y, qRgb((x * 7 + y) % 256, (y * 5 + 3 * x) % 256, (x * y + 40) % 256));
-    return img;
+    return PixelGradient(size);
 }
 
 // Everything an undo step may change, and the canvas.
@@ -65,23 +62,7 @@ public:
 
     void writeTemplate(const QString& picture, const std::vector<QRect>& boxes, QColor colour)
     {
-        QImage scene(kUndoTemplateSize, QImage::Format_RGB32);
-        scene.fill(colour);
-        ASSERT_TRUE(scene.save(picture));
-        const QString box = MaskContainerPath(picture);
-        QStringList files;
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            Bitmap mask = Bitmap::createRgb24(kUndoTemplateSize.width(), kUndoTemplateSize.height());
-            QPainter(&mask.image()).fillRect(boxes[i], Qt::black);
-            files << MaskFilePath(box, int(i) + 1);
-            ASSERT_TRUE(WriteMaskPng(mask, files.back()));
-        }
-        while (files.size() < 3)
-            files << QString();
-        ASSERT_EQ(PackMaskContainer(box, files[0], files[1], files[2]), MaskContainerStatus::Ok);
-        for (const QString& f : files)
-            if (!f.isEmpty())
-                QFile::remove(f);
+        WriteBoxTemplate(picture, kUndoTemplateSize, boxes, colour);
     }
 
     void click(const char* name) { ASSERT_TRUE(window->controls().click(QString::fromLatin1(name))) << name; }
