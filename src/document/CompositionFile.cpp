@@ -4,6 +4,7 @@
 #include "composition/Placement.h"
 #include "composition/Renderer.h"
 #include "files/AtomicFile.h"
+#include "library/FrameTemplate.h"
 #include "library/HoleMaskLoader.h"
 #include "library/MaskContainer.h"
 #include "library/TemplateFiles.h"
@@ -710,7 +711,7 @@ CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSi
     s.Screen = loaded.canvas.get();
     AllocateCanvasBuffers(s);
 
-    s.TemplatePicture = Bitmap::decodeFile(templatePath);
+    s.TemplatePicture = DecodeTemplatePicture(templatePath);
     if (s.TemplatePicture.isNull())
         return failed(QStringLiteral("The template %1 of %2 could not be read (%3); the composition was not opened.")
                           .arg(shownPath(templatePath), name, imaging::statusText(s.TemplatePicture.status())));

@@ -5,8 +5,8 @@
 //   picjester-render --template T.jpg [--masks T.pjt] -o OUTDIR [--per-output N]
 //                    [--caption TEXT] [--format jpg|png|bmp|tif|gif] [--quality N] [--no-face-fit] PHOTO...
 //
-// A photo showing a face is placed with the face in the hole, as "Fit faces"
-// does in the window; --no-face-fit keeps the plain fit.
+// Photos are placed as "Smart fit" does in the window: a face in the hole,
+// a photo without one covering the hole; --no-face-fit keeps the plain fit.
 //
 // Exit status: 0 all written, 1 something could not be read or written, 2 the
 // command line was wrong.
@@ -167,6 +167,10 @@ int renderBatch(const Options& o)
         printLine(stderr, QStringLiteral("picjester-render: %1").arg(tmpl.problem));
         return 1;
     }
+    if (tmpl.frameAreas > pj::kHoleCount)
+        printLine(stderr, QStringLiteral("picjester-render: note: the template has %1 transparent areas; the three "
+                                         "largest are its holes")
+                              .arg(tmpl.frameAreas));
     if (o.perOutput > tmpl.holes)
         return usage(QStringLiteral("--per-output %1, but the template has %2 holes").arg(o.perOutput).arg(tmpl.holes));
     if (!QDir().mkpath(o.output)) {

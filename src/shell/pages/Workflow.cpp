@@ -4,6 +4,8 @@
 #include "composition/Geometry.h"
 #include "composition/Renderer.h"
 #include "library/HoleMaskLoader.h"
+#include "library/TemplateAuthoring.h"
+#include "library/TemplateFiles.h"
 #include "output/SaveComposition.h"
 #include "shell/language/LanguageTexts.h"
 #include "shell/language/TextTargets.h"
@@ -19,6 +21,7 @@
 #include "shell/pages/SaveDialog.h"
 #include "shell/pages/ShellContext.h"
 #include "shell/pages/TemplePage.h"
+#include "shell/pages/ThumbnailBrowser.h"
 #include "shell/pages/WebcamPanel.h"
 #include "shell/pages/TextPage.h"
 #include "shell/pages/UndoController.h"
@@ -26,6 +29,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 
 namespace pj {
@@ -85,10 +89,23 @@ void Workflow::stepTemplate()
 void Workflow::templateOk()
 {
     CompositionState& s = context_.state;
+    // A transparent frame has no container yet: LoadHoleMasks leaves the
+    // holes its alpha gave, and they are kept as the Mask page's OK keeps
+    // drawn ones, so that the template has them from now on.
+    const bool frame = temple_.frameAreas() > 0 && !QFileInfo(MaskContainerPath(s.CurrentMaskBase)).isFile();
     LoadHoleMasks(s);
     if (!ComputeHoleBounds(s.HoleMask[1]).found) {
         warn(TextSlot::EmptyHoleMessage);
         return;
+    }
+    if (frame) {
+        // Not saved (a read-only folder): the holes still serve this session.
+        (void)SaveTemplateMasks(s, context_.settings, temple_.browser().markedPath());
+        if (temple_.frameAreas() > kHoleCount) {
+            showNote(context_.window, context_.texts.slot(TextSlot::WarningCaption),
+                     context_.texts.slot(TextSlot::FrameHolesMessage).arg(temple_.frameAreas()));
+            ActivateWindowAfterDialog(context_.window);
+        }
     }
     templateBackup_.reset();
     main_.unlockPhotoStep();
