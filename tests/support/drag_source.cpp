@@ -1,8 +1,8 @@
 // A drag source for the Xvfb checks: a small window titled "pj-drag-source"
 // that, pressed with the mouse, drags the files named on its command line as
 // a file manager does (text/uri-list). Driven by xdotool (mousedown on it,
-// mousemove to the target, mouseup). Prints "dropped" or "refused" and ends
-// when the drag is over.
+// mousemove to the target, mouseup). Prints "dropped" or "refused" when the
+// drag is over and ends three seconds later, having served the data meanwhile.
 //
 //   drag_source FILE...
 
@@ -10,6 +10,7 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -36,7 +37,8 @@ protected:
         const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
         std::puts(done == Qt::IgnoreAction ? "refused" : "dropped");
         std::fflush(stdout);
-        QApplication::quit();
+        // The target may still be reading the dropped data from us.
+        QTimer::singleShot(3000, qApp, &QApplication::quit);
     }
 
 private:

@@ -25,11 +25,11 @@ xvfb_on_exit() {
 
 prog="$work/picjester"
 bare_program_folder "$src" "$prog"
-# The frame, 900 x 600: purple, the ellipse about (220, 300) and the rounded
+# The frame, 900 x 600: purple (the mask's grey is its opacity), the ellipse about (220, 300) and the rounded
 # rectangle 520,100 .. 820,500 transparent, their edges softened.
 convert -size 900x600 xc:white -fill black -draw 'ellipse 220,300 150,220 0,360' \
   -draw 'roundrectangle 520,100 820,500 40,40' -blur 0x3 "$work/holes.png"
-convert -size 900x600 xc:'#C828A0' \( "$work/holes.png" -negate \) -alpha off -compose CopyOpacity -composite \
+convert -size 900x600 xc:'#C828A0' "$work/holes.png" -alpha off -compose CopyOpacity -composite \
   "PNG32:$work/frame.png"
 # The photo: plain blue-green, no face (the smart fit covers the hole).
 convert -size 400x300 xc:'#1E8CDC' "$prog/PhotoTemplates/MyPhoto/photo.jpg"
