@@ -1,5 +1,7 @@
 #include "library/ThumbnailCache.h"
 
+#include "files/RegularFile.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -79,19 +81,28 @@ QImage withMetadata(QImage image, const QString& uri, qint64 mtime)
 }
 
 // The entry's picture when it names this URI and this modification time.
+// The cache folder is shared with every other program of the user, so an
+// entry is judged before its pixels are decoded: a regular file, no larger
+// than the largest standard size, and its text chunks (which a thumbnail
+// keeps before its pixels) naming this picture.
 std::optional<QImage> readValid(const QString& entry, const QString& uri, qint64 mtime)
 {
-    if (!QFileInfo(entry).isFile())
+    QFile file;
+    if (!OpenRegularFile(file, entry))
         return std::nullopt;
-    QImageReader reader(entry, "png");
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
+    QImageReader reader(&file, "png");
+    const QSize size = reader.size();
+    const int largest = ThumbnailEdge(ThumbnailSize::Large);
+    if (!size.isValid() || size.isEmpty() || size.width() > largest || size.height() > largest)
         return std::nullopt;
-    if (image.text(QString::fromLatin1(kUriKey)) != uri)
+    if (reader.text(QString::fromLatin1(kUriKey)) != uri)
         return std::nullopt;
     bool ok = false;
-    const qint64 stored = image.text(QString::fromLatin1(kMTimeKey)).trimmed().toLongLong(&ok);
+    const qint64 stored = reader.text(QString::fromLatin1(kMTimeKey)).trimmed().toLongLong(&ok);
     if (!ok || stored != mtime)
+        return std::nullopt;
+    QImage image;
+    if (!reader.read(&image) || image.isNull() || image.size() != size)
         return std::nullopt;
     return image;
 }
