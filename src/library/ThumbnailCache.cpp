@@ -82,9 +82,10 @@ QImage withMetadata(QImage image, const QString& uri, qint64 mtime)
 
 // The entry's picture when it names this URI and this modification time.
 // The cache folder is shared with every other program of the user, so an
-// entry is judged before its pixels are decoded: a regular file, no larger
-// than the largest standard size, and its text chunks (which a thumbnail
-// keeps before its pixels) naming this picture.
+// entry is judged before its pixels are decoded: a regular file, and no
+// larger than the largest standard size, so that decoding it costs little.
+// (Its text chunks are read with the pixels: the reader cannot give keys
+// holding "::" before.)
 std::optional<QImage> readValid(const QString& entry, const QString& uri, qint64 mtime)
 {
     QFile file;
@@ -95,14 +96,14 @@ std::optional<QImage> readValid(const QString& entry, const QString& uri, qint64
     const int largest = ThumbnailEdge(ThumbnailSize::Large);
     if (!size.isValid() || size.isEmpty() || size.width() > largest || size.height() > largest)
         return std::nullopt;
-    if (reader.text(QString::fromLatin1(kUriKey)) != uri)
-        return std::nullopt;
-    bool ok = false;
-    const qint64 stored = reader.text(QString::fromLatin1(kMTimeKey)).trimmed().toLongLong(&ok);
-    if (!ok || stored != mtime)
-        return std::nullopt;
     QImage image;
     if (!reader.read(&image) || image.isNull() || image.size() != size)
+        return std::nullopt;
+    if (image.text(QString::fromLatin1(kUriKey)) != uri)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 stored = image.text(QString::fromLatin1(kMTimeKey)).trimmed().toLongLong(&ok);
+    if (!ok || stored != mtime)
         return std::nullopt;
     return image;
 }

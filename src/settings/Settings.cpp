@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pj {
@@ -94,29 +95,42 @@ std::optional<int> parseDecimal(QStringView text)
 // Holds an advisory lock on a file beside config.ini while a write reads,
 // changes and replaces it: two running programs would otherwise each read
 // the old file and the later rename would drop the other's change. The
-// lock goes with the process, also when it is killed.
+// lock goes with the process, also when it is killed. The holder removes
+// the lock file before letting go, so none is left beside the settings; a
+// waiter that then gets the lock of a removed file tries again.
 class WriteLock {
 public:
     explicit WriteLock(const QString& configPath)
     {
         const QFileInfo info(configPath);
-        const QByteArray lockPath =
-            QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock"));
-        fd_ = ::open(lockPath.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-        if (fd_ < 0)
-            return;  // a folder we cannot write: the write itself will fail and say so
-        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        path_ = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock"));
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            const int fd = ::open(path_.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+            if (fd < 0)
+                return;  // a folder we cannot write: the write itself will fail and say so
+            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+            struct stat held {}, named {};
+            if (::fstat(fd, &held) == 0 && ::lstat(path_.constData(), &named) == 0 && held.st_ino == named.st_ino
+                && held.st_dev == named.st_dev) {
+                fd_ = fd;
+                return;
+            }
+            ::close(fd);  // removed by the holder before us: lock the new one
         }
     }
     ~WriteLock()
     {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (fd_ < 0)
+            return;
+        ::unlink(path_.constData());
+        ::close(fd_);
     }
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;
 
 private:
+    QByteArray path_;
     int fd_ = -1;
 };
 
