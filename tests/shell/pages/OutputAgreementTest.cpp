@@ -154,11 +154,13 @@ void writeTemplate(const QString& picture, QSize size, const std::vector<QRect>&
 // into the fit rectangle as the canvas shows the template, and both are
 // compared as averages over blocks of kBlock x kBlock canvas pixels inside
 // it. The canvas resamples photos and captions at its own resolution, the
-// full-size picture is made at the template's and scaled down here: along
-// every edge (holes, photo quarters, glyphs) the two differ by up to a pixel
-// of placement, which a block average turns into a few levels. A photo put
-// elsewhere, a caption of another size or place, or one missing changes
-// whole blocks by far more than kTolerance.
+// full-size picture is made at the template's and scaled down here; the
+// canvas puts photos at whole canvas pixels and the full-size picture puts
+// captions at whole template pixels. So along every edge (holes, photo
+// quarters, glyphs) the two differ by up to a pixel of placement, which an
+// 8 x 8 average of these photos' colours turns into at most about 22
+// levels. A photo put elsewhere, a caption of another size or place, or one
+// missing changes whole blocks by 80 levels and more.
 constexpr int kBlock = 8;
 constexpr int kTolerance = 28;
 
