@@ -92,7 +92,7 @@ bool ApplyFaceFit(CompositionState& s, int hole, QRectF face)
     }
     if (p.Mirrored)
         scaled.mirrorHorizontally();
-    p.WorkingPhoto = std::move(scaled);
+    SetWholeWorkingPhoto(p, std::move(scaled));
     p.RotationDegrees = 0;
     p.ZoomSteps = 0;
     p.FitWidth = p.ScaledWidth = float(layout.width);

@@ -171,6 +171,16 @@ Bitmap Bitmap::decodeFile(const QString& path)
         b.status_ = s;
         return b;
     }
+    // A colour JPEG kept as stored is decoded by libjpeg-turbo straight into
+    // the 32-bit layout everything draws from: Qt's reader decodes 24-bit
+    // rows and converts them, a large part of a camera picture's decode.
+    if (reader.format() == "jpeg" && reader.transformation() == QImageIOHandler::TransformationNone) {
+        QImage direct = DecodeJpegDirect(path);
+        if (!direct.isNull()) {
+            b.image_ = std::move(direct);
+            return b;
+        }
+    }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         b.status_ = statusOfReadError(reader.error());

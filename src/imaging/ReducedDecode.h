@@ -20,4 +20,11 @@ QImage DecodePngReduced(const QString& path, QSize size);
 // null for any other kind.
 QImage DecodeBmpReduced(const QString& path, QSize size);
 
+// A colour JPEG decoded by libjpeg-turbo straight into Format_RGB32, at
+// 1/scaleDenominator of its size (1, 2, 4 or 8: DCT scaling). Null for a
+// grey or CMYK picture, a damaged one (even one libjpeg only warns about) or
+// any failure; the caller then decodes it the usual way. The pixels are
+// those Qt's reader gives.
+QImage DecodeJpegDirect(const QString& path, int scaleDenominator = 1);
+
 }  // namespace pj::imaging

@@ -39,7 +39,17 @@ MaskContainerStatus LoadHoleMasks(CompositionState& state)
         const Bitmap decoded = Bitmap::decodeBytes(png, "png");
         if (decoded.isNull())
             continue;
-        imaging::Graphics graphics(state.HoleMask[k + 1]);
+        Bitmap& mask = state.HoleMask[k + 1];
+        // An opaque mask of the template's size replaces the white one
+        // outright: drawing it over white gives the same pixels, the long way.
+        const QSize size = mask.isNull() ? state.TemplatePicture.size() : mask.size();
+        if (!decoded.image().hasAlphaChannel() && decoded.size() == size) {
+            mask = Bitmap(decoded.image().convertToFormat(QImage::Format_BGR888));
+            continue;
+        }
+        if (mask.isNull())
+            mask = Bitmap::createRgb24(size.width(), size.height());
+        imaging::Graphics graphics(mask);
         graphics.drawImage(decoded, 0, 0);
     }
     return layout.status;

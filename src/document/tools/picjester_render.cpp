@@ -13,6 +13,7 @@
 
 #include "document/BatchRender.h"
 #include "document/CompositionFile.h"
+#include "faces/FaceDetect.h"
 #include "imaging/Imaging.h"
 #include "output/SaveComposition.h"
 
@@ -23,6 +24,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <future>
 
 namespace {
 
@@ -162,6 +164,11 @@ int renderComposition(const Options& o)
 
 int renderBatch(const Options& o)
 {
+    // Unpacking the face detector takes a good part of a second: it is done
+    // beside the template's decoding, not before the first photo's search.
+    std::future<void> detector;
+    if (o.faceFit)
+        detector = std::async(std::launch::async, pj::WarmUpFaceDetector);
     const pj::BatchTemplate tmpl = pj::LoadBatchTemplate(o.templatePath, o.masks);
     if (!tmpl.usable()) {
         printLine(stderr, QStringLiteral("picjester-render: %1").arg(tmpl.problem));
