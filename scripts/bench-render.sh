@@ -17,33 +17,39 @@ export QT_QPA_PLATFORM=offscreen
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Wall seconds and peak resident megabytes of one command, best of three.
+# Wall seconds, peak resident megabytes and CPU seconds (user + system) of
+# one command, best of three. On a shared machine the wall times swing with
+# the others' load; the CPU seconds much less.
 measure() {
-  local best="" mb=0 t
+  local best="" mb=0 cpu="" t kb u s
   for _ in 1 2 3; do
-    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1
-    read -r t kb <"$work/time"
+    /usr/bin/time -f "%e %M %U %S" -o "$work/time" "$@" >/dev/null 2>&1
+    read -r t kb u s <"$work/time"
     if [ -z "$best" ] || awk "BEGIN{exit !($t < $best)}"; then best=$t; fi
+    c=$(awk "BEGIN{print $u + $s}")
+    if [ -z "$cpu" ] || awk "BEGIN{exit !($c < $cpu)}"; then cpu=$c; fi
     [ "$kb" -gt "$mb" ] && mb=$kb
   done
-  echo "$best $((mb / 1024))"
+  echo "$best $((mb / 1024)) $cpu"
 }
 
 mkdir -p "$work/three"
 mapfile -t geometry < <("$floor" make "$work/three" 3)
 cd "$work/three"
-read -r tFloor mFloor < <(measure "$floor" floor "$work/floor.jpg" stage.jpg photo01.jpg photo02.jpg photo03.jpg m1.png m2.png m3.png)
-read -r tOurs mOurs < <(measure "$tool" --template stage.jpg -o "$work/ours" --per-output 3 photo01.jpg photo02.jpg photo03.jpg)
+read -r tFloor mFloor cFloor < <(measure "$floor" floor "$work/floor.jpg" stage.jpg photo01.jpg photo02.jpg photo03.jpg m1.png m2.png m3.png)
+read -r tOurs mOurs cOurs < <(measure "$tool" --template stage.jpg -o "$work/ours" --per-output 3 photo01.jpg photo02.jpg photo03.jpg)
 im=(convert stage.jpg)
 for i in 1 2 3; do
   g=${geometry[$((i - 1))]}
   im+=('(' "photo0$i.jpg" -resize "${g%%+*}!" ')' '(' "m$i.png" -negate ')' -geometry "+${g#*+}" -composite)
 done
 im+=(-quality 90 "$work/im.jpg")
-read -r tIm mIm < <(measure "${im[@]}")
+read -r tIm mIm cIm < <(measure "${im[@]}")
 echo "ImageMagick: ${im[*]}"
 printf 'picjester-render %.2f s %d MB, floor %.2f s %d MB, ImageMagick %.2f s %d MB\n' "$tOurs" "$mOurs" "$tFloor" "$mFloor" "$tIm" "$mIm"
-awk "BEGIN{printf \"ratio Render/Floor: %.2f\nratio Render/ImageMagick: %.2f\npeak picjester-render MB: %d\n\", $tOurs/$tFloor, $tOurs/$tIm, $mOurs}"
+printf 'CPU seconds: picjester-render %.2f, floor %.2f, ImageMagick %.2f\n' "$cOurs" "$cFloor" "$cIm"
+awk "BEGIN{printf \"ratio Render/Floor: %.2f (CPU %.2f)\nratio Render/ImageMagick: %.2f (CPU %.2f)\npeak picjester-render MB: %d\n\", \
+  $tOurs/$tFloor, $cOurs/$cFloor, $tOurs/$tIm, $cOurs/$cIm, $mOurs}"
 
 # The batch: 20 phone photos into hole 1, one output each.
 mkdir -p "$work/batch"
