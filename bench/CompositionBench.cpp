@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -256,7 +257,7 @@ struct BigPhotoScene {
     }
 };
 
-double gStepAtFit = 0, gStepZoomed = 0, gMaxStallMs = 0, gBurstDraws = 0;
+double gStepAtFit = 0, gStepZoomed = 0, gMaxStallMs = 0, gMaxStallCpuMs = 0, gBurstDraws = 0;
 
 void BM_PlacementStep(benchmark::State& st)
 {
@@ -300,10 +301,16 @@ public:
         QElapsedTimer clock;
         clock.start();
         qint64 last = 0;
+        double lastCpu = threadCpuMs();
         QObject::connect(&heartbeat, &QTimer::timeout, [&] {
             const qint64 now = clock.nsecsElapsed();
             maxStallMs = std::max(maxStallMs, (now - last) / 1e6);
             last = now;
+            // The same gap in this thread's CPU time: what the work itself
+            // costs, whatever else the machine is running.
+            const double cpu = threadCpuMs();
+            maxStallCpuMs = std::max(maxStallCpuMs, cpu - lastCpu);
+            lastCpu = cpu;
             if (remaining_ == 0 && !drawing_.pending())
                 loop_.quit();
         });
@@ -311,8 +318,15 @@ public:
         loop_.exec();
     }
 
-    double maxStallMs = 0;
+    double maxStallMs = 0, maxStallCpuMs = 0;
     int draws = 0;
+
+    static double threadCpuMs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    }
 
 protected:
     void customEvent(QEvent* e) override
@@ -342,14 +356,16 @@ void BM_EventLoopStall(benchmark::State& st)
     BigPhotoScene sc;
     for (int i = 0; i < 150; ++i)
         pj::RunKeyboardStep(sc.state, pj::RepeatEnlarge, nullptr);
-    double worst = 0, draws = 0;
+    double worst = 0, worstCpu = 0, draws = 0;
     for (auto _ : st) {
         KeyBurst burst(sc.state);
         burst.run(500);
         worst = std::max(worst, burst.maxStallMs);
+        worstCpu = std::max(worstCpu, burst.maxStallCpuMs);
         draws += burst.draws;
     }
     gMaxStallMs = worst;
+    gMaxStallCpuMs = worstCpu;
     gBurstDraws = draws / double(st.iterations());
     st.counters["draws"] = gBurstDraws;
 }
@@ -364,7 +380,8 @@ struct PlacementFigures {
             std::printf("ratio PlacementStepZoomed/PlacementStep: %.2f (%.2f ms and %.2f ms for six steps)\n",
                         gStepZoomed / gStepAtFit, gStepZoomed * 1e3, gStepAtFit * 1e3);
         if (gMaxStallMs > 0)
-            std::printf("max EventLoopStall ms: %.1f (500 mixed keys, %.0f draws)\n", gMaxStallMs, gBurstDraws);
+            std::printf("max EventLoopStall ms: %.1f (500 mixed keys, %.0f draws; longest in CPU time %.1f ms)\n",
+                        gMaxStallMs, gBurstDraws, gMaxStallCpuMs);
     }
 };
 static PlacementFigures gPlacementFigures;
