@@ -98,13 +98,20 @@ bool run(Decode& d, int scaleDenominator)
 
 QImage DecodeJpegDirect(const QString& path, int scaleDenominator)
 {
-    if (scaleDenominator != 1 && scaleDenominator != 2 && scaleDenominator != 4 && scaleDenominator != 8)
-        return QImage();
-    Decode d;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QImage();
-    d.bytes = file.readAll();
+    return DecodeJpegDirect(file, scaleDenominator);
+}
+
+QImage DecodeJpegDirect(QIODevice& device, int scaleDenominator)
+{
+    if (scaleDenominator != 1 && scaleDenominator != 2 && scaleDenominator != 4 && scaleDenominator != 8)
+        return QImage();
+    Decode d;
+    if (!device.isSequential() && !device.seek(0))
+        return QImage();
+    d.bytes = device.readAll();
     if (d.bytes.isEmpty())
         return QImage();
     d.info.err = jpeg_std_error(&d.error.base);

@@ -5,6 +5,7 @@
 // Qt's readers of these formats decode in full and scale afterwards; only
 // its JPEG reader reduces while decoding.
 
+#include <QIODevice>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -26,5 +27,7 @@ QImage DecodeBmpReduced(const QString& path, QSize size);
 // any failure; the caller then decodes it the usual way. The pixels are
 // those Qt's reader gives.
 QImage DecodeJpegDirect(const QString& path, int scaleDenominator = 1);
+// The same from a device already open (read from its start).
+QImage DecodeJpegDirect(QIODevice& device, int scaleDenominator = 1);
 
 }  // namespace pj::imaging
