@@ -5,14 +5,19 @@
 // times copying its share of canvas-sized bitmaps.
 
 #include "composition/CompositionState.h"
+#include "composition/DeferredDrawing.h"
 #include "composition/Geometry.h"
 #include "composition/Placement.h"
 #include "composition/Renderer.h"
+#include "editing/Zoom.h"
 #include "imaging/Imaging.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -22,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -208,6 +214,177 @@ void registerReference(const std::string& op)
         st.SetLabel(std::to_string(n) + " canvas-sized bitmaps");
     })->Unit(benchmark::kMicrosecond);
 }
+
+// The Edit page with a 24-megapixel photo in each of the three holes, hole 1
+// current: the placement steps as keys give them, each drawn in full.
+struct BigPhotoScene {
+    Bitmap screen;
+    CompositionState state;
+
+    BigPhotoScene()
+    {
+        screen = Bitmap::createArgb(kCanvasWidth, kCanvasHeight);
+        screen.fill(0xFF000000u);
+        state.Screen = &screen;
+        pj::AllocateCanvasBuffers(state);
+        state.TemplatePicture = Bitmap(makePhoto(2400, 1600));
+        state.TemplateScale = pj::ComputeFitScale(2400, 1600, kCanvasWidth, kCanvasHeight);
+        pj::RecreateHoleMasks(state);
+        paintSoftHole(state.HoleMask[1], QRect(300, 300, 600, 900));
+        paintSoftHole(state.HoleMask[2], QRect(1000, 250, 600, 700));
+        paintSoftHole(state.HoleMask[3], QRect(1700, 600, 550, 800));
+        pj::ResetTemplateColorMatrix(state);
+        pj::ResetView(state);
+        for (int hole = 1; hole <= pj::kHoleCount; ++hole)
+            state.HoleBounds[hole] = pj::ComputeHoleBounds(state.HoleMask[hole]).box;
+        state.CurrentHole = 1;
+        pj::PreparePhotoStepLayers(state);
+        const Bitmap photo(makePhoto(6000, 4000));
+        for (int hole = 3; hole >= 1; --hole) {
+            pj::SelectPhotoPageHole(state, hole);
+            pj::FitBitmapIntoHole(state, photo);
+        }
+        state.CanvasMode = 2;
+    }
+
+    // Home, PgDn, left, End, PgUp, right: six steps that come back to the
+    // same placement.
+    void mixedSteps()
+    {
+        for (pj::RepeatCode step : {pj::RepeatEnlarge, pj::RepeatClockwise, pj::RepeatLeft, pj::RepeatShrink,
+                                    pj::RepeatCounterclockwise, pj::RepeatRight})
+            pj::RunKeyboardStep(state, step, nullptr);
+    }
+};
+
+double gStepAtFit = 0, gStepZoomed = 0, gMaxStallMs = 0, gMaxStallCpuMs = 0, gBurstDraws = 0;
+
+void BM_PlacementStep(benchmark::State& st)
+{
+    BigPhotoScene sc;
+    const int zoomSteps = int(st.range(0));
+    for (int i = 0; i < zoomSteps; ++i)
+        pj::RunKeyboardStep(sc.state, pj::RepeatEnlarge, nullptr);
+    double total = 0;
+    for (auto _ : st) {
+        QElapsedTimer t;
+        t.start();
+        sc.mixedSteps();
+        total += t.nsecsElapsed() / 1e9;
+    }
+    (zoomSteps == 0 ? gStepAtFit : gStepZoomed) = total / double(st.iterations());
+}
+
+// 500 keys arriving together (as a window system delivers a backlog): each
+// handler takes its step at once, the canvas is drawn once per frame. The
+// stall is the longest time the event loop did not come back, measured by a
+// zero-interval timer that notes every turn of the loop.
+class KeyBurst : public QObject {
+public:
+    KeyBurst(CompositionState& state) : state_(state), drawing_(state)
+    {
+        QObject::connect(&drawing_, &pj::DeferredDrawing::drawn, [this] { ++draws; });
+    }
+
+    void run(int keys)
+    {
+        // Home three times as often as the rest, as when enlarging a lot.
+        const int kinds[] = {0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+        quint32 r = 99u;
+        for (int i = 0; i < keys; ++i) {
+            r = r * 1664525u + 1013904223u;
+            QCoreApplication::postEvent(this, new QEvent(QEvent::Type(QEvent::User + kinds[(r >> 16) % 14])));
+        }
+        remaining_ = keys;
+        QTimer heartbeat;
+        heartbeat.setInterval(0);
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        double lastCpu = threadCpuMs();
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            maxStallMs = std::max(maxStallMs, (now - last) / 1e6);
+            last = now;
+            // The same gap in this thread's CPU time: what the work itself
+            // costs, whatever else the machine is running.
+            const double cpu = threadCpuMs();
+            maxStallCpuMs = std::max(maxStallCpuMs, cpu - lastCpu);
+            lastCpu = cpu;
+            if (remaining_ == 0 && !drawing_.pending())
+                loop_.quit();
+        });
+        heartbeat.start();
+        loop_.exec();
+    }
+
+    double maxStallMs = 0, maxStallCpuMs = 0;
+    int draws = 0;
+
+    static double threadCpuMs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    }
+
+protected:
+    void customEvent(QEvent* e) override
+    {
+        const int kind = int(e->type()) - QEvent::User;
+        static const pj::RepeatCode codes[] = {pj::RepeatEnlarge,  pj::RepeatClockwise, pj::RepeatCounterclockwise,
+                                               pj::RepeatUp,       pj::RepeatDown,      pj::RepeatLeft,
+                                               pj::RepeatRight,    pj::RepeatShrink,    pj::RepeatEnlarge};
+        drawing_.run([&] {
+            if (kind >= 9)
+                pj::SelectEditPageHole(state_, kind - 8);
+            else
+                pj::RunKeyboardStep(state_, codes[kind], nullptr);
+        });
+        --remaining_;
+    }
+
+private:
+    CompositionState& state_;
+    pj::DeferredDrawing drawing_;
+    QEventLoop loop_;
+    int remaining_ = 0;
+};
+
+void BM_EventLoopStall(benchmark::State& st)
+{
+    BigPhotoScene sc;
+    for (int i = 0; i < 150; ++i)
+        pj::RunKeyboardStep(sc.state, pj::RepeatEnlarge, nullptr);
+    double worst = 0, worstCpu = 0, draws = 0;
+    for (auto _ : st) {
+        KeyBurst burst(sc.state);
+        burst.run(500);
+        worst = std::max(worst, burst.maxStallMs);
+        worstCpu = std::max(worstCpu, burst.maxStallCpuMs);
+        draws += burst.draws;
+    }
+    gMaxStallMs = worst;
+    gMaxStallCpuMs = worstCpu;
+    gBurstDraws = draws / double(st.iterations());
+    st.counters["draws"] = gBurstDraws;
+}
+
+BENCHMARK(BM_PlacementStep)->Arg(0)->Arg(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventLoopStall)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+struct PlacementFigures {
+    ~PlacementFigures()
+    {
+        if (gStepAtFit > 0 && gStepZoomed > 0)
+            std::printf("ratio PlacementStepZoomed/PlacementStep: %.2f (%.2f ms and %.2f ms for six steps)\n",
+                        gStepZoomed / gStepAtFit, gStepZoomed * 1e3, gStepAtFit * 1e3);
+        if (gMaxStallMs > 0)
+            std::printf("max EventLoopStall ms: %.1f (500 mixed keys, %.0f draws; longest in CPU time %.1f ms)\n",
+                        gMaxStallMs, gBurstDraws, gMaxStallCpuMs);
+    }
+};
+static PlacementFigures gPlacementFigures;
 
 void registerBenchmarks()
 {

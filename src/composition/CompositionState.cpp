@@ -31,7 +31,7 @@ void AllocateCanvasBuffers(CompositionState& s)
     for (int hole = 1; hole <= kHoleCount; ++hole) {
         s.HoleTint[hole] = Bitmap::createArgb(w, h);
         s.Placement[hole].SourcePhoto = Bitmap::createArgb(w, h);
-        s.Placement[hole].WorkingPhoto = Bitmap::createArgb(w, h);
+        SetWholeWorkingPhoto(s.Placement[hole], Bitmap::createArgb(w, h));
         s.HoleViewMask[hole] = Bitmap::createArgb(w, h);
         s.HoleMask[hole] = Bitmap();
         s.HoleColorMatrix[hole] = ColorMatrix::identity();

@@ -21,6 +21,12 @@ inline constexpr int kHoleCount = 3;
 template<typename T>
 using PerHole = std::array<T, kHoleCount + 1>;
 
+// The working photo's size and rotation pivot as a rebuild lays it out.
+struct WorkingPhotoFrame {
+    int width = 0, height = 0;
+    double pivotX = 0, pivotY = 0;
+};
+
 struct PhotoPlacement {
     bool PhotoChosen = false;
     Bitmap SourcePhoto;
@@ -42,7 +48,33 @@ struct PhotoPlacement {
     QRectF FaceRect;
     // The file the photo was decoded from; empty for a webcam frame.
     QString SourcePath;
+
+    // A photo zoomed beyond the canvas keeps only the part the canvas can
+    // show, so that a step costs what the canvas shows, not what the zoom
+    // makes: WorkingPhoto then holds the area at WorkingOrigin of a working
+    // photo laid out as WorkingFrame. A stale one has its layout but its
+    // pixels are drawn only when the composite is (input coalesced).
+    WorkingPhotoFrame WorkingFrame;
+    QPoint WorkingOrigin;
+    bool WorkingPartial = false;
+    bool WorkingStale = false;
 };
+
+// The working photo's whole size, also when only part of it is held.
+inline QSize WorkingPhotoSize(const PhotoPlacement& p)
+{
+    return p.WorkingPartial || p.WorkingStale ? QSize(p.WorkingFrame.width, p.WorkingFrame.height)
+                                              : p.WorkingPhoto.size();
+}
+
+// Puts a whole working photo in place (a fit, a load).
+inline void SetWholeWorkingPhoto(PhotoPlacement& p, Bitmap photo)
+{
+    p.WorkingPhoto = std::move(photo);
+    p.WorkingOrigin = QPoint();
+    p.WorkingPartial = false;
+    p.WorkingStale = false;
+}
 
 // The 13 placement values a photo step's Cancel puts back.
 struct PlacementBackupEntry {
@@ -159,6 +191,21 @@ struct CompositionState {
     int DragGrabX = 0, DragGrabY = 0;
     float DragAnchorGrabX = 0, DragAnchorGrabY = 0;
     int RepeatAction = 0;
+
+    // While set, composite renders and working-photo rebuilds only take
+    // their numbers and leave the pixels to FlushDeferredDrawing, so that
+    // input arriving faster than drawing is drawn once, in its newest state.
+    bool DeferDrawing = false;
+    bool DrawingPending = false;
+    bool LayersPending = false;
+    PerHole<bool> ViewMaskPending{};
+    bool BackgroundPending = false;
+    bool BackgroundOnBlack = true;
+    bool AnyDrawingPending() const
+    {
+        return DrawingPending || LayersPending || BackgroundPending || ViewMaskPending[1] || ViewMaskPending[2] ||
+               ViewMaskPending[3];
+    }
 
     // Zoom on the current hole: the level, the last step taken, whether a
     // step redraws, and the view origins each hole's fits were made at.

@@ -1,5 +1,9 @@
 #include "composition/Geometry.h"
 
+#include <QMutex>
+
+#include <array>
+
 namespace pj {
 
 float ComputeFitScale(int templateWidth, int templateHeight, int canvasWidth, int canvasHeight)
@@ -45,7 +49,55 @@ void ResetView(CompositionState& s)
     s.ViewStepY = s.CanvasHeight() > 0 ? s.ViewHeight / float(s.CanvasHeight()) : 1.0f;
 }
 
+namespace {
+
+// The bounds of the last few masks asked about: a batch asks about the same
+// template's masks for every job and photo, and a 24-megapixel scan is not
+// free. A mask's cache key changes with every write to its pixels, so a key
+// found here always stands for the same pixels.
+struct BoundsCache {
+    QMutex mutex;
+    struct Entry {
+        qint64 key = 0;
+        HoleBoundsResult result;
+    };
+    std::array<Entry, 8> entries{};
+    size_t next = 0;
+};
+
+BoundsCache& boundsCache()
+{
+    static BoundsCache cache;
+    return cache;
+}
+
+HoleBoundsResult scanHoleBounds(const Bitmap& mask);
+
+}  // namespace
+
 HoleBoundsResult ComputeHoleBounds(const Bitmap& mask)
+{
+    const qint64 key = mask.image().cacheKey();
+    if (mask.isNull())
+        return scanHoleBounds(mask);
+    BoundsCache& cache = boundsCache();
+    {
+        const QMutexLocker lock(&cache.mutex);
+        for (const BoundsCache::Entry& e : cache.entries) {
+            if (e.key == key)
+                return e.result;
+        }
+    }
+    const HoleBoundsResult r = scanHoleBounds(mask);
+    const QMutexLocker lock(&cache.mutex);
+    cache.entries[cache.next] = {key, r};
+    cache.next = (cache.next + 1) % cache.entries.size();
+    return r;
+}
+
+namespace {
+
+HoleBoundsResult scanHoleBounds(const Bitmap& mask)
 {
     HoleBoundsResult r;
     const int w = mask.width();
@@ -79,6 +131,8 @@ HoleBoundsResult ComputeHoleBounds(const Bitmap& mask)
     r.found = true;
     return r;
 }
+
+}  // namespace
 
 void SelectHole(CompositionState& s, int n)
 {
@@ -121,8 +175,9 @@ bool HasPhoto(const CompositionState& s, int hole)
 {
     if (hole < 1 || hole > kHoleCount)
         return false;
-    const Bitmap& photo = s.Placement[hole].WorkingPhoto;
-    return !photo.isNull() && !(photo.width() == s.CanvasWidth() && photo.height() == s.CanvasHeight());
+    const PhotoPlacement& p = s.Placement[hole];
+    const QSize photo = WorkingPhotoSize(p);
+    return !p.WorkingPhoto.isNull() && !(photo.width() == s.CanvasWidth() && photo.height() == s.CanvasHeight());
 }
 
 void TakePlacementBackup(CompositionState& s)

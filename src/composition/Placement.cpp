@@ -84,8 +84,9 @@ void zoomStep(CompositionState& s, float delta)
     const int h = s.CurrentHole;
     PhotoPlacement& p = s.Placement[h];
     p.ZoomSteps += delta;
-    const float oldW = float(p.WorkingPhoto.width());
-    const float oldH = float(p.WorkingPhoto.height());
+    const QSize oldSize = WorkingPhotoSize(p);
+    const float oldW = float(oldSize.width());
+    const float oldH = float(oldSize.height());
 
     AnchorHandOver anchor{s, h};
     anchor.begin();
@@ -95,8 +96,9 @@ void zoomStep(CompositionState& s, float delta)
     if (anchor.rotated)
         rotatePoint(p.ScalePivotX, p.ScalePivotY, p.RotationDegrees * kRadiansPerDegree);
 
-    const float newW = float(p.WorkingPhoto.width());
-    const float newH = float(p.WorkingPhoto.height());
+    const QSize newSize = WorkingPhotoSize(p);
+    const float newW = float(newSize.width());
+    const float newH = float(newSize.height());
     const float gx = oldW > 0 ? 1.0f - newW / oldW : 0.0f;
     const float gy = oldH > 0 ? 1.0f - newH / oldH : 0.0f;
     p.DrawX += gx * p.ScalePivotX;
@@ -173,7 +175,7 @@ bool FitBitmapIntoHole(CompositionState& s, const Bitmap& photo)
     }
     if (p.Mirrored)
         scaled.mirrorHorizontally();
-    p.WorkingPhoto = std::move(scaled);
+    SetWholeWorkingPhoto(p, std::move(scaled));
 
     p.FitWidth = p.ScaledWidth = float(p.WorkingPhoto.width());
     p.FitHeight = p.ScaledHeight = float(p.WorkingPhoto.height());
@@ -320,6 +322,19 @@ bool WorkingSizeAllowed(QSizeF scaled, float degrees)
     return std::max(frameW, 1.0) * std::max(frameH, 1.0) <= kLargestWorkingPhotoPixels;
 }
 
+namespace {
+
+// Up to twice the canvas's area a working photo is kept whole (about what
+// the canvas shows of it anyway, and a move needs no redraw); beyond, it
+// keeps only the part the canvas shows.
+bool keptWhole(const CompositionState& s, const WorkingPhotoFrame& frame)
+{
+    const qint64 canvas = qint64(s.CanvasWidth()) * s.CanvasHeight();
+    return canvas <= 0 || qint64(frame.width) * frame.height <= 2 * canvas;
+}
+
+}  // namespace
+
 bool RebuildWorkingPhoto(CompositionState& s, int h, bool drawSource)
 {
     WorkingPhotoFrame frame;
@@ -328,6 +343,13 @@ bool RebuildWorkingPhoto(CompositionState& s, int h, bool drawSource)
     PhotoPlacement& p = s.Placement[h];
     if (double(frame.width) * frame.height > kLargestWorkingPhotoPixels)
         return false;
+    p.WorkingFrame = frame;
+    if (drawSource && (s.DeferDrawing || !keptWhole(s, frame))) {
+        // The draw position is final only after the step that rebuilds; the
+        // pixels follow when the composite is drawn.
+        p.WorkingStale = true;
+        return true;
+    }
     Bitmap t = Bitmap::createArgb(frame.width, frame.height);
     if (t.isNull())
         return false;
@@ -335,8 +357,49 @@ bool RebuildWorkingPhoto(CompositionState& s, int h, bool drawSource)
         drawSourceIntoFrame(p, frame, t, 0, 0);
     if (p.Mirrored)
         t.mirrorHorizontally();
-    p.WorkingPhoto = std::move(t);
+    SetWholeWorkingPhoto(p, std::move(t));
     return true;
+}
+
+void EnsureWorkingPhotoPixels(CompositionState& s, int h)
+{
+    if (!validHole(h))
+        return;
+    PhotoPlacement& p = s.Placement[h];
+    if (!p.WorkingStale && !p.WorkingPartial)
+        return;
+    const WorkingPhotoFrame frame = p.WorkingFrame;
+    if (p.SourcePhoto.isNull() || frame.width <= 0 || frame.height <= 0) {
+        p.WorkingStale = false;
+        return;
+    }
+    if (keptWhole(s, frame)) {
+        if (!p.WorkingStale)
+            return;
+        Bitmap t = Bitmap::createArgb(frame.width, frame.height);
+        drawSourceIntoFrame(p, frame, t, 0, 0);
+        if (p.Mirrored)
+            t.mirrorHorizontally();
+        SetWholeWorkingPhoto(p, std::move(t));
+        return;
+    }
+    // The part of the working photo the canvas shows, in its own pixels.
+    const QRect onCanvas(int(p.DrawX), int(p.DrawY), frame.width, frame.height);
+    const QRect visible =
+        onCanvas.intersected(QRect(0, 0, s.CanvasWidth(), s.CanvasHeight())).translated(-onCanvas.topLeft());
+    const QRect held(p.WorkingOrigin, p.WorkingPhoto.size());
+    if (!p.WorkingStale && p.WorkingPartial && (visible.isEmpty() || held.contains(visible)))
+        return;
+    if (visible.isEmpty()) {
+        // Nothing of it on the canvas: one transparent pixel stands in.
+        p.WorkingPhoto = Bitmap::createArgb(1, 1);
+        p.WorkingOrigin = QPoint();
+    } else {
+        p.WorkingPhoto = DrawWorkingPhotoArea(s, h, frame, visible);
+        p.WorkingOrigin = visible.topLeft();
+    }
+    p.WorkingPartial = true;
+    p.WorkingStale = false;
 }
 
 void EnlargePhoto(CompositionState& s, RepeatTimer* timer)
@@ -358,7 +421,7 @@ void ShrinkPhoto(CompositionState& s, RepeatTimer* timer)
 {
     if (!canStep(s, s.CurrentHole))
         return;
-    const Bitmap& photo = s.Placement[s.CurrentHole].WorkingPhoto;
+    const QSize photo = WorkingPhotoSize(s.Placement[s.CurrentHole]);
     if (photo.width() <= 20 || photo.height() <= 20)
         return;
     startRepeat(s, timer, RepeatShrink);
@@ -417,7 +480,13 @@ void MirrorPhoto(CompositionState& s)
         return;
     PhotoPlacement& p = s.Placement[h];
     p.Mirrored = !p.Mirrored;
-    p.WorkingPhoto.mirrorHorizontally();
+    // Pixels still to be drawn take the new flag when they are; a held part
+    // comes from the other side of the mirrored photo.
+    if (!p.WorkingStale) {
+        p.WorkingPhoto.mirrorHorizontally();
+        if (p.WorkingPartial)
+            p.WorkingOrigin.setX(p.WorkingFrame.width - p.WorkingOrigin.x() - p.WorkingPhoto.width());
+    }
     // A photo the face fit placed (it keeps the face found) flips about the
     // hole's centre line: the face stays in the hole instead of jumping
     // sideways. The cover fit centres the photo on the hole, so flipping
@@ -426,7 +495,7 @@ void MirrorPhoto(CompositionState& s)
     if (!p.FaceRect.isEmpty() && bounds.found && s.TemplateScale > 0 && s.ViewWidth > 0) {
         const double holeCentre = (bounds.box.Left + bounds.box.Right + 1) / 2.0 / s.TemplateScale;
         const double centreLine = (holeCentre - s.ViewX) * s.CanvasWidth() / s.ViewWidth;
-        const long double x = std::round(2 * centreLine - double(p.DrawX) - p.WorkingPhoto.width());
+        const long double x = std::round(2 * centreLine - double(p.DrawX) - WorkingPhotoSize(p).width());
         const long double dx = x - p.DrawX;
         p.DrawX = x;
         p.AnchorX += float(dx);

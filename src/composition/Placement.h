@@ -45,14 +45,12 @@ bool WorkingSizeAllowed(QSizeF scaled, float degrees);
 // Rebuilds WorkingPhoto[h] from SourcePhoto[h], zoom, rotation and mirror.
 // When drawSource is false the working photo only takes its new size. False,
 // with the old working photo kept, when there is no fitted photo or the
-// bitmap is beyond the bound or could not be made.
+// bitmap is beyond the bound or could not be made. A working photo larger
+// than twice the canvas, or any while drawing is deferred, is only laid out
+// here; its pixels (the part the canvas shows) are drawn by
+// EnsureWorkingPhotoPixels when the composite is.
 bool RebuildWorkingPhoto(CompositionState& state, int hole, bool drawSource = true);
 
-// The working photo's size and rotation pivot as a rebuild lays it out.
-struct WorkingPhotoFrame {
-    int width = 0, height = 0;
-    double pivotX = 0, pivotY = 0;
-};
 // The layout half of RebuildWorkingPhoto: sets ScaledWidth/ScaledHeight,
 // BoundsOffsetX/Y, DrawX/DrawY and ScalePivotX/Y as the rebuild does, without
 // making the bitmap. False without a fitted photo.
@@ -60,6 +58,10 @@ bool LayOutWorkingPhoto(CompositionState& state, int hole, WorkingPhotoFrame& fr
 // The pixels of one area of the working photo a rebuild with this frame
 // would make (mirrored as the photo is), as a new bitmap of the area's size.
 Bitmap DrawWorkingPhotoArea(const CompositionState& state, int hole, const WorkingPhotoFrame& frame, QRect area);
+
+// Draws what the canvas needs of WorkingPhoto[h]: all of it when it is no
+// larger than the canvas, else the part on the canvas at its draw position.
+void EnsureWorkingPhotoPixels(CompositionState& state, int hole);
 
 void EnlargePhoto(CompositionState& state, RepeatTimer* timer = nullptr);
 void ShrinkPhoto(CompositionState& state, RepeatTimer* timer = nullptr);

@@ -6,10 +6,12 @@ namespace pj {
 
 namespace {
 
+// The working photo's pixels follow from the numbers and the source; they
+// are compared by size only, since drawing a deferred one changes nothing.
 bool samePlacement(const PhotoPlacement& a, const PhotoPlacement& b)
 {
     return a.PhotoChosen == b.PhotoChosen && a.SourcePhoto.image().cacheKey() == b.SourcePhoto.image().cacheKey() &&
-           a.WorkingPhoto.image().cacheKey() == b.WorkingPhoto.image().cacheKey() && a.FitWidth == b.FitWidth &&
+           WorkingPhotoSize(a) == WorkingPhotoSize(b) && a.FitWidth == b.FitWidth &&
            a.FitHeight == b.FitHeight && a.ZoomSteps == b.ZoomSteps && a.ScaledWidth == b.ScaledWidth &&
            a.ScaledHeight == b.ScaledHeight && a.RotationDegrees == b.RotationDegrees && a.Mirrored == b.Mirrored &&
            a.AnchorX == b.AnchorX && a.AnchorY == b.AnchorY && a.LastAnchorX == b.LastAnchorX &&

@@ -1,6 +1,7 @@
 #include "composition/Renderer.h"
 
 #include "composition/Geometry.h"
+#include "composition/Placement.h"
 
 #include <cmath>
 
@@ -26,6 +27,22 @@ void drawThroughView(const CompositionState& s, Bitmap& target, const Bitmap& so
         return;
     Graphics g(target);
     g.drawImageRect(source, src, dst, matrix);
+}
+
+// FitDrawX/FitDrawY from DrawX/DrawY: the numbers half of a render, taken
+// also while the pixels are deferred.
+void refreshFitDraw(const CompositionState& s, PhotoPlacement& pl, int hole)
+{
+    const QRectF fit = ComputeFitRect(s);
+    const long double m = s.HoleMagnifyX[hole];
+    const long double n = s.HoleMagnifyY[hole];
+    if (m != 0 && n != 0) {
+        // (fx * m + (m * ViewX + DrawX)) / m, summed so that the unzoomed
+        // view (ViewX = -fx, m = 1) gives exactly DrawX, not DrawX off by
+        // the rounding of adding and taking away fx.
+        pl.FitDrawX = (fit.x() + s.ViewX) + pl.DrawX / m;
+        pl.FitDrawY = (fit.y() + s.ViewY) + pl.DrawY / n;
+    }
 }
 
 }  // namespace
@@ -79,6 +96,11 @@ void BuildViewMask(CompositionState& s, int hole)
 {
     if (hole < 1 || hole > kHoleCount)
         return;
+    if (s.DeferDrawing) {
+        s.ViewMaskPending[hole] = true;
+        return;
+    }
+    s.ViewMaskPending[hole] = false;
     Bitmap& viewMask = s.HoleViewMask[hole];
     if (viewMask.size() != QSize(s.CanvasWidth(), s.CanvasHeight()))
         viewMask = Bitmap::createArgb(s.CanvasWidth(), s.CanvasHeight());
@@ -97,12 +119,37 @@ Bitmap BuildBackgroundLayer(const CompositionState& s, bool onBlack)
     return layer;
 }
 
+void RebuildBackgroundLayer(CompositionState& s, bool onBlack)
+{
+    if (s.DeferDrawing) {
+        s.BackgroundPending = true;
+        s.BackgroundOnBlack = onBlack;
+        return;
+    }
+    s.BackgroundPending = false;
+    s.BackgroundLayer = BuildBackgroundLayer(s, onBlack);
+}
+
 void RebuildLayers(CompositionState& s)
 {
     const int w = s.CanvasWidth();
     const int h = s.CanvasHeight();
     if (w <= 0 || h <= 0)
         return;
+    // The layers follow from the state alone: built once, from the newest
+    // state, when the deferred drawing is flushed.
+    if (s.DeferDrawing) {
+        s.LayersPending = true;
+        return;
+    }
+    s.LayersPending = false;
+    // What deferred steps left of the view comes first.
+    for (int hole = 1; hole <= kHoleCount; ++hole) {
+        if (s.ViewMaskPending[hole])
+            BuildViewMask(s, hole);
+    }
+    if (s.BackgroundPending)
+        RebuildBackgroundLayer(s, s.BackgroundOnBlack);
 
     // Cut-outs of every hole but the current one; the current hole's would
     // not be used.
@@ -118,8 +165,10 @@ void RebuildLayers(CompositionState& s)
                 if (!s.CanvasSnapshot.isNull())
                     g.drawImage(s.CanvasSnapshot, 0, 0);
             } else {
+                EnsureWorkingPhotoPixels(s, p);
                 const PhotoPlacement& pl = s.Placement[p];
-                g.drawImage(pl.WorkingPhoto, int(pl.DrawX), int(pl.DrawY), &s.HoleColorMatrix[p]);
+                g.drawImage(pl.WorkingPhoto, int(pl.DrawX) + pl.WorkingOrigin.x(), int(pl.DrawY) + pl.WorkingOrigin.y(),
+                            &s.HoleColorMatrix[p]);
             }
         }
         cutout[p] = Bitmap::createArgb(w, h);
@@ -152,8 +201,18 @@ void RenderComposite(CompositionState& s)
         return;
     const int hole = s.CurrentHole;
     PhotoPlacement& pl = s.Placement[hole];
-    const int x = int(pl.DrawX);
-    const int y = int(pl.DrawY);
+    refreshFitDraw(s, pl, hole);
+    if (s.DeferDrawing) {
+        s.DrawingPending = true;
+        return;
+    }
+    s.DrawingPending = false;
+    if (s.AnyDrawingPending())
+        RebuildLayers(s);
+    EnsureWorkingPhotoPixels(s, hole);
+    // The held part of the working photo, where it lies on the canvas.
+    const int x = int(pl.DrawX) + pl.WorkingOrigin.x();
+    const int y = int(pl.DrawY) + pl.WorkingOrigin.y();
     const QRect canvasRect(0, 0, w, h);
 
     // The layers stay premultiplied between renders; they are converted again
@@ -225,20 +284,17 @@ void RenderComposite(CompositionState& s)
             p.drawImage(0, 0, cache.overPremultiplied);
     }
 
-    const QRectF fit = ComputeFitRect(s);
-    const long double m = s.HoleMagnifyX[hole];
-    const long double n = s.HoleMagnifyY[hole];
-    if (m != 0 && n != 0) {
-        // (fx * m + (m * ViewX + DrawX)) / m, summed so that the unzoomed
-        // view (ViewX = -fx, m = 1) gives exactly DrawX, not DrawX off by
-        // the rounding of adding and taking away fx.
-        pl.FitDrawX = (fit.x() + s.ViewX) + pl.DrawX / m;
-        pl.FitDrawY = (fit.y() + s.ViewY) + pl.DrawY / n;
-    }
-
     QPainter present(&s.Screen->image());
     present.setCompositionMode(QPainter::CompositionMode_SourceOver);
     present.drawImage(0, 0, c);
+}
+
+bool FlushDeferredDrawing(CompositionState& s)
+{
+    if (s.DeferDrawing || !s.AnyDrawingPending())
+        return false;
+    RenderComposite(s);
+    return true;
 }
 
 void RenderTemplateView(CompositionState& s)

@@ -20,12 +20,21 @@ void BuildViewMask(CompositionState& state, int hole);
 // through the view and the template colour matrix.
 Bitmap BuildBackgroundLayer(const CompositionState& state, bool onBlack);
 
-// Rebuilds UnderLayer and OverLayer around the current hole.
+// BackgroundLayer := BuildBackgroundLayer(state, onBlack), or later when
+// drawing is deferred.
+void RebuildBackgroundLayer(CompositionState& state, bool onBlack);
+
+// Rebuilds UnderLayer and OverLayer around the current hole (first what
+// deferred steps left pending of the view masks and the background).
 void RebuildLayers(CompositionState& state);
 
 // Draws UnderLayer, the current hole's photo and OverLayer onto the canvas
 // and refreshes the current hole's FitDrawX/FitDrawY.
 void RenderComposite(CompositionState& state);
+
+// Draws what deferred drawing left pending (layers, working photos, the
+// composite) from the newest state. True when it drew.
+bool FlushDeferredDrawing(CompositionState& state);
 
 // The template through the view on black into CanvasBuffer; rebuilds
 // TemplateViewCopy and the three HoleTint textures.

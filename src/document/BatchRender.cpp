@@ -3,6 +3,7 @@
 #include "composition/Geometry.h"
 #include "composition/Placement.h"
 #include "composition/Renderer.h"
+#include "faces/FaceDetect.h"
 #include "library/FrameTemplate.h"
 #include "library/HoleMaskLoader.h"
 #include "library/MaskContainer.h"
@@ -15,6 +16,8 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <future>
+#include <vector>
 
 namespace pj {
 
@@ -89,9 +92,14 @@ BatchTemplate LoadBatchTemplate(const QString& picturePath, const QString& conta
     }
     CompositionState s;
     s.TemplatePicture = t.picture;
-    RecreateHoleMasks(s);
+    // The masks the container holds replace white ones; only the others are
+    // made white (a camera-sized mask is 72 MB to fill for nothing).
     s.CurrentMaskBase = t.maskBase;
     LoadHoleMasks(s);
+    for (int h = 1; h <= kHoleCount; ++h) {
+        if (s.HoleMask[h].isNull())
+            s.HoleMask[h] = Bitmap::createRgb24(t.picture.width(), t.picture.height());
+    }
     for (int h = 1; h <= kHoleCount; ++h) {
         t.masks[h] = s.HoleMask[h];
         if (t.holes == h - 1 && ComputeHoleBounds(t.masks[h]).found)
@@ -127,23 +135,41 @@ bool BuildBatchComposition(const BatchTemplate& tmpl, const QStringList& photos,
     ResetView(s);
     PreparePhotoStepLayers(s);
     s.CurrentHole = 1;
+    // The photos are decoded and searched for faces side by side (the second
+    // core would otherwise wait); they are put into their holes in order, as
+    // the photo step does: the plain fit, then the face fit on what was found.
+    struct Prepared {
+        Bitmap photo;
+        QRectF face;
+    };
+    std::vector<std::future<Prepared>> prepared;
+    for (const QString& path : photos) {
+        prepared.push_back(std::async(std::launch::async, [path, faceFit] {
+            Prepared p{Bitmap::decodeFile(path), QRectF()};
+            if (faceFit == FaceFitMode::On && !p.photo.isNull())
+                p.face = DetectFace(p.photo.image());
+            return p;
+        }));
+    }
     for (int i = 0; i < photos.size(); ++i) {
         const int hole = i + 1;
         if (hole != s.CurrentHole)
             SelectPhotoPageHole(s, hole);
         s.Placement[hole].PhotoChosen = true;
         s.Placement[hole].RotationDegrees = 0;
-        const Bitmap photo = Bitmap::decodeFile(photos[i]);
-        if (photo.isNull()) {
+        const Prepared p = prepared[size_t(i)].get();
+        if (p.photo.isNull()) {
             if (problem)
-                *problem = UnreadablePictureText(photos[i], photo.status());
+                *problem = UnreadablePictureText(photos[i], p.photo.status());
             return false;
         }
-        if (!FitBitmapIntoHole(s, photo, faceFit)) {
+        if (!FitBitmapIntoHole(s, p.photo)) {
             if (problem)
                 *problem = QStringLiteral("%1 could not be fitted into hole %2").arg(shown(photos[i])).arg(hole);
             return false;
         }
+        if (faceFit == FaceFitMode::On)
+            ApplyFaceFit(s, hole, p.face);
         // A saved composition refers to the file the photo came from.
         s.Placement[hole].SourcePath = photos[i];
     }

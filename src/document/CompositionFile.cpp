@@ -398,10 +398,17 @@ void putRecord(CompositionState& s, int h, const HoleRecord& r)
     Bitmap source = std::move(p.SourcePhoto);
     Bitmap working = std::move(p.WorkingPhoto);
     const QString path = p.SourcePath;
+    const WorkingPhotoFrame frame = p.WorkingFrame;
+    const QPoint origin = p.WorkingOrigin;
+    const bool partial = p.WorkingPartial, stale = p.WorkingStale;
     p = r.placement;
     p.SourcePhoto = std::move(source);
     p.WorkingPhoto = std::move(working);
     p.SourcePath = path;
+    p.WorkingFrame = frame;
+    p.WorkingOrigin = origin;
+    p.WorkingPartial = partial;
+    p.WorkingStale = stale;
     s.HoleCenterX[h] = r.holeCenterX;
     s.HoleCenterY[h] = r.holeCenterY;
     s.FitCenterX[h] = r.fitCenterX;

@@ -77,7 +77,7 @@ void remapPlacements(CompositionState& s, Remap variant)
         if (p.FitWidth <= 0 || p.FitHeight <= 0 || p.SourcePhoto.isNull())
             continue;
         const double a = p.RotationDegrees * kRadiansPerDegree;
-        const double w0 = p.WorkingPhoto.width(), h0 = p.WorkingPhoto.height();
+        const double w0 = WorkingPhotoSize(p).width(), h0 = WorkingPhotoSize(p).height();
 
         QPointF anchor = rotated(QPointF(p.AnchorX, p.AnchorY), -a);
         if (variant == Remap::WholeOut)
@@ -106,7 +106,7 @@ void remapPlacements(CompositionState& s, Remap variant)
         const long double dx = zx * (p.FitDrawX - ox - fx);
         const long double dy = zy * (p.FitDrawY - oy - fy);
         if (scaleVariant) {
-            const double w1 = p.WorkingPhoto.width(), h1 = p.WorkingPhoto.height();
+            const double w1 = WorkingPhotoSize(p).width(), h1 = WorkingPhotoSize(p).height();
             if (w0 > 0 && h0 > 0) {
                 p.AnchorX = float(p.AnchorX + (1 - w1 / w0) * p.ScalePivotX);
                 p.AnchorY = float(p.AnchorY + (1 - h1 / h0) * p.ScalePivotY);
@@ -123,7 +123,7 @@ void remapPlacements(CompositionState& s, Remap variant)
 // The Edit page's redraw after a step: background and layers through the new view.
 void redrawEditPage(CompositionState& s)
 {
-    s.BackgroundLayer = BuildBackgroundLayer(s, true);
+    RebuildBackgroundLayer(s, true);
     RebuildLayers(s);
     RenderComposite(s);
 }

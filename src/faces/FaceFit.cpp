@@ -109,7 +109,7 @@ void applyLayout(CompositionState& s, int hole, const FaceFitLayout& layout)
     }
     if (p.Mirrored)
         scaled.mirrorHorizontally();
-    p.WorkingPhoto = std::move(scaled);
+    SetWholeWorkingPhoto(p, std::move(scaled));
     p.RotationDegrees = 0;
     p.ZoomSteps = 0;
     p.FitWidth = p.ScaledWidth = float(layout.width);

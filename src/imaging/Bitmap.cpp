@@ -208,6 +208,20 @@ Bitmap Bitmap::decodeFile(const QString& path)
         b.status_ = s;
         return b;
     }
+    // A colour JPEG kept as stored is decoded by libjpeg-turbo straight into
+    // the 32-bit layout everything draws from: Qt's reader decodes 24-bit
+    // rows and converts them, a large part of a camera picture's decode.
+    if (reader.format() == "jpeg" && reader.transformation() == QImageIOHandler::TransformationNone) {
+        // From the file already opened and checked; the reader starts again
+        // from its beginning if the direct way gives up.
+        QImage direct = DecodeJpegDirect(file);
+        if (!direct.isNull()) {
+            b.image_ = std::move(direct);
+            return b;
+        }
+        file.seek(0);
+        reader.setDevice(&file);
+    }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         b.status_ = statusOfReadError(reader.error());

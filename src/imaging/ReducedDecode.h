@@ -5,6 +5,7 @@
 // Qt's readers of these formats decode in full and scale afterwards; only
 // its JPEG reader reduces while decoding.
 
+#include <QIODevice>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -19,5 +20,14 @@ QImage DecodePngReduced(const QString& path, QSize size);
 // The same for a BMP with uncompressed rows of 1, 4, 8, 24 or 32 bits;
 // null for any other kind.
 QImage DecodeBmpReduced(const QString& path, QSize size);
+
+// A colour JPEG decoded by libjpeg-turbo straight into Format_RGB32, at
+// 1/scaleDenominator of its size (1, 2, 4 or 8: DCT scaling). Null for a
+// grey or CMYK picture, a damaged one (even one libjpeg only warns about) or
+// any failure; the caller then decodes it the usual way. The pixels are
+// those Qt's reader gives.
+QImage DecodeJpegDirect(const QString& path, int scaleDenominator = 1);
+// The same from a device already open (read from its start).
+QImage DecodeJpegDirect(QIODevice& device, int scaleDenominator = 1);
 
 }  // namespace pj::imaging

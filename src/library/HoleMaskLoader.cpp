@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <future>
+#include <vector>
+
 namespace pj {
 
 MaskContainerStatus LoadHoleMasks(CompositionState& state)
@@ -29,19 +32,37 @@ MaskContainerStatus LoadHoleMasks(CompositionState& state)
     const MaskContainerLayout layout = ReadMaskContainerLayout(file);
     if (layout.status != MaskContainerStatus::Ok && layout.status != MaskContainerStatus::ContainerDamaged)
         return layout.status;
+    // The records are read in turn and decoded side by side: inflating three
+    // camera-sized masks is most of a template's loading.
+    std::vector<std::future<Bitmap>> decoded;
     for (size_t k = 0; k < layout.records.size() && k < size_t(kHoleCount); ++k) {
         const MaskRecord& record = layout.records[k];
-        if (record.length <= 0 || !file.seek(record.offset))
-            continue;
-        const QByteArray png = file.read(record.length);
+        QByteArray png;
+        if (record.length > 0 && file.seek(record.offset))
+            png = file.read(record.length);
         if (png.size() != record.length)
-            continue;
+            png.clear();
+        decoded.push_back(std::async(std::launch::async, [png = std::move(png)] {
+            return png.isEmpty() ? Bitmap() : Bitmap::decodeBytes(png, "png");
+        }));
+    }
+    for (size_t k = 0; k < decoded.size(); ++k) {
         // A record that does not decode as PNG leaves its hole as it was.
-        const Bitmap decoded = Bitmap::decodeBytes(png, "png");
-        if (decoded.isNull())
+        const Bitmap picture = decoded[k].get();
+        if (picture.isNull())
             continue;
-        imaging::Graphics graphics(state.HoleMask[k + 1]);
-        graphics.drawImage(decoded, 0, 0);
+        Bitmap& mask = state.HoleMask[k + 1];
+        // An opaque mask of the template's size replaces the white one
+        // outright: drawing it over white gives the same pixels, the long way.
+        const QSize size = mask.isNull() ? state.TemplatePicture.size() : mask.size();
+        if (!picture.image().hasAlphaChannel() && picture.size() == size) {
+            mask = Bitmap(picture.image().convertToFormat(QImage::Format_BGR888));
+            continue;
+        }
+        if (mask.isNull())
+            mask = Bitmap::createRgb24(size.width(), size.height());
+        imaging::Graphics graphics(mask);
+        graphics.drawImage(picture, 0, 0);
     }
     return layout.status;
 }

@@ -5,8 +5,10 @@
 #include "composition/Placement.h"
 
 #include <QFileInfo>
+#include <QMutex>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -78,9 +80,33 @@ int lastCovered(const uchar* line, int width, int first)
     return first;
 }
 
+QRect scanCoverage(const Bitmap& mask);
+
 // Where the mask covers anything (green byte below 255): nothing of the
-// hole's layer lies outside, so the work is cut to this box.
+// hole's layer lies outside, so the work is cut to this box. Kept for the
+// last few masks: every job of a batch saves with the same template's masks
+// (a mask's cache key changes with any write to its pixels).
 QRect coverageBounds(const Bitmap& mask)
+{
+    static QMutex mutex;
+    static std::array<std::pair<qint64, QRect>, 8> known{};
+    static size_t next = 0;
+    const qint64 key = mask.image().cacheKey();
+    {
+        const QMutexLocker lock(&mutex);
+        for (const auto& [k, box] : known) {
+            if (k == key && key != 0)
+                return box;
+        }
+    }
+    const QRect box = scanCoverage(mask);
+    const QMutexLocker lock(&mutex);
+    known[next] = {key, box};
+    next = (next + 1) % known.size();
+    return box;
+}
+
+QRect scanCoverage(const Bitmap& mask)
 {
     const QImage img = maskBytes(mask);
     int left = img.width(), top = img.height(), right = -1, bottom = -1;

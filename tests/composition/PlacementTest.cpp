@@ -3,6 +3,7 @@
 
 #include "CompositeFixture.h"
 
+#include "composition/DeferredDrawing.h"
 #include "composition/Geometry.h"
 #include "composition/Placement.h"
 #include "composition/Renderer.h"
@@ -549,6 +550,27 @@ TEST_F(PlacementTest, RealRepeatTimerRunsTheHeldStepOnItsTicks)
     EXPECT_EQ(double(p().DrawX), 3.0 * (1 + stepped.count()));
 }
 
+// Steps run through the coalescer take effect at once and are drawn once,
+// within a frame, however many came; a flush with nothing pending draws nothing.
+TEST_F(PlacementTest, CoalescedStepsAreDrawnOnceWithinAFrame)
+{
+    fitLandscape();
+    DeferredDrawing drawing(f.state);
+    QSignalSpy drawn(&drawing, &DeferredDrawing::drawn);
+    const QImage before = f.screen.image().copy();
+    for (int i = 0; i < 40; ++i)
+        drawing.run([&] { RunKeyboardStep(f.state, i % 2 ? RepeatRight : RepeatEnlarge, nullptr); });
+    EXPECT_EQ(p().ZoomSteps, 20);
+    EXPECT_TRUE(drawing.pending());
+    EXPECT_EQ(f.screen.image(), before);
+    ASSERT_TRUE(drawn.wait(2000));
+    EXPECT_EQ(drawn.count(), 1);
+    EXPECT_FALSE(drawing.pending());
+    EXPECT_NE(f.screen.image(), before);
+    drawing.flush();
+    EXPECT_EQ(drawn.count(), 1);
+}
+
 // --- Keyboard ---------------------------------------------------------------
 
 struct KeyCase {
@@ -691,6 +713,134 @@ TEST(EmptyState, StepsWithoutAnyBitmapsDoNothing)
     EXPECT_EQ(s.Placement[1].FitWidth, 0);
     EXPECT_EQ(timer.starts, 0);
 }
+
+// Keys in bursts. 'H' Home (enlarge), 'E' End (shrink), 'C' clockwise, 'A'
+// counterclockwise, 'U' 'D' 'L' 'R' the arrows, 'M' the mirror button; a
+// number before a letter repeats it.
+struct BurstCase {
+    const char* name;
+    const char* keys;
+};
+
+void pressKeys(CompositionState& s, const char* keys)
+{
+    int count = 0;
+    for (const char* c = keys; *c; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            count = count * 10 + (*c - '0');
+            continue;
+        }
+        for (int i = 0; i < std::max(count, 1); ++i) {
+            switch (*c) {
+            case 'H': RunKeyboardStep(s, RepeatEnlarge, nullptr); break;
+            case 'E': RunKeyboardStep(s, RepeatShrink, nullptr); break;
+            case 'C': RunKeyboardStep(s, RepeatClockwise, nullptr); break;
+            case 'A': RunKeyboardStep(s, RepeatCounterclockwise, nullptr); break;
+            case 'U': RunKeyboardStep(s, RepeatUp, nullptr); break;
+            case 'D': RunKeyboardStep(s, RepeatDown, nullptr); break;
+            case 'L': RunKeyboardStep(s, RepeatLeft, nullptr); break;
+            case 'R': RunKeyboardStep(s, RepeatRight, nullptr); break;
+            case 'M': MirrorPhoto(s); break;
+            default: break;
+            }
+        }
+        count = 0;
+    }
+}
+
+class BurstTest : public PlacementTest, public ::testing::WithParamInterface<BurstCase> {
+protected:
+    BurstTest() : other(200, 200, test::solidImage(400, 400, qRgb(128, 128, 128)))
+    {
+        other.paintHole(1, QRect(50, 50, 101, 101));
+        other.showTemplate();
+    }
+
+    // Hole 2 holds a photo too, so that the layers around hole 1 matter.
+    static void fitBoth(CompositeFixture& c, const Bitmap& photo)
+    {
+        c.paintHole(2, QRect(200, 220, 150, 120));
+        c.beginPhotoStep();
+        SelectPhotoPageHole(c.state, 2);
+        ASSERT_TRUE(FitBitmapIntoHole(c.state, photo));
+        SelectPhotoPageHole(c.state, 1);
+        ASSERT_TRUE(FitBitmapIntoHole(c.state, photo));
+    }
+
+    CompositeFixture other;
+};
+
+// The same keys pressed one at a time, each drawn, and as one burst drawn
+// once at the end reach the same placement and the same canvas.
+TEST_P(BurstTest, ABurstDrawnOnceReachesWhatSinglePressesReach)
+{
+    const Bitmap photo(quarters(1200, 900));
+    fitBoth(f, photo);
+    fitBoth(other, photo);
+
+    pressKeys(f.state, GetParam().keys);
+    other.state.DeferDrawing = true;
+    const QImage before = other.screen.image().copy();
+    pressKeys(other.state, GetParam().keys);
+    EXPECT_EQ(other.screen.image(), before) << "a deferred step drew";
+    other.state.DeferDrawing = false;
+    EXPECT_TRUE(FlushDeferredDrawing(other.state));
+    EXPECT_FALSE(FlushDeferredDrawing(other.state)) << "nothing was left to draw";
+
+    // Hole 3 is empty in both (its blank bitmaps are each fixture's own).
+    for (int h = 1; h <= 2; ++h) {
+        const PhotoPlacement& a = f.state.Placement[h];
+        const PhotoPlacement& b = other.state.Placement[h];
+        EXPECT_EQ(a.SourcePhoto.image().cacheKey(), b.SourcePhoto.image().cacheKey()) << h;
+        EXPECT_EQ(a.DrawX, b.DrawX) << h;
+        EXPECT_EQ(a.DrawY, b.DrawY) << h;
+        EXPECT_EQ(a.FitDrawX, b.FitDrawX) << h;
+        EXPECT_EQ(a.FitDrawY, b.FitDrawY) << h;
+        EXPECT_EQ(a.AnchorX, b.AnchorX) << h;
+        EXPECT_EQ(a.AnchorY, b.AnchorY) << h;
+        EXPECT_EQ(a.LastAnchorX, b.LastAnchorX) << h;
+        EXPECT_EQ(a.LastAnchorY, b.LastAnchorY) << h;
+        EXPECT_EQ(a.PivotX, b.PivotX) << h;
+        EXPECT_EQ(a.PivotY, b.PivotY) << h;
+        EXPECT_EQ(a.ScalePivotX, b.ScalePivotX) << h;
+        EXPECT_EQ(a.ScalePivotY, b.ScalePivotY) << h;
+        EXPECT_EQ(a.ZoomSteps, b.ZoomSteps) << h;
+        EXPECT_EQ(a.ScaledWidth, b.ScaledWidth) << h;
+        EXPECT_EQ(a.ScaledHeight, b.ScaledHeight) << h;
+        EXPECT_EQ(a.RotationDegrees, b.RotationDegrees) << h;
+        EXPECT_EQ(a.Mirrored, b.Mirrored) << h;
+        EXPECT_EQ(WorkingPhotoSize(a), WorkingPhotoSize(b)) << h;
+    }
+    EXPECT_TRUE(imagesNear(other.screen.image(), f.screen.image()));
+}
+
+// However far the photo is zoomed, a step draws no more than the canvas
+// holds, and the canvas shows what the whole working photo would show.
+TEST_P(BurstTest, AZoomedPhotoKeepsOnlyWhatTheCanvasShows)
+{
+    const Bitmap photo(quarters(1200, 900));
+    fitBoth(f, photo);
+    pressKeys(f.state, GetParam().keys);
+    PhotoPlacement& pl = p();
+    const QSize whole = WorkingPhotoSize(pl);
+    const qint64 canvas = qint64(f.state.CanvasWidth()) * f.state.CanvasHeight();
+    EXPECT_LE(qint64(pl.WorkingPhoto.width()) * pl.WorkingPhoto.height(), 2 * canvas);
+    EXPECT_FALSE(pl.WorkingStale);
+
+    const QImage shown = f.screen.image().copy();
+    SetWholeWorkingPhoto(pl, DrawWorkingPhotoArea(f.state, 1, pl.WorkingFrame, QRect(QPoint(), whole)));
+    ASSERT_EQ(pl.WorkingPhoto.size(), whole);
+    RenderComposite(f.state);
+    EXPECT_TRUE(imagesNear(shown, f.screen.image(), 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BurstTest,
+                         ::testing::Values(BurstCase{"Moves", "5L3U2R"}, BurstCase{"ZoomIn", "40H"},
+                                           BurstCase{"ZoomTurnMove", "35H7C30L12U3E"},
+                                           BurstCase{"TurnZoomMirror", "20A30HM25R9D"},
+                                           BurstCase{"MirrorThenMoveOut", "45HM150L150U"},
+                                           BurstCase{"OffTheCanvasAndBack", "30H400R400L2H"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pj

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QProcess>
 
 #include <sys/stat.h>
@@ -289,6 +290,102 @@ TEST_F(RenderTool, ATemplateWithoutMasksFailsTheWholeBatch)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QLatin1String("scene.pjt were not found"))) << run.err.toStdString();
 }
+
+// Today's loading against the loading the renderer had before it decoded
+// JPEG rows straight into 32 bits, replaced white masks by opaque decoded
+// ones and decoded a job's photos side by side: Qt's reader for every
+// picture, each mask drawn over a white one, the photos one after another.
+// The pictures rendered must be the same to the last bit (tolerance 0): the
+// faster loading changes no pixel, so no photo moves either.
+struct LoadingCase {
+    const char* name;
+    bool jpegTemplate;
+    int photos;      // a, b, a in holes 1, 2, 3
+    bool edited;     // hole 1 zoomed, turned, mirrored and moved afterwards
+};
+
+class FasterLoading : public ::testing::TestWithParam<LoadingCase> {
+protected:
+    SceneFixture scene;
+};
+
+QImage readWithQt(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+TEST_P(FasterLoading, RendersWhatTheOldLoadingRendered)
+{
+    const LoadingCase& c = GetParam();
+    QString templatePath = scene.templatePath;
+    if (c.jpegTemplate) {
+        templatePath = scene.path("templates/scene-jpeg.jpg");
+        ASSERT_TRUE(QImage(scene.templatePath).save(templatePath, "JPEG", 92));
+        ASSERT_TRUE(QFile::copy(scene.path("templates/scene.pjt"), scene.path("templates/scene-jpeg.pjt")));
+    }
+    const QStringList photos = QStringList{scene.photoA, scene.photoB, scene.photoA}.mid(0, c.photos);
+    auto edit = [&](CompositionState& s) {
+        if (!c.edited)
+            return;
+        SelectPhotoPageHole(s, 1);
+        for (int i = 0; i < 4; ++i)
+            EnlargePhoto(s);
+        RotatePhotoClockwise(s);
+        MirrorPhoto(s);
+        MovePhotoLeft(s);
+        ReleasePlacementButton(s, nullptr);
+    };
+
+    const BatchTemplate tmpl = LoadBatchTemplate(templatePath);
+    ASSERT_TRUE(tmpl.usable()) << tmpl.problem.toStdString();
+    Bitmap canvas;
+    CompositionState now;
+    ASSERT_TRUE(BuildBatchComposition(tmpl, photos, now, canvas, nullptr, FaceFitMode::Off));
+    edit(now);
+
+    // The old way, step by step.
+    BatchTemplate old;
+    old.picturePath = templatePath;
+    old.maskBase = templatePath;
+    old.picture = Bitmap(readWithQt(templatePath));
+    old.holes = 3;
+    const QRect holes[] = {QRect(60, 60, 240, 340), QRect(400, 80, 250, 240), QRect(420, 360, 200, 90)};
+    for (int h = 1; h <= 3; ++h) {
+        old.masks[h] = Bitmap::createRgb24(old.picture.width(), old.picture.height());
+        imaging::Graphics g(old.masks[h]);
+        g.drawImage(Bitmap(test::maskImage(SceneFixture::kTemplateSize, holes[h - 1], h == 1 ? 20 : 0)), 0, 0);
+    }
+    // The photo step set up as the batch sets it up; the first photo is then
+    // fitted again from Qt's decode, which a fit does from scratch.
+    Bitmap oldCanvas;
+    CompositionState before;
+    ASSERT_TRUE(BuildBatchComposition(old, photos.mid(0, 1), before, oldCanvas, nullptr, FaceFitMode::Off));
+    for (int i = 0; i < photos.size(); ++i) {
+        if (i > 0)
+            SelectPhotoPageHole(before, i + 1);
+        before.Placement[i + 1].PhotoChosen = true;
+        ASSERT_TRUE(FitBitmapIntoHole(before, Bitmap(readWithQt(photos[i])), FaceFitMode::Off));
+    }
+    edit(before);
+
+    for (int h = 1; h <= 3; ++h)
+        EXPECT_EQ(now.HoleMask[h].image(), before.HoleMask[h].image()) << "mask " << h;
+    const CaptionSet captions = BatchCaptions(QStringLiteral("Same"));
+    const Bitmap a = RenderFullSize(now, captions);
+    const Bitmap b = RenderFullSize(before, captions);
+    ASSERT_FALSE(a.isNull());
+    EXPECT_TRUE(test::imagesNear(a.image().convertToFormat(QImage::Format_ARGB32),
+                                 b.image().convertToFormat(QImage::Format_ARGB32), 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, FasterLoading,
+                         ::testing::Values(LoadingCase{"PngTemplateOnePhoto", false, 1, false},
+                                           LoadingCase{"JpegTemplateTwoPhotos", true, 2, false},
+                                           LoadingCase{"JpegTemplateThreePhotosEdited", true, 3, true},
+                                           LoadingCase{"PngTemplateTwoPhotosEdited", false, 2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // No output replaces one of its inputs, whatever name reaches it, and no
 // existing file is replaced without --overwrite.

@@ -2,6 +2,7 @@
 
 #include "composition/CompositeFixture.h"
 #include "composition/Placement.h"
+#include "composition/Renderer.h"
 #include "editing/MaskTools.h"
 #include "editing/Zoom.h"
 
@@ -187,6 +188,68 @@ TEST_F(EditZoomTest, HoleSelectionAtTheWholeTemplateStaysThere)
     EXPECT_EQ(s().ZoomFit, 1);
     EXPECT_EQ(s().ZoomState, 4);
     EXPECT_FLOAT_EQ(s().ViewX, viewX);
+}
+
+// Keys with hole switches between them, zoomed in on the Edit page: taken as
+// one burst with the drawing deferred and drawn once, they reach the view,
+// the placements and the canvas that the same keys reach one at a time.
+TEST(EditBurst, HoleSwitchesInABurstReachWhatSinglePressesReach)
+{
+    auto build = [](CompositeFixture& c) {
+        c.paintHole(1, QRect(40, 20, 20, 30));
+        c.paintHole(2, QRect(10, 70, 40, 10));
+        c.paintHole(3, QRect(70, 60, 20, 20));
+        c.showTemplate();
+        c.beginPhotoStep();
+        c.state.CanvasMode = 2;
+        for (int hole : {3, 2, 1}) {
+            c.state.CurrentHole = hole;
+            ASSERT_TRUE(FitBitmapIntoHole(c.state, Bitmap(gradientImage(400, 300))));
+        }
+        SelectHole(c.state, 1);
+        ZoomIn(c.state);
+    };
+    // Digits switch holes; letters are Home, Page Down, Left, Up, End.
+    const char* keys = "HHHHHHHHHHHHHHHHHHHH2HHHHHHHHHHHHHHHPPL3HHHHHHHHHHHHHHUUE1HHHHHHHHHHHHP2LLL3";
+    auto press = [&](CompositionState& s) {
+        for (const char* k = keys; *k; ++k) {
+            switch (*k) {
+            case 'H': RunKeyboardStep(s, RepeatEnlarge, nullptr); break;
+            case 'E': RunKeyboardStep(s, RepeatShrink, nullptr); break;
+            case 'P': RunKeyboardStep(s, RepeatClockwise, nullptr); break;
+            case 'L': RunKeyboardStep(s, RepeatLeft, nullptr); break;
+            case 'U': RunKeyboardStep(s, RepeatUp, nullptr); break;
+            default: SelectEditPageHole(s, *k - '0'); break;
+            }
+        }
+    };
+    CompositeFixture one(100, 100, gradientImage(100, 100));
+    CompositeFixture burst(100, 100, gradientImage(100, 100));
+    build(one);
+    build(burst);
+    press(one.state);
+    burst.state.DeferDrawing = true;
+    press(burst.state);
+    burst.state.DeferDrawing = false;
+    ASSERT_TRUE(FlushDeferredDrawing(burst.state));
+
+    const CompositionState& a = one.state;
+    const CompositionState& b = burst.state;
+    EXPECT_EQ(a.CurrentHole, b.CurrentHole);
+    EXPECT_EQ(a.ViewX, b.ViewX);
+    EXPECT_EQ(a.ViewY, b.ViewY);
+    EXPECT_EQ(a.ViewWidth, b.ViewWidth);
+    EXPECT_EQ(a.ZoomState, b.ZoomState);
+    for (int h = 1; h <= kHoleCount; ++h) {
+        EXPECT_EQ(a.Placement[h].DrawX, b.Placement[h].DrawX) << h;
+        EXPECT_EQ(a.Placement[h].DrawY, b.Placement[h].DrawY) << h;
+        EXPECT_EQ(a.Placement[h].AnchorX, b.Placement[h].AnchorX) << h;
+        EXPECT_EQ(a.Placement[h].ZoomSteps, b.Placement[h].ZoomSteps) << h;
+        EXPECT_EQ(a.Placement[h].RotationDegrees, b.Placement[h].RotationDegrees) << h;
+        EXPECT_EQ(WorkingPhotoSize(a.Placement[h]), WorkingPhotoSize(b.Placement[h])) << h;
+        EXPECT_EQ(a.HoleMagnifyX[h], b.HoleMagnifyX[h]) << h;
+    }
+    EXPECT_EQ(one.screen.image(), burst.screen.image());
 }
 
 }  // namespace

@@ -2,13 +2,16 @@
 // pixel limit.
 
 #include "imaging/Imaging.h"
+#include "imaging/ReducedDecode.h"
 #include "support/ImageCompare.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColorSpace>
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -779,3 +782,88 @@ TEST_F(DecodeTest, ATopDownBmpClaimingHugeSidesIsRefusedToo)
     EXPECT_TRUE(Bitmap::decodeFile(file).isNull());
     EXPECT_TRUE(Bitmap::decodeFileScaled(file, 68, 66).isNull());
 }
+
+namespace {
+
+// A camera-like picture: gradients and noise, so that every DCT block counts.
+QImage noisyPhoto(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    quint32 r = 7u;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            r = r * 1664525u + 1013904223u;
+            const int n = int((r >> 24) & 15);
+            img.setPixel(x, y, qRgb((x * 255 / w + n) % 256, (y * 255 / h + 2 * n) % 256, (x + y + 3 * n) % 256));
+        }
+    return img;
+}
+
+struct JpegCase {
+    const char* name;
+    QSize size;
+    bool progressive;
+    bool profile;    // an sRGB profile embedded
+    bool grey;       // left to Qt's reader
+    bool truncated;  // the file's second half cut off
+};
+
+class DirectJpeg : public DecodeTest, public ::testing::WithParamInterface<JpegCase> {};
+
+// The decode straight into 32-bit rows gives Qt's reader's pixels, format,
+// profile and resolution; what it does not handle comes from Qt's reader as before.
+TEST_P(DirectJpeg, GivesWhatQtsReaderGives)
+{
+    const JpegCase& c = GetParam();
+    QImage picture = noisyPhoto(c.size.width(), c.size.height());
+    if (c.grey)
+        picture = picture.convertToFormat(QImage::Format_Grayscale8);
+    if (c.profile)
+        picture.setColorSpace(QColorSpace::SRgb);
+    picture.setDotsPerMeterX(2835);
+    picture.setDotsPerMeterY(3937);
+    const QString file = path(QStringLiteral("%1.jpg").arg(QLatin1String(c.name)));
+    QImageWriter writer(file, "jpeg");
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(c.progressive);
+    ASSERT_TRUE(writer.write(picture));
+    if (c.truncated) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(f.size() / 2));
+    }
+
+    QImageReader reader(file);
+    const QImage expected = reader.read();
+    const Bitmap decoded = Bitmap::decodeFile(file);
+    ASSERT_EQ(decoded.isNull(), expected.isNull());
+    if (expected.isNull())
+        return;
+    EXPECT_EQ(decoded.image().format(), expected.format());
+    EXPECT_EQ(decoded.image(), expected);
+    EXPECT_EQ(decoded.image().colorSpace(), expected.colorSpace());
+    EXPECT_EQ(decoded.image().dotsPerMeterX(), expected.dotsPerMeterX());
+    EXPECT_EQ(decoded.image().dotsPerMeterY(), expected.dotsPerMeterY());
+
+    // A colour picture as stored goes the direct way; the rest does not.
+    const bool direct = !c.grey && !c.truncated;
+    EXPECT_EQ(DecodeJpegDirect(file).isNull(), !direct);
+    if (direct) {
+        // Reduced by DCT scaling: each side divided, rounded up.
+        const QImage half = DecodeJpegDirect(file, 2);
+        EXPECT_EQ(half.size(), QSize((c.size.width() + 1) / 2, (c.size.height() + 1) / 2));
+        EXPECT_TRUE(DecodeJpegDirect(file, 3).isNull());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DirectJpeg,
+    ::testing::Values(JpegCase{"Baseline", {640, 480}, false, false, false, false},
+                      JpegCase{"OddSize", {13, 7}, false, false, false, false},
+                      JpegCase{"Progressive", {300, 200}, true, false, false, false},
+                      JpegCase{"WithProfile", {120, 90}, false, true, false, false},
+                      JpegCase{"Grey", {120, 90}, false, false, true, false},
+                      JpegCase{"Truncated", {640, 480}, false, false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -161,13 +161,15 @@ TEST_F(Save, CroppedWorkGivesTheWholeRebuildsPixels)
     p.PivotY = qint32(s.HoleCenterY[1] - p.AnchorY);
     s.HoleMagnifyX[1] = s.HoleMagnifyY[1] = scale;
     ASSERT_TRUE(RebuildWorkingPhoto(s, 1));
+    // The whole working photo (a rebuild this large only lays it out).
+    const Bitmap whole = DrawWorkingPhotoArea(s, 1, p.WorkingFrame, QRect(QPoint(), WorkingPhotoSize(p)));
     const QRectF fit = ComputeFitRect(s);
     const long double dx = p.FitDrawX * scale - (long double)s.ViewX * scale - 2 * (long double)fit.x() * scale;
     const long double dy = p.FitDrawY * scale - (long double)s.ViewY * scale - 2 * (long double)fit.y() * scale;
     QImage work = s.TemplatePicture.image().convertToFormat(QImage::Format_ARGB32);
     {
         QPainter painter(&work);
-        painter.drawImage(QPoint(int(dx), int(dy)), p.WorkingPhoto.image());
+        painter.drawImage(QPoint(int(dx), int(dy)), whole.image());
     }
     QImage expected = work.copy();
     for (int y = 0; y < work.height(); ++y)

@@ -18,6 +18,7 @@
 
 #include "document/BatchRender.h"
 #include "document/CompositionFile.h"
+#include "faces/FaceDetect.h"
 #include "files/RegularFile.h"
 #include "imaging/Imaging.h"
 #include "library/TemplateFiles.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 
 #include <unistd.h>
 
@@ -317,6 +319,11 @@ std::vector<pj::BatchJob> nameBatchOutputs(const Options& o)
 
 int renderBatch(const Options& o)
 {
+    // Unpacking the face detector takes a good part of a second: it is done
+    // beside the template's decoding, not before the first photo's search.
+    std::future<void> detector;
+    if (o.faceFit)
+        detector = std::async(std::launch::async, pj::WarmUpFaceDetector);
     const pj::BatchTemplate tmpl = pj::LoadBatchTemplate(o.templatePath, o.masks);
     if (!tmpl.usable()) {
         printLine(stderr, QStringLiteral("picjester-render: %1").arg(tmpl.problem));

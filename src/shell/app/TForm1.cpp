@@ -113,6 +113,8 @@ TForm1::TForm1(Settings settings, TSplashForm* splash, QWidget* parent)
     buildChrome();
     timer2_ = std::make_unique<PlacementRepeatTimer>(state_);
     connect(timer2_.get(), &PlacementRepeatTimer::stepped, canvas_, &CanvasView::refresh);
+    drawing_ = std::make_unique<DeferredDrawing>(state_);
+    connect(drawing_.get(), &DeferredDrawing::drawn, canvas_, &CanvasView::refresh);
     buildPages();
     PutTextsOnTargets(texts_, controls_, 99);
     label8_->clear();
@@ -447,6 +449,13 @@ void TForm1::handleKey(int key, Qt::KeyboardModifiers modifiers, quint32 scanCod
     static const char* const kMaskSelectors[] = {"MyImage72", "MyImage73", "MyImage74"};
     const KeyContext context = keyContext();
     for (const KeyAction& a : RouteKey(key, modifiers, context, scanCode)) {
+        // Placement keys and the Edit page's hole keys take their steps at
+        // once and are drawn within a frame; anything else sees the canvas
+        // as those steps left it.
+        const bool deferred = a.kind == KeyAction::Kind::EditStep ||
+                              (a.kind == KeyAction::Kind::ClickHoleSelector && context.page == PageIndex::Edit);
+        if (!deferred)
+            drawing_->flush();
         switch (a.kind) {
         case KeyAction::Kind::ShowCode: {
             QMessageBox box(QMessageBox::NoIcon, windowTitle(), QStringLiteral("886002"), QMessageBox::Ok, this);
@@ -458,7 +467,10 @@ void TForm1::handleKey(int key, Qt::KeyboardModifiers modifiers, quint32 scanCod
             break;
         case KeyAction::Kind::ClickHoleSelector: {
             const auto* names = context.page == PageIndex::Photo ? kPhotoSelectors : kEditSelectors;
-            controls_.click(QString::fromLatin1(names[a.value - 1]));
+            if (deferred)
+                drawing_->run([&] { controls_.click(QString::fromLatin1(names[a.value - 1])); });
+            else
+                controls_.click(QString::fromLatin1(names[a.value - 1]));
             break;
         }
         case KeyAction::Kind::ClickCaptionSelector:
@@ -493,11 +505,11 @@ void TForm1::handleKey(int key, Qt::KeyboardModifiers modifiers, quint32 scanCod
             const bool ownStep = a.value != RepeatNone && !context_->undo->placementOpen();
             if (ownStep)
                 context_->undo->beginPlacement();
-            RunKeyboardStep(state_, RepeatCode(a.value), timer2_.get());
+            // Keys may come faster than the canvas draws: the step is taken
+            // now, the drawing within a frame from the newest state.
+            drawing_->run([&] { RunKeyboardStep(state_, RepeatCode(a.value), timer2_.get()); });
             if (ownStep)
                 context_->undo->endPlacement(UndoController::PlacementKind::KeyPress);
-            if (a.value != RepeatNone)
-                canvas_->refresh();
             break;
         }
         case KeyAction::Kind::Undo:
@@ -512,6 +524,12 @@ void TForm1::handleKey(int key, Qt::KeyboardModifiers modifiers, quint32 scanCod
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    // A click acts on the canvas as the last key left it, not a frame behind.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+         type == QEvent::MouseButtonDblClick) &&
+        drawing_ && drawing_->pending())
+        drawing_->flush();
     if (event->type() == QEvent::KeyPress && isActiveWindow()) {
         // Every key press of this window passes its native window exactly
         // once before any widget sees it: act there, then let it go on.

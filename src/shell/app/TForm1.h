@@ -5,6 +5,7 @@
 
 #include "caption/CaptionItem.h"
 #include "composition/CompositionState.h"
+#include "composition/DeferredDrawing.h"
 #include "composition/RepeatTimer.h"
 #include "shell/app/KeyRouting.h"
 #include "shell/language/LanguageTexts.h"
@@ -56,6 +57,9 @@ public:
     // Carries out what the keyboard table says for one key press.
     // `scanCode` as DigitRowScanCode gives it (0: match digits by character).
     void handleKey(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode = 0);
+    // Placement keys are drawn within a frame; this draws what they left
+    // pending now (what the canvas shows once that frame has come).
+    void drawPendingNow() { drawing_->flush(); }
     KeyContext keyContext() const;
 
     CompositionState& state() { return state_; }
@@ -131,6 +135,7 @@ private:
 
     QTimer timer1_;                                    // webcam preview
     std::unique_ptr<PlacementRepeatTimer> timer2_;     // press-and-hold repeat
+    std::unique_ptr<DeferredDrawing> drawing_;         // placement keys drawn once per frame
     QTimer timer4_;                                    // demo label typing
 
     std::unique_ptr<Navigation> navigation_;

@@ -88,6 +88,7 @@ public:
 
     CompositionShot shot()
     {
+        window->drawPendingNow();  // the frame placement keys are drawn in
         CompositionShot s;
         s.scene = TakePlacementScene(state());
         for (int hole = 1; hole <= kHoleCount; ++hole)
