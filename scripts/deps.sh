@@ -14,7 +14,8 @@ case "$what" in
   test) pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick poppler-utils x11-xkb-utils
               desktop-file-utils appstream shared-mime-info libxfixes-dev
               python3-skimage) ;;
-  run)  pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;
+  # Starting the program builds only the program and its tools.
+  run)  ;;
   # Only scripts/fuzz.sh needs these: libFuzzer and the sanitizers' runtimes.
   fuzz) pkgs+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev) ;;
 esac
