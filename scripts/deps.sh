@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Picjester needs, only those that are missing.
-# Usage: scripts/deps.sh [build|test|run|fuzz]
+# Usage: scripts/deps.sh [build|test|run|package|fuzz]
 set -euo pipefail
 what=${1:-build}
 
@@ -16,6 +16,8 @@ case "$what" in
               python3-skimage) ;;
   # Starting the program builds only the program and its tools.
   run)  ;;
+  # scripts/package.sh: dpkg-shlibdeps and Debian's build flags, and lintian to check the package.
+  package) pkgs+=(dpkg-dev lintian) ;;
   # Only scripts/fuzz.sh needs these: libFuzzer and the sanitizers' runtimes.
   fuzz) pkgs+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev) ;;
 esac
