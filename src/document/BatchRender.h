@@ -16,6 +16,10 @@
 
 namespace pj {
 
+// Why a picture file could not be used, in words that name it: not found,
+// permission denied, not a regular file, too large, not a picture.
+QString UnreadablePictureText(const QString& path, imaging::Status status);
+
 // The template as every output shares it: read once, copied per job.
 struct BatchTemplate {
     QString picturePath;

@@ -1,4 +1,5 @@
 #include "library/TemplatePreview.h"
+#include "files/RegularFile.h"
 
 #include "composition/Geometry.h"
 #include "composition/Renderer.h"
@@ -90,8 +91,8 @@ FittedSource DecodeForBox(const QString& path, QSize box)
 std::array<FittedSource, kHoleCount + 1> ReadContainerMasks(const QString& containerPath, QSize box)
 {
     std::array<FittedSource, kHoleCount + 1> masks;
-    QFile file(containerPath);
-    if (containerPath.isEmpty() || !QFileInfo(containerPath).isFile() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (containerPath.isEmpty() || !OpenRegularFile(file, containerPath))
         return masks;
     const MaskContainerLayout layout = ReadMaskContainerLayout(file);
     for (size_t k = 0; k < layout.records.size() && k < size_t(kHoleCount); ++k) {

@@ -19,6 +19,9 @@
 
 #include <utility>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace pj {
 namespace {
 
@@ -32,9 +35,11 @@ struct ToolRun {
     QStringList outLines() const { return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 };
 
-ToolRun runTool(const QStringList& args)
+ToolRun runTool(const QStringList& args, const QString& workingFolder = QString())
 {
     QProcess p;
+    if (!workingFolder.isEmpty())
+        p.setWorkingDirectory(workingFolder);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // The tool needs no display whatever the environment says.
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -402,7 +407,7 @@ TEST_F(RenderTool, OutputLinesSummaryQuietAndJobs)
     EXPECT_EQ(run.outLines(), (QStringList{QDir::toNativeSeparators(out + "/a.jpg"),
                                            QDir::toNativeSeparators(out + "/b.jpg")}));
     EXPECT_TRUE(run.err.contains(QLatin1String("skipped gone.jpg: "))) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QLatin1String("does not exist"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QLatin1String("was not found"))) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(QLatin1String("cannot be read"))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QRegularExpression(QStringLiteral("2 written, 1 skipped \\(1 missing\\), [0-9.]+ s"))))
         << run.err.toStdString();
@@ -421,7 +426,7 @@ TEST_F(RenderTool, OutputLinesSummaryQuietAndJobs)
     run = runTool({QStringLiteral("--template"), scene.templatePath, QStringLiteral("-o"), scene.path("q2"),
                    QStringLiteral("-q"), missing});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(QLatin1String("does not exist"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QLatin1String("was not found"))) << run.err.toStdString();
 }
 
 TEST_F(RenderTool, HelpExplainsEveryOptionAndVersionPrintsIt)
@@ -446,6 +451,145 @@ TEST_F(RenderTool, HelpExplainsEveryOptionAndVersionPrintsIt)
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^picjester-render \\d+\\.\\d+\\.\\d+\n$")).match(version).hasMatch())
         << version.toStdString();
+}
+
+// No output replaces one of its inputs, whatever name reaches it, and no
+// existing file is replaced without --overwrite.
+TEST_F(RenderTool, OutputsNeverReplaceInputsOrExistingFiles)
+{
+    Bitmap canvas;
+    CompositionState state;
+    scene.compose(state, canvas);
+    const QString pjc = scene.path("beach.pjc");
+    ASSERT_TRUE(WriteCompositionFile(state, scene.captions, pjc).ok);
+    const QString photoCopy = scene.path("photos/p1.png");
+    ASSERT_TRUE(QFile::copy(scene.photoA, photoCopy));
+    ASSERT_TRUE(QFile::link(scene.templatePath, scene.path("link-to-template.png")));
+    const QString existing = scene.path("existing.png");
+    ASSERT_TRUE(QFile::copy(scene.photoB, existing));
+    const QStringList inputs{pjc, scene.templatePath, scene.path("templates/scene.pjt"), scene.photoA, photoCopy,
+                             existing};
+    std::vector<QByteArray> before;
+    for (const QString& f : inputs)
+        before.push_back(readAll(f));
+
+    const QString t = QStringLiteral("--template"), o = QStringLiteral("-o"), ow = QStringLiteral("--overwrite");
+    const QString fmt = QStringLiteral("--format"), png = QStringLiteral("png");
+    struct Case {
+        const char* name;
+        QStringList args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the composition's template", {pjc, o, scene.templatePath}, "is one of the inputs"},
+        {"the template through a link, with --overwrite", {pjc, o, scene.path("link-to-template.png"), ow},
+         "is one of the inputs"},
+        {"the composition itself", {pjc, o, scene.path("beach.pjc.png"), ow}, nullptr},  // a new file: fine
+        {"an existing file", {pjc, o, existing}, "exists; give --overwrite to replace it"},
+        {"the photos' own folder", {t, scene.templatePath, o, scene.path("photos"), ow, fmt, png, photoCopy},
+         "is one of the inputs"},
+        {"a photo's folder through ..",
+         {t, scene.templatePath, o, scene.path("photos/../photos"), fmt, png, photoCopy}, "is one of the inputs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = runTool(c.args);
+        if (!c.message) {
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+    }
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(readAll(inputs[int(i)]), before[i]) << inputs[int(i)].toStdString() << " was changed";
+
+    // With --overwrite an existing output that is no input is replaced.
+    const ToolRun replaced = runTool({pjc, o, existing, ow});
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
+    EXPECT_NE(readAll(existing), before[5]);
+
+    // One photo given three times: three outputs, none read back as a photo.
+    const ToolRun thrice =
+        runTool({t, scene.templatePath, o, scene.path("thrice"), scene.photoA, scene.photoA, scene.photoA});
+    EXPECT_EQ(thrice.exitCode, 0) << thrice.err.toStdString();
+    for (const char* name : {"thrice/a.jpg", "thrice/a-2.jpg", "thrice/a-3.jpg"})
+        EXPECT_TRUE(QFile::exists(scene.path(name))) << name;
+    // Run again, the outputs exist: nothing is written without --overwrite.
+    const ToolRun again = runTool({t, scene.templatePath, o, scene.path("thrice"), scene.photoA});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains(QLatin1String("nothing was written"))) << again.err.toStdString();
+}
+
+// Each wrong command or input is named with what is wrong about it.
+TEST_F(RenderTool, MessagesSayWhatIsWrong)
+{
+    Bitmap canvas;
+    CompositionState state;
+    scene.compose(state, canvas);
+    const QString pjc = scene.path("beach.pjc");
+    ASSERT_TRUE(WriteCompositionFile(state, scene.captions, pjc).ok);
+    QByteArray json = readAll(pjc);
+    const QString typed = scene.path("typed.pjc");
+    {
+        QFile f(typed);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // The first photo's path as a number instead of a text.
+        const qsizetype at = json.indexOf("\"path\": \"");
+        ASSERT_GE(at, 0);
+        const qsizetype end = json.indexOf('"', at + 9);
+        f.write(json.left(at) + "\"path\": 5" + json.mid(end + 1));
+    }
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), scene.path("zero.pjc")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(scene.path("fifo.jpg")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::copy(scene.photoA, scene.path("-dash.jpg")));
+
+    const QString t = QStringLiteral("--template"), o = QStringLiteral("-o");
+    struct Case {
+        const char* name;
+        QStringList args;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"-o twice", {pjc, o, scene.path("a.png"), o, scene.path("b.png")}, 2, "-o was given twice"},
+        {"--template twice", {t, scene.templatePath, t, scene.templatePath, o, scene.path("x"), scene.photoA}, 2,
+         "--template was given twice"},
+        {"a caption too long",
+         {t, scene.templatePath, o, scene.path("x"), QStringLiteral("--caption"), QString(5000, QLatin1Char('c')),
+          scene.photoA},
+         2, "--caption takes at most 4000 characters"},
+        {"no such output folder", {pjc, o, scene.path("no/such/folder/out.png")}, 1, "no/such/folder does not exist"},
+        {"an output folder that is a file", {t, scene.templatePath, o, scene.path("beach.pjc/out"), scene.photoA}, 1,
+         "beach.pjc is not a folder"},
+        {"a photo that is missing", {t, scene.templatePath, o, scene.path("x"), scene.path("gone.jpg")}, 1,
+         "gone.jpg was not found"},
+        {"a photo that is a pipe", {t, scene.templatePath, o, scene.path("x"), scene.path("fifo.jpg")}, 1,
+         "fifo.jpg cannot be read: it is not a regular file"},
+        {"a photo name that is not UTF-8", {t, scene.templatePath, o, scene.path("x"), QStringLiteral("bad\uFFFD.jpg")},
+         1, "its name is not valid UTF-8"},
+        {"a field of the wrong type", {typed, o, scene.path("typed.png")}, 1, "hole 1: photo: path is not a text"},
+        {"a composition that is a device", {scene.path("zero.pjc"), o, scene.path("zero.png")}, 1,
+         "it is a device, not a file"},
+        {"a photo that starts with a dash, after --", {t, scene.templatePath, o, scene.path("dash"), "--", "-dash.jpg"},
+         0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = runTool(c.args, scene.dir.path());
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        if (c.message) {
+            EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+        }
+    }
+    EXPECT_TRUE(QFile::exists(scene.path("dash/-dash.jpg")));
+    if (::geteuid() != 0) {  // root writes in every folder
+        QDir().mkpath(scene.path("locked"));
+        ::chmod(QFile::encodeName(scene.path("locked")).constData(), 0500);
+        const ToolRun run = runTool({pjc, o, scene.path("locked/out.png")});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(QLatin1String("permission denied"))) << run.err.toStdString();
+    }
 }
 
 }  // namespace

@@ -1,21 +1,27 @@
 // picjester-render: writes the picture of a saved composition, or puts many
 // photos into one template, without a display.
 //
-//   picjester-render COMPOSITION.pjc -o OUT.(jpg|png|bmp|tif|gif) [--quality N]
+//   picjester-render COMPOSITION.pjc -o OUT.(jpg|png|bmp|tif|gif) [--quality N] [--overwrite]
 //   picjester-render --template T.jpg [--masks T.pjt] -o OUTDIR [--per-output N]
 //                    [--caption TEXT [caption options]] [--format jpg|png|bmp|tif|gif] [--quality N]
-//                    [--no-face-fit] [--jobs N] [--quiet] PHOTO...
+//                    [--no-face-fit] [--jobs N] [--quiet] [--overwrite] [--] PHOTO...
 //
-// --help explains every option. A photo showing a face is placed with the face
-// in the hole, as "Fit faces" does in the window; --no-face-fit keeps the plain
-// fit.
+// --help explains every option.
+// An existing file is replaced only with --overwrite, and never when it is
+// one of the inputs (the composition, its template, masks or photos). After
+// "--" every argument is a file, also one that starts with "-".
+//
+// A photo showing a face is placed with the face in the hole, as "Fit faces"
+// does in the window; --no-face-fit keeps the plain fit.
 //
 // Exit status: 0 all written, 1 something could not be read or written, 2 the
 // command line was wrong.
 
 #include "document/BatchRender.h"
 #include "document/CompositionFile.h"
+#include "files/RegularFile.h"
 #include "imaging/Imaging.h"
+#include "library/TemplateFiles.h"
 #include "output/SaveComposition.h"
 
 #include <QColor>
@@ -24,12 +30,15 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
 #include <QSet>
 #include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -43,12 +52,12 @@ void printLine(FILE* stream, const QString& text)
 }
 
 const char* const kUsage =
-    "usage: picjester-render COMPOSITION.pjc -o OUT.(jpg|png|bmp|tif|gif) [--quality N]\n"
+    "usage: picjester-render COMPOSITION.pjc -o OUT.(jpg|png|bmp|tif|gif) [--quality N] [--overwrite]\n"
     "       picjester-render --template T.jpg [--masks T.pjt] -o OUTDIR [--per-output N]\n"
     "                        [--caption TEXT [--caption-size F] [--caption-color C] [--caption-font NAME]\n"
     "                        [--caption-position top|bottom|X,Y] [--caption-shadow C|none]]\n"
     "                        [--format jpg|png|bmp|tif|gif] [--quality N] [--no-face-fit] [--jobs N] [--quiet]\n"
-    "                        PHOTO...\n"
+    "                        [--overwrite] [--] PHOTO...\n"
     "       picjester-render --help | --version";
 
 const char* const kHelp =
@@ -74,6 +83,9 @@ const char* const kHelp =
     "                           placed with the face in the hole\n"
     "  --jobs N                 write N pictures at a time (default: the number of processor cores)\n"
     "  --quiet                  print nothing when all went well; problems are still reported\n"
+    "  --overwrite              replace pictures that exist already; without it nothing is written when\n"
+    "                           an output exists, and an input is never replaced\n"
+    "  --                       every argument after it is a photo, also one that starts with \"-\"\n"
     "  -h, --help               show this help\n"
     "  --version                show the version\n"
     "\n"
@@ -132,6 +144,7 @@ struct Options {
     int quality = 90;
     int perOutput = 1;
     bool faceFit = true;
+    bool overwrite = false;
     QStringList photos;
     pj::BatchCaptionStyle captionStyle;
     bool captionStyled = false;  // a caption option other than the text was given
@@ -239,12 +252,45 @@ ScriptOption parseScriptOption(const QStringList& args, qsizetype& i, Options& o
     return r;
 }
 
+// The name under which an option taking one value is counted (-o and
+// --output are one option); empty for the others.
+QString singleValueOption(const QString& a)
+{
+    if (a == QLatin1String("-o") || a == QLatin1String("--output"))
+        return QStringLiteral("-o");
+    if (a == QLatin1String("-j") || a == QLatin1String("--jobs"))
+        return QStringLiteral("--jobs");
+    if (a == QLatin1String("--caption-color") || a == QLatin1String("--caption-colour"))
+        return QStringLiteral("--caption-color");
+    static const QStringList once{QStringLiteral("--template"), QStringLiteral("--masks"),
+                                  QStringLiteral("--caption"),  QStringLiteral("--format"),
+                                  QStringLiteral("--quality"),  QStringLiteral("--per-output"),
+                                  QStringLiteral("--caption-size"), QStringLiteral("--caption-font"),
+                                  QStringLiteral("--caption-position"), QStringLiteral("--caption-shadow")};
+    return once.contains(a) ? a : QString();
+}
+
 // Parses the arguments; an empty string means they were fine.
 QString parse(const QStringList& args, Options& o)
 {
     bool perOutput = false;
+    bool onlyFiles = false;
+    QSet<QString> given;  // options that take one value, each allowed once
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
+        if (onlyFiles) {
+            o.photos.append(a);
+            continue;
+        }
+        if (a == QLatin1String("--")) {
+            onlyFiles = true;
+            continue;
+        }
+        if (const QString once = singleValueOption(a); !once.isEmpty()) {
+            if (given.contains(once))
+                return QStringLiteral("%1 was given twice").arg(once);
+            given.insert(once);
+        }
         auto next = [&](QString& into) {
             if (i + 1 >= args.size() || args[i + 1].isEmpty())
                 return false;
@@ -265,6 +311,8 @@ QString parse(const QStringList& args, Options& o)
             if (i + 1 >= args.size())
                 return QStringLiteral("--caption needs a text");
             o.caption = args[++i];
+            if (o.caption.size() > pj::kLargestCaptionLength)
+                return QStringLiteral("--caption takes at most %1 characters").arg(pj::kLargestCaptionLength);
         } else if (a == QLatin1String("--format")) {
             if (!next(o.format) || typeOfExtension(o.format) == 0)
                 return QStringLiteral("--format takes jpg, png, bmp, tif or gif");
@@ -280,6 +328,8 @@ QString parse(const QStringList& args, Options& o)
             perOutput = true;
         } else if (a == QLatin1String("--no-face-fit")) {
             o.faceFit = false;
+        } else if (a == QLatin1String("--overwrite")) {
+            o.overwrite = true;
         } else if (const ScriptOption script = parseScriptOption(args, i, o); script.matched) {
             if (!script.problem.isEmpty())
                 return script.problem;
@@ -306,8 +356,85 @@ QString parse(const QStringList& args, Options& o)
     return QString();
 }
 
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Why no file can be written in `folder`; empty when one can.
+QString folderProblem(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return QStringLiteral("the folder %1 does not exist").arg(shown(folder));
+    if (!info.isDir())
+        return QStringLiteral("%1 is not a folder").arg(shown(folder));
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("no file can be written in the folder %1: permission denied").arg(shown(folder));
+    return QString();
+}
+
+// Why the folder cannot be made: the nearest part that exists is not a
+// folder or cannot be written.
+QString makeFolderProblem(const QString& folder)
+{
+    QString existing = QFileInfo(folder).absoluteFilePath();
+    while (!QFileInfo::exists(existing) && QFileInfo(existing).absolutePath() != existing)
+        existing = QFileInfo(existing).absolutePath();
+    const QString problem = folderProblem(existing);
+    return QStringLiteral("the folder %1 cannot be made: %2")
+        .arg(shown(folder), problem.isEmpty() ? QStringLiteral("the system refused") : problem);
+}
+
+std::vector<pj::FileId> fileIdsOf(const QStringList& paths)
+{
+    std::vector<pj::FileId> ids;
+    for (const QString& path : paths) {
+        if (const std::optional<pj::FileId> id = pj::FileIdOf(path))
+            ids.push_back(*id);
+    }
+    return ids;
+}
+
+// Why `output` may not be written: it is one of the inputs (whatever name,
+// link or hard link reaches it), or it exists and --overwrite was not given.
+QString outputProblem(const QString& output, const std::vector<pj::FileId>& inputs, bool overwrite)
+{
+    const std::optional<pj::FileId> id = pj::FileIdOf(output);
+    if (!id) {
+        if (QFileInfo(output).isSymLink())
+            return QStringLiteral("%1 is a link to a file that does not exist; it is not written through")
+                .arg(shown(output));
+        return QString();
+    }
+    if (std::find(inputs.begin(), inputs.end(), *id) != inputs.end())
+        return QStringLiteral("%1 is one of the inputs; it is never replaced by an output").arg(shown(output));
+    if (!overwrite)
+        return QStringLiteral("%1 exists; give --overwrite to replace it").arg(shown(output));
+    if (!pj::IsRegularFile(output))
+        return QStringLiteral("%1 exists and is not a regular file").arg(shown(output));
+    return QString();
+}
+
+// Every file a read composition was made from.
+QStringList compositionInputs(const QString& pjc, const pj::CompositionState& s)
+{
+    QStringList inputs{pjc, s.TemplatePath};
+    if (!s.CurrentMaskBase.isEmpty())
+        inputs.append(pj::MaskContainerPath(s.CurrentMaskBase));
+    for (int h = 1; h <= pj::kHoleCount; ++h) {
+        if (!s.Placement[h].SourcePath.isEmpty())
+            inputs.append(s.Placement[h].SourcePath);
+    }
+    return inputs;
+}
+
 int renderComposition(const Options& o)
 {
+    if (const QString problem = folderProblem(QFileInfo(o.output).absolutePath()); !problem.isEmpty()) {
+        printLine(stderr, QStringLiteral("picjester-render: %1").arg(problem));
+        return 1;
+    }
     pj::CompositionReadResult read = pj::ReadCompositionFile(o.composition, pj::kBatchCanvasSize,
                                                                pj::CanvasDrawing::Skip);
     if (!read.ok) {
@@ -317,6 +444,11 @@ int renderComposition(const Options& o)
     if (!read.message.isEmpty())
         printLine(stderr, QStringLiteral("picjester-render: %1").arg(read.message));
     pj::LoadedComposition composition = std::move(read.composition);
+    const std::vector<pj::FileId> inputs = fileIdsOf(compositionInputs(o.composition, *composition.state));
+    if (const QString problem = outputProblem(o.output, inputs, o.overwrite); !problem.isEmpty()) {
+        printLine(stderr, QStringLiteral("picjester-render: %1").arg(problem));
+        return 1;
+    }
     const pj::SaveResult saved = pj::SaveComposition(*composition.state, composition.captions, o.output,
                                                      typeOfExtension(QFileInfo(o.output).suffix()), o.quality);
     if (!saved.ok()) {
@@ -348,8 +480,10 @@ public:
                 present.push_back(std::move(job));
                 continue;
             }
-            ++missing_;
-            skip(job, QStringLiteral("%1 does not exist").arg(QDir::toNativeSeparators(*missing)));
+            // A name that is not UTF-8 is not missing but cannot be named.
+            if (!missing->contains(QChar::ReplacementCharacter))
+                ++missing_;
+            skip(job, pj::UnreadablePictureText(*missing, pj::imaging::Status::FileNotFound));
         }
         return present;
     }
@@ -396,6 +530,35 @@ private:
     QStringList skipped_;
 };
 
+// One output per group, named after its first photo; a name met twice
+// gets the next free number, so that no output replaces another. Each base
+// name remembers its last number: many copies of one photo take linear time.
+std::vector<pj::BatchJob> nameBatchOutputs(const Options& o)
+{
+    const QDir folder(o.output);
+    const QString extension = pj::SaveTypeExtension(typeOfExtension(o.format));
+    std::vector<pj::BatchJob> jobs;
+    QSet<QString> used;
+    QHash<QString, int> lastNumber;
+    for (qsizetype i = 0; i < o.photos.size(); i += o.perOutput) {
+        pj::BatchJob job;
+        job.photos = o.photos.mid(i, o.perOutput);
+        const QString base = QFileInfo(job.photos.first()).completeBaseName();
+        QString name = base + QLatin1Char('.') + extension;
+        if (used.contains(name)) {
+            int& n = lastNumber[base];
+            n = std::max(n, 1);
+            do
+                name = QStringLiteral("%1-%2.%3").arg(base).arg(++n).arg(extension);
+            while (used.contains(name));
+        }
+        used.insert(name);
+        job.output = folder.filePath(name);
+        jobs.push_back(std::move(job));
+    }
+    return jobs;
+}
+
 int renderBatch(const Options& o)
 {
     const pj::BatchTemplate tmpl = pj::LoadBatchTemplate(o.templatePath, o.masks);
@@ -406,34 +569,38 @@ int renderBatch(const Options& o)
     if (o.perOutput > tmpl.holes)
         return usage(QStringLiteral("--per-output %1, but the template has %2 holes").arg(o.perOutput).arg(tmpl.holes));
     if (!QDir().mkpath(o.output)) {
-        printLine(stderr, QStringLiteral("picjester-render: the folder %1 cannot be made")
-                              .arg(QDir::toNativeSeparators(o.output)));
+        printLine(stderr, QStringLiteral("picjester-render: %1").arg(makeFolderProblem(o.output)));
+        return 1;
+    }
+    if (const QString problem = folderProblem(o.output); !problem.isEmpty()) {
+        printLine(stderr, QStringLiteral("picjester-render: %1").arg(problem));
         return 1;
     }
 
-    // One output per group, named after its first photo; a name met twice
-    // gets a number so that no output replaces another.
-    const QDir folder(o.output);
-    const int type = typeOfExtension(o.format);
-    std::vector<pj::BatchJob> jobs;
-    QSet<QString> used;
-    for (qsizetype i = 0; i < o.photos.size(); i += o.perOutput) {
-        pj::BatchJob job;
-        job.photos = o.photos.mid(i, o.perOutput);
-        const QString base = QFileInfo(job.photos.first()).completeBaseName();
-        QString name = base + QLatin1Char('.') + pj::SaveTypeExtension(type);
-        for (int n = 2; used.contains(name); ++n)
-            name = QStringLiteral("%1-%2.%3").arg(base).arg(n).arg(pj::SaveTypeExtension(type));
-        used.insert(name);
-        job.output = folder.filePath(name);
-        jobs.push_back(job);
+    const std::vector<pj::BatchJob> jobs = nameBatchOutputs(o);
+    // Nothing is written when any output would replace an input or, without
+    // --overwrite, an existing file: a batch half done that way is worse.
+    QStringList inputs = o.photos;
+    inputs << o.templatePath << pj::MaskContainerPath(tmpl.maskBase);
+    const std::vector<pj::FileId> inputIds = fileIdsOf(inputs);
+    int refused = 0;
+    for (const pj::BatchJob& job : jobs) {
+        if (const QString problem = outputProblem(job.output, inputIds, o.overwrite); !problem.isEmpty()) {
+            printLine(stderr, QStringLiteral("picjester-render: %1").arg(problem));
+            ++refused;
+        }
     }
+    if (refused > 0) {
+        printLine(stderr, QStringLiteral("picjester-render: nothing was written"));
+        return 1;
+    }
+    const int type = typeOfExtension(o.format);
 
     BatchReport report(o.quiet);
-    jobs = report.takeMissing(std::move(jobs));
+    const std::vector<pj::BatchJob> present = report.takeMissing(jobs);
     const int jobsAtOnce = o.jobs > 0 ? o.jobs : std::max(1, QThread::idealThreadCount());
-    pj::RunBatch(tmpl, jobs, pj::BatchCaption(o.caption, o.captionStyle), type, o.quality, jobsAtOnce,
-                 [&](int index, const pj::BatchOutcome& outcome) { report.done(jobs[size_t(index)], outcome); },
+    pj::RunBatch(tmpl, present, pj::BatchCaption(o.caption, o.captionStyle), type, o.quality, jobsAtOnce,
+                 [&](int index, const pj::BatchOutcome& outcome) { report.done(present[size_t(index)], outcome); },
                  o.faceFit ? pj::FaceFitMode::On : pj::FaceFitMode::Off);
     return report.finish();
 }

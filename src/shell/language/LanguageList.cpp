@@ -1,4 +1,5 @@
 #include "shell/language/LanguageList.h"
+#include "files/RegularFile.h"
 
 #include "settings/IniDocument.h"
 
@@ -88,10 +89,10 @@ QHash<QString, QString> stringSection(const QString& text)
 
 LanguageList LanguageList::fromFile(const QString& path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return fromBytes(QByteArray());
-    return fromBytes(file.readAll());
+    // A language file is a few kilobytes; a pipe or a device named as one
+    // must neither hang nor fill the memory.
+    constexpr qint64 kLargestLanguageBytes = 16 * 1024 * 1024;
+    return fromBytes(ReadRegularFile(path, kLargestLanguageBytes).value_or(QByteArray()));
 }
 
 LanguageList LanguageList::fromBytes(const QByteArray& content)

@@ -2,6 +2,7 @@
 
 #include "caption/CaptionRender.h"
 #include "composition/Geometry.h"
+#include "composition/Placement.h"
 #include "composition/Renderer.h"
 #include "library/HoleMaskLoader.h"
 #include "output/SaveComposition.h"
@@ -75,11 +76,75 @@ void Workflow::stepTemplate()
     context_.state.ZoomFit = 1;
     context_.state.CanvasMode = 1;
     templateBackup_ = TakeTemplateStepBackup(context_.state);
+    if (context_.captions) {
+        for (int i = 1; i <= kCaptionCount; ++i) {
+            const CaptionItem& item = context_.captions->CaptionItems[size_t(i)];
+            captionPlacesBeforeTemplate_[size_t(i)] = QPointF(item.CaptionX, item.CaptionY);
+        }
+    }
     if (context_.undo)
         context_.undo->markSession(int(PageIndex::Temple));
     copyCanvasTo(context_.canvases.CanvasBeforeTemplateStep);
     context_.navigation.open(PageIndex::Temple);
     temple_.RefreshTemplateBrowser();
+}
+
+bool Workflow::templateChanged() const
+{
+    const CompositionState& s = context_.state;
+    return templateBackup_
+        && (templateBackup_->TemplatePath != s.TemplatePath
+            || templateBackup_->TemplatePicture.size() != s.TemplatePicture.size()
+            || templateBackup_->TemplateScale != s.TemplateScale);
+}
+
+void Workflow::fitCompositionToHoles(bool refit)
+{
+    CompositionState& s = context_.state;
+    bool anyPhoto = false;
+    for (int hole = 1; hole <= kHoleCount; ++hole)
+        anyPhoto = anyPhoto || HasPhoto(s, hole);
+    if (anyPhoto) {
+        // The photo step's start: the whole template with its holes tinted
+        // (no photo, no caption on it) is what empty holes show.
+        s.ZoomFit = 1;
+        ResetView(s);
+        RenderTemplateView(s);
+        RenderMaskOverlay(s);
+        s.CanvasMode = 2;
+        for (int hole = 1; hole <= kHoleCount; ++hole)
+            s.HoleBounds[hole] = ComputeHoleBounds(s.HoleMask[hole]).box;
+        PreparePhotoStepLayers(s);
+        for (int hole = kHoleCount; hole >= 1; --hole) {
+            PhotoPlacement& p = s.Placement[hole];
+            if (!HasPhoto(s, hole))
+                continue;
+            if (!ComputeHoleBounds(s.HoleMask[hole]).found) {
+                p = PhotoPlacement();
+                continue;
+            }
+            if (!refit)
+                continue;
+            // A placement made for other holes means nothing here: the photo
+            // is fitted as if chosen again, its mirror and colours kept.
+            const Bitmap photo = p.SourcePhoto;
+            const QString source = p.SourcePath;
+            s.CurrentHole = hole;
+            if (FitBitmapIntoHole(s, photo))
+                p.SourcePath = source;
+            else
+                p = PhotoPlacement();
+        }
+        s.CurrentHole = s.HoleOrder[0];
+        RebuildLayers(s);
+        RenderComposite(s);
+        context_.canvases.PhotoStepResult = Bitmap(context_.canvas.picture().image().copy());
+    }
+    if (context_.captions)
+        RenderCaptionLayer(s, *context_.captions, context_.canvases.CaptionLayer);
+    if (!HasPhoto(s, 1))
+        main_.lockAdjustAndOutput();
+    context_.canvas.refresh();
 }
 
 void Workflow::templateOk()
@@ -90,6 +155,7 @@ void Workflow::templateOk()
         warn(TextSlot::EmptyHoleMessage);
         return;
     }
+    fitCompositionToHoles(templateChanged());
     templateBackup_.reset();
     main_.unlockPhotoStep();
     context_.navigation.open(PageIndex::Main);
@@ -103,6 +169,13 @@ void Workflow::templateCancel()
     if (templateBackup_) {
         RestoreTemplateStepBackup(context_.state, *templateBackup_);
         templateBackup_.reset();
+        if (context_.captions) {
+            for (int i = 1; i <= kCaptionCount; ++i) {
+                CaptionItem& item = context_.captions->CaptionItems[size_t(i)];
+                item.CaptionX = float(captionPlacesBeforeTemplate_[size_t(i)].x());
+                item.CaptionY = float(captionPlacesBeforeTemplate_[size_t(i)].y());
+            }
+        }
     }
     putBackCanvas(context_.canvases.CanvasBeforeTemplateStep);
     context_.navigation.open(PageIndex::Main);
