@@ -418,6 +418,19 @@ void MirrorPhoto(CompositionState& s)
     PhotoPlacement& p = s.Placement[h];
     p.Mirrored = !p.Mirrored;
     p.WorkingPhoto.mirrorHorizontally();
+    // A photo the face fit placed (it keeps the face found) flips about the
+    // hole's centre line: the face stays in the hole instead of jumping
+    // sideways. The cover fit centres the photo on the hole, so flipping
+    // about the photo's own centre already keeps it there.
+    const HoleBoundsResult bounds = ComputeHoleBounds(s.HoleMask[h]);
+    if (!p.FaceRect.isEmpty() && bounds.found && s.TemplateScale > 0 && s.ViewWidth > 0) {
+        const double holeCentre = (bounds.box.Left + bounds.box.Right + 1) / 2.0 / s.TemplateScale;
+        const double centreLine = (holeCentre - s.ViewX) * s.CanvasWidth() / s.ViewWidth;
+        const long double x = std::round(2 * centreLine - double(p.DrawX) - p.WorkingPhoto.width());
+        const long double dx = x - p.DrawX;
+        p.DrawX = x;
+        p.AnchorX += float(dx);
+    }
     RenderComposite(s);
 }
 

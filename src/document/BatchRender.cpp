@@ -4,6 +4,7 @@
 #include "composition/Geometry.h"
 #include "composition/Placement.h"
 #include "composition/Renderer.h"
+#include "library/FrameTemplate.h"
 #include "library/HoleMaskLoader.h"
 #include "library/MaskContainer.h"
 #include "library/TemplateFiles.h"
@@ -58,7 +59,8 @@ BatchTemplate LoadBatchTemplate(const QString& picturePath, const QString& conta
 {
     BatchTemplate t;
     t.picturePath = picturePath;
-    t.picture = Bitmap::decodeFile(picturePath);
+    QImage decoded;
+    t.picture = DecodeTemplatePicture(picturePath, &decoded);
     if (t.picture.isNull()) {
         t.problem = QStringLiteral("the template ") + UnreadablePictureText(picturePath, t.picture.status());
         return t;
@@ -67,6 +69,17 @@ BatchTemplate LoadBatchTemplate(const QString& picturePath, const QString& conta
     // the base only ever has its extension replaced.
     t.maskBase = container.isEmpty() ? picturePath : container;
     const QString containerPath = MaskContainerPath(t.maskBase);
+    if (!QFileInfo(containerPath).isFile() && container.isEmpty()) {
+        const FrameHoles frame = HolesFromAlpha(decoded);
+        if (frame.holes > 0) {
+            for (int h = 1; h <= kHoleCount; ++h)
+                t.masks[h] = h <= frame.holes ? frame.masks[h]
+                                              : Bitmap::createRgb24(t.picture.width(), t.picture.height());
+            t.holes = frame.holes;
+            t.frameAreas = frame.areas;
+            return t;
+        }
+    }
     if (!QFileInfo(containerPath).isFile()) {
         t.problem = QStringLiteral("the template's masks %1 were not found").arg(shown(containerPath));
         return t;

@@ -7,6 +7,7 @@
 #include "composition/Renderer.h"
 #include "files/AtomicFile.h"
 #include "files/RegularFile.h"
+#include "library/FrameTemplate.h"
 #include "library/HoleMaskLoader.h"
 #include "library/MaskContainer.h"
 #include "library/TemplateFiles.h"
@@ -778,7 +779,7 @@ CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSi
     s.Screen = loaded.canvas.get();
     AllocateCanvasBuffers(s);
 
-    s.TemplatePicture = Bitmap::decodeFile(templatePath);
+    s.TemplatePicture = DecodeTemplatePicture(templatePath);
     if (s.TemplatePicture.isNull())
         return failed(QStringLiteral("The template %1 of %2 could not be read (%3); the composition was not opened.")
                           .arg(shownPath(templatePath), name, imaging::statusText(s.TemplatePicture.status())));

@@ -221,10 +221,13 @@ void DrawThumbnail(Bitmap& slotImage, const QString& picturePath, int slot, cons
     drawSource(slotImage, FittedSource{decoded.image(), QRectF(decoded.image().rect()), full}, rect);
 }
 
-bool LoadTemplate(CompositionState& state, Bitmap& canvas, const QString& picturePath, const QString& maskBase)
+bool LoadTemplate(CompositionState& state, Bitmap& canvas, const QString& picturePath, const QString& maskBase,
+                  FrameHoles* frame)
 {
     state.CurrentMaskBase = picturePath;
-    Bitmap picture = Bitmap::decodeFile(picturePath);
+    QImage decoded;
+    Bitmap picture = DecodeTemplatePicture(picturePath, &decoded);
+    FrameHoles holes;
     canvas.fill(0xFF000000u);
     const int cw = canvas.width(), ch = canvas.height();
     state.TemplateScale = picture.isNull() ? 0.0f : ComputeFitScale(picture.width(), picture.height(), cw, ch);
@@ -235,6 +238,11 @@ bool LoadTemplate(CompositionState& state, Bitmap& canvas, const QString& pictur
         if (!container.isEmpty() && QFileInfo(container).isFile()) {
             DrawTintedTemplatePreview(canvas, whole, ReadContainerMasks(container, canvas.size()),
                                       state.HoleOverlayColor);
+        } else if (holes = HolesFromAlpha(decoded); holes.holes > 0) {
+            std::array<FittedSource, kHoleCount + 1> masks;
+            for (int k = 1; k <= holes.holes; ++k)
+                masks[size_t(k)] = FittedSource::whole(holes.masks[k].image());
+            DrawTintedTemplatePreview(canvas, whole, masks, state.HoleOverlayColor);
         } else {
             drawSource(canvas, whole, fitRect(picture.size(), cw, ch));
         }
@@ -244,6 +252,10 @@ bool LoadTemplate(CompositionState& state, Bitmap& canvas, const QString& pictur
     state.TemplatePath = picture.isNull() ? QString() : picturePath;
     state.TemplatePicture = std::move(picture);
     RecreateHoleMasks(state);
+    for (int k = 1; k <= holes.holes; ++k)
+        state.HoleMask[k] = holes.masks[k];
+    if (frame)
+        *frame = holes;
     // The captions' default positions are set here once captions exist.
     return !state.TemplatePicture.isNull();
 }

@@ -6,6 +6,7 @@
 #include "composition/Geometry.h"
 #include "document/CompositionFile.h"
 #include "document/SceneFixture.h"
+#include "library/FramePicture.h"
 #include "output/SaveComposition.h"
 #include "support/ImageCompare.h"
 
@@ -210,6 +211,67 @@ TEST_F(RenderTool, BatchFitsFacesUnlessToldNotTo)
         EXPECT_TRUE(test::imagesNear(c.written, QImage(direct).convertToFormat(QImage::Format_ARGB32), 0));
     }
     EXPECT_FALSE(test::imagesNear(withFaces, withoutFaces, 0));
+}
+
+// A transparent frame without a container is a template all the same: two
+// plain photos into its two holes. Where the frame is fully transparent the
+// picture shows only the photo, where it is opaque only the frame, and its
+// soft edge blends the two by the alpha (no dark or light fringe).
+TEST_F(RenderTool, ATransparentFrameIsATemplate)
+{
+    using test::FramePicture;
+    const QImage frame = FramePicture::make();
+    const QString framePath = scene.path("templates/frame.png");
+    ASSERT_TRUE(frame.save(framePath));
+    const QRgb green = qRgb(20, 200, 60), blue = qRgb(30, 60, 220);
+    for (const auto& [name, colour] : {std::pair{"photos/green.png", green}, std::pair{"photos/blue.png", blue}}) {
+        QImage photo(400, 300, QImage::Format_RGB32);
+        photo.fill(colour);
+        ASSERT_TRUE(photo.save(scene.path(name)));
+    }
+    const QString out = scene.path("framed");
+    const ToolRun run = runTool({QStringLiteral("--template"), framePath, QStringLiteral("-o"), out,
+                                 QStringLiteral("--format"), QStringLiteral("png"), QStringLiteral("--per-output"),
+                                 QStringLiteral("2"), scene.path("photos/green.png"), scene.path("photos/blue.png")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(scene.path("templates/frame.pjt"))) << "the tool writes no container";
+    const QImage picture = QImage(out + "/green.png").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(picture.size(), frame.size());
+
+    using Channel = int (*)(QRgb);
+    const Channel channels[] = {qRed, qGreen, qBlue};
+    const auto blend = [](QRgb t, QRgb p, int a, Channel channel) {
+        return (channel(t) * a + channel(p) * (255 - a)) / 255;
+    };
+    int photoWrong = 0, frameWrong = 0, edgeWrong = 0, edges = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            if (FramePicture::isSpeck(x, y))
+                continue;
+            const int a = qAlpha(frame.pixel(x, y));
+            const QRgb got = picture.pixel(x, y);
+            const QRgb photo = x < 600 ? green : blue;  // the ellipse is hole 1, left
+            const QRgb want = a == 255 ? FramePicture::kFrameColour : photo;
+            int worst = 0;
+            for (const Channel channel : channels) {
+                const int expected =
+                    a == 0 || a == 255 ? channel(want) : blend(FramePicture::kFrameColour, photo, a, channel);
+                worst = std::max(worst, std::abs(channel(got) - expected));
+            }
+            if (a == 0)
+                photoWrong += worst > 3;
+            else if (a == 255)
+                frameWrong += worst > 3;
+            else {
+                ++edges;
+                edgeWrong += worst > 12;
+            }
+        }
+    }
+    EXPECT_EQ(photoWrong, 0) << "template pixels inside the fully transparent areas";
+    EXPECT_EQ(frameWrong, 0);
+    EXPECT_GT(edges, 1000);
+    EXPECT_EQ(edgeWrong, 0) << "a fringe at the soft edges";
 }
 
 TEST_F(RenderTool, UsageErrorsExitTwo)

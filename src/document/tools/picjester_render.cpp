@@ -11,8 +11,8 @@
 // one of the inputs (the composition, its template, masks or photos). After
 // "--" every argument is a file, also one that starts with "-".
 //
-// A photo showing a face is placed with the face in the hole, as "Fit faces"
-// does in the window; --no-face-fit keeps the plain fit.
+// Photos are placed as "Smart fit" does in the window: a face in the hole,
+// a photo without one covering the hole; --no-face-fit keeps the plain fit.
 //
 // Exit status: 0 all written, 1 something could not be read or written, 2 the
 // command line was wrong.
@@ -79,8 +79,9 @@ const char* const kHelp =
     "  --masks CONTAINER        read the template's masks from this .pjt file instead\n"
     "  --per-output N           put N photos (1 to 3) into the holes of each picture, in order (default 1)\n"
     "  --format TYPE            the batch's picture type: jpg, png, bmp, tif or gif (default jpg)\n"
-    "  --no-face-fit            place every photo by the plain fit; by default a photo showing a face is\n"
-    "                           placed with the face in the hole\n"
+    "  --no-face-fit            place every photo by the plain fit; by default photos are placed as\n"
+    "                           \"Smart fit\" places them: a face in the hole, a photo without one\n"
+    "                           covering the hole\n"
     "  --jobs N                 write N pictures at a time (default: the number of processor cores)\n"
     "  --quiet                  print nothing when all went well; problems are still reported\n"
     "  --overwrite              replace pictures that exist already; without it nothing is written when\n"
@@ -566,6 +567,10 @@ int renderBatch(const Options& o)
         printLine(stderr, QStringLiteral("picjester-render: %1").arg(tmpl.problem));
         return 1;
     }
+    if (tmpl.frameAreas > pj::kHoleCount)
+        printLine(stderr, QStringLiteral("picjester-render: note: the template has %1 transparent areas; the three "
+                                         "largest are its holes")
+                              .arg(tmpl.frameAreas));
     if (o.perOutput > tmpl.holes)
         return usage(QStringLiteral("--per-output %1, but the template has %2 holes").arg(o.perOutput).arg(tmpl.holes));
     if (!QDir().mkpath(o.output)) {

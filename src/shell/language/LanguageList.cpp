@@ -103,6 +103,8 @@ LanguageList LanguageList::fromBytes(const QByteArray& content)
         const QString text = values.value(QString::number(key), QStringLiteral("0"));
         if (text.isEmpty()) {
             list.endMarker_ = key;
+            for (int later = kFirstLaterKey; later <= kLastLaterKey; ++later)
+                list.later_.append(values.value(QString::number(later)));
             return list;
         }
         list.texts_.append(text);
@@ -114,6 +116,8 @@ LanguageList LanguageList::fromBytes(const QByteArray& content)
 
 QString LanguageList::text(int key) const
 {
+    if (key >= kFirstLaterKey)
+        return key - kFirstLaterKey < later_.size() ? later_[key - kFirstLaterKey] : QString();
     if (key < 1 || key > texts_.size())
         return QString();
     return texts_[key - 1];

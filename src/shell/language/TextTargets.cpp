@@ -102,7 +102,6 @@ constexpr std::array kTargets = std::to_array<TextTarget>({
     {78, K::Slot, "CompositionFinishStep"},
     {79, K::Slot, "CompositionNoTemplate"},
     {80, K::Slot, "CompositionFileType"},
-    {81, K::MenuCaption, "FitFaces1"},
     // Dropped files that are refused, and undo in the options menu.
     {83, K::Slot, "DropNotPictures"},
     {84, K::Slot, "DropTooManyPictures"},
@@ -111,6 +110,9 @@ constexpr std::array kTargets = std::to_array<TextTarget>({
     {87, K::MenuCaption, "Redo1"},
     {89, K::Slot, "PictureTooLargeMessage"},
     {91, K::Slot, "DiskFullMessage"},
+    // Later keys: the smart fit's menu entry, and transparent frames.
+    {130, K::MenuCaption, "FitFaces1"},
+    {131, K::Slot, "FrameHolesMessage"},
 });
 
 static_assert(std::ranges::is_sorted(kTargets, {}, &TextTarget::key),
@@ -172,7 +174,7 @@ constexpr std::array kWindowTexts = std::to_array<KeyText>({
     {62, "Point size"},
     {73, "Save composition..."},
     {74, "Open composition..."},
-    {81, "Fit faces"},
+    {130, "Smart fit"},
     {86, "Undo"},
     {87, "Redo"},
 });
@@ -208,6 +210,8 @@ constexpr std::array kFallbackSlotTexts = std::to_array<KeyText>({
     {89, "This picture is %1 x %2 pixels (%3 megapixels). Only pictures of up to %4 megapixels can be opened."},
     {91, "There is not enough free space on the disk, so the file was not written. "
          "The previous file is unchanged. Please free some space and try again."},
+    {131, "This picture has %1 transparent areas, and a template holds at most three photos: its three "
+          "largest areas became the holes. You can change them with \"Edit this template\"."},
 });
 
 const char* find(std::span<const KeyText> table, int key)

@@ -34,6 +34,7 @@ enum class TextSlot : int {
     DropCompositionAlone = 85,
     PictureTooLargeMessage = 89,  // %1 x %2 pixels, %3 megapixels, limit %4 megapixels
     DiskFullMessage = 91,
+    FrameHolesMessage = 131,  // %1 transparent areas, of which three became holes
 };
 
 // The title slot of a page of the page stack (0 Main, 1 Temple, 2 Photo,
@@ -59,7 +60,8 @@ struct TextTarget {
 std::span<const TextTarget> textTargets();
 
 // The targets of one key; empty for the keys that carry no interface text
-// (1, 2, 7, 13 and 63 to 99, except the slots above).
+// (1, 2, 7, 13 and 63 to 99, except the slots above; 81 named the smart
+// fit's entry before it took key 130).
 std::span<const TextTarget> textTargetsOf(int key);
 
 // The window's own English text for a key whose targets are controls or

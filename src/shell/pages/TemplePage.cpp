@@ -207,7 +207,9 @@ void TemplePage::clickSlot(int slot)
     bool loaded = false;
     {
         const WaitCursor wait(WaitCursor::Pending::Wait);
-        loaded = LoadTemplate(s, context_.canvas.picture(), path, base.value);
+        FrameHoles frame;
+        loaded = LoadTemplate(s, context_.canvas.picture(), path, base.value, &frame);
+        frameAreas_ = frame.holes > 0 ? frame.areas : 0;
     }
     if (context_.captions)
         context_.captions->ResetPositions(s.CanvasWidth(), s.CanvasHeight());

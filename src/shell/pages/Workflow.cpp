@@ -5,6 +5,8 @@
 #include "composition/Placement.h"
 #include "composition/Renderer.h"
 #include "library/HoleMaskLoader.h"
+#include "library/TemplateAuthoring.h"
+#include "library/TemplateFiles.h"
 #include "output/SaveComposition.h"
 #include "shell/language/LanguageTexts.h"
 #include "shell/language/TextTargets.h"
@@ -20,6 +22,7 @@
 #include "shell/pages/SaveDialog.h"
 #include "shell/pages/ShellContext.h"
 #include "shell/pages/TemplePage.h"
+#include "shell/pages/ThumbnailBrowser.h"
 #include "shell/pages/WebcamPanel.h"
 #include "shell/pages/TextPage.h"
 #include "shell/pages/UndoController.h"
@@ -27,6 +30,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 
 namespace pj {
@@ -150,10 +154,23 @@ void Workflow::fitCompositionToHoles(bool refit)
 void Workflow::templateOk()
 {
     CompositionState& s = context_.state;
+    // A transparent frame has no container yet: LoadHoleMasks leaves the
+    // holes its alpha gave, and they are kept as the Mask page's OK keeps
+    // drawn ones, so that the template has them from now on.
+    const bool frame = temple_.frameAreas() > 0 && !QFileInfo(MaskContainerPath(s.CurrentMaskBase)).isFile();
     LoadHoleMasks(s);
     if (!ComputeHoleBounds(s.HoleMask[1]).found) {
         warn(TextSlot::EmptyHoleMessage);
         return;
+    }
+    if (frame) {
+        // Not saved (a read-only folder): the holes still serve this session.
+        (void)SaveTemplateMasks(s, context_.settings, temple_.browser().markedPath());
+        if (temple_.frameAreas() > kHoleCount) {
+            showNote(context_.window, context_.texts.slot(TextSlot::WarningCaption),
+                     context_.texts.slot(TextSlot::FrameHolesMessage).arg(temple_.frameAreas()));
+            ActivateWindowAfterDialog(context_.window);
+        }
     }
     fitCompositionToHoles(templateChanged());
     templateBackup_.reset();

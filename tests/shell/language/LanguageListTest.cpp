@@ -68,6 +68,27 @@ TEST(LanguageListEndMarker, KeysAfterTheMarkerAreNotTaken)
     EXPECT_EQ(list.text(72), "");
 }
 
+// Texts added later stand under keys 100 to 199, each read on its own:
+// after the end marker, a missing or empty one simply absent, none at all
+// from a list that is not usable.
+TEST(LanguageListEndMarker, LaterKeysAreReadPastTheMarker)
+{
+    const LanguageList list =
+        LanguageList::fromBytes("[String]\n1=a\n2=\n3=c\n100=first\n131=  later  \n150=\n199=last\n200=never\n");
+    EXPECT_EQ(list.usableCount(), 1);
+    EXPECT_EQ(list.text(3), "");
+    EXPECT_EQ(list.text(100), "first");
+    EXPECT_EQ(list.text(131), "later");
+    EXPECT_EQ(list.text(150), "");
+    EXPECT_EQ(list.text(130), "") << "missing: no \"0\"";
+    EXPECT_EQ(list.text(199), "last");
+    EXPECT_EQ(list.text(200), "");
+
+    QByteArray noMarker = numberedFile(99);
+    noMarker += "130=unused\n";
+    EXPECT_EQ(LanguageList::fromBytes(noMarker).text(130), "");
+}
+
 TEST(LanguageListEndMarker, MissingKeyReadsAsZero)
 {
     const LanguageList list = LanguageList::fromBytes(numberedFile(73, {{5, std::nullopt}}));
