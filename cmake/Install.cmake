@@ -44,3 +44,31 @@ install(FILES "${pj_desktop_src}/${PICJESTER_APP_ID}.mime.xml"
 install(FILES "${PROJECT_SOURCE_DIR}/resources/desktop/picjester.svg"
         DESTINATION share/icons/hicolor/scalable/apps RENAME "${PICJESTER_APP_ID}.svg")
 install(DIRECTORY "${PICJESTER_ICON_DIR}/" DESTINATION share/icons/hicolor)
+
+# The tools for scripts and template authors are on the PATH too.
+foreach(tool picjester-pjt picjester-check picjester-render)
+  if(TARGET ${tool})
+    install(CODE "
+      set(pj_bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+      file(REMOVE \"\${pj_bin}/${tool}\")
+      file(CREATE_LINK \"../${pj_program_dir}/${tool}\" \"\${pj_bin}/${tool}\" SYMBOLIC)
+    ")
+  endif()
+endforeach()
+
+# Manual pages, with the version filled in and compressed as Debian keeps them.
+set(pj_man_out "${CMAKE_BINARY_DIR}/man")
+set(pj_man_pages)
+foreach(page picjester picjester-render picjester-pjt picjester-check)
+  set(source "${PROJECT_SOURCE_DIR}/docs/man/${page}.1")
+  set(PJ_VERSION "${PROJECT_VERSION}")
+  configure_file("${source}" "${pj_man_out}/${page}.1" @ONLY)
+  add_custom_command(
+    OUTPUT "${pj_man_out}/${page}.1.gz"
+    COMMAND sh -c "gzip -9n -c '${pj_man_out}/${page}.1' > '${pj_man_out}/${page}.1.gz'"
+    DEPENDS "${pj_man_out}/${page}.1"
+    VERBATIM)
+  list(APPEND pj_man_pages "${pj_man_out}/${page}.1.gz")
+endforeach()
+add_custom_target(pj_manual_pages ALL DEPENDS ${pj_man_pages})
+install(FILES ${pj_man_pages} DESTINATION share/man/man1)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Picjester needs, only those that are missing.
-# Usage: scripts/deps.sh [build|test|run|fuzz]
+# Usage: scripts/deps.sh [build|test|run|package|fuzz]
 set -euo pipefail
 what=${1:-build}
 
@@ -14,7 +14,10 @@ case "$what" in
   test) pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick poppler-utils x11-xkb-utils
               desktop-file-utils appstream shared-mime-info libxfixes-dev
               python3-skimage) ;;
-  run)  pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev) ;;
+  # Starting the program builds only the program and its tools.
+  run)  ;;
+  # scripts/package.sh: dpkg-shlibdeps and Debian's build flags, and lintian to check the package.
+  package) pkgs+=(dpkg-dev lintian) ;;
   # Only scripts/fuzz.sh needs these: libFuzzer and the sanitizers' runtimes.
   fuzz) pkgs+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev) ;;
 esac

@@ -1,5 +1,6 @@
 #include "document/BatchRender.h"
 
+#include "caption/CaptionRender.h"
 #include "composition/Geometry.h"
 #include "composition/Placement.h"
 #include "composition/Renderer.h"
@@ -15,7 +16,9 @@
 #include <QMutex>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <future>
 #include <vector>
 
@@ -184,7 +187,62 @@ CaptionSet BatchCaptions(const QString& text)
     return captions;
 }
 
-BatchOutcome RenderBatchJob(const BatchTemplate& tmpl, const BatchJob& job, const QString& caption, int typeIndex,
+CaptionSet BatchCaptions(const BatchCaption& caption, QSize templateSize)
+{
+    CaptionSet captions = BatchCaptions(caption.text);
+    if (caption.text.isEmpty() || templateSize.isEmpty())
+        return captions;
+    const BatchCaptionStyle& style = caption.style;
+    const double w = templateSize.width();
+    const double h = templateSize.height();
+    const float scale = ComputeFitScale(templateSize.width(), templateSize.height(), kBatchCanvasSize.width(),
+                                        kBatchCanvasSize.height());
+    CaptionItem& item = captions.CaptionItems[1];
+    item.FontName = style.font;
+    item.TextColor = style.color;
+    item.TextAlpha = 255;
+    item.ShadowColor = style.shadowColor;
+    item.ShadowAlpha = style.shadow ? 255 : 0;
+    // Captions are sized in points at 96 pixels per inch.
+    double pixels = std::max(1.0, style.height * h);
+    Bitmap drawn;
+    for (;;) {
+        item.FontSize = std::max(1, int(std::lround(pixels * 72.0 / 96.0)));
+        // The shadow's offset grows with the text; it is kept in canvas units.
+        const double offset = std::max(1.0, pixels * 0.06);
+        item.ShadowDX = item.ShadowDY = float(offset / double(scale));
+        // Measured without wrapping: a text too wide for the template is made
+        // smaller, not broken into lines or cut off.
+        drawn = DrawCaptionItem(item, scale, QSize(std::min(100 * templateSize.width(), 1 << 20), templateSize.height()));
+        if (drawn.isNull() || drawn.width() <= 0.94 * w || item.FontSize <= 4)
+            break;
+        pixels *= std::max(0.5, 0.94 * w / drawn.width());
+        pixels = std::min(pixels, (item.FontSize - 1) * 96.0 / 72.0);
+    }
+    drawn = DrawCaptionItem(item, scale, templateSize);
+    if (drawn.isNull())
+        return captions;
+    const double bw = drawn.width();
+    const double bh = drawn.height();
+    const double margin = 0.04 * h;
+    double x = (w - bw) / 2;
+    double y = h - bh - margin;
+    if (style.place == BatchCaptionStyle::Place::Top)
+        y = margin;
+    else if (style.place == BatchCaptionStyle::Place::At) {
+        x = style.at.x() * w - bw / 2;
+        y = style.at.y() * h - bh / 2;
+    }
+    // Kept inside the picture wherever it was asked for.
+    x = std::clamp(x, 0.0, std::max(0.0, w - bw));
+    y = std::clamp(y, 0.0, std::max(0.0, h - bh));
+    // The full-size save draws the caption at CaptionX/Y times the scale.
+    item.CaptionX = float(x / double(scale));
+    item.CaptionY = float(y / double(scale));
+    return captions;
+}
+
+BatchOutcome RenderBatchJob(const BatchTemplate& tmpl, const BatchJob& job, const BatchCaption& caption, int typeIndex,
                             int quality, FaceFitMode faceFit)
 {
     BatchOutcome outcome;
@@ -192,7 +250,7 @@ BatchOutcome RenderBatchJob(const BatchTemplate& tmpl, const BatchJob& job, cons
     CompositionState state;
     if (!BuildBatchComposition(tmpl, job.photos, state, canvas, &outcome.message, faceFit))
         return outcome;
-    const SaveResult saved = SaveComposition(state, BatchCaptions(caption), job.output, typeIndex, quality);
+    const SaveResult saved = SaveComposition(state, BatchCaptions(caption, tmpl.picture.size()), job.output, typeIndex, quality);
     if (!saved.ok()) {
         outcome.message = QStringLiteral("%1 could not be written (%2)")
                               .arg(shown(job.output), imaging::statusText(saved.status));
@@ -202,7 +260,7 @@ BatchOutcome RenderBatchJob(const BatchTemplate& tmpl, const BatchJob& job, cons
     return outcome;
 }
 
-int RunBatch(const BatchTemplate& tmpl, const std::vector<BatchJob>& jobs, const QString& caption, int typeIndex,
+int RunBatch(const BatchTemplate& tmpl, const std::vector<BatchJob>& jobs, const BatchCaption& caption, int typeIndex,
              int quality, int threads, const std::function<void(int, const BatchOutcome&)>& done,
              FaceFitMode faceFit)
 {

@@ -8,6 +8,7 @@
 #include "composition/CompositionState.h"
 #include "faces/FaceFit.h"
 
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +52,35 @@ bool BuildBatchComposition(const BatchTemplate& tmpl, const QStringList& photos,
 // places captions.
 CaptionSet BatchCaptions(const QString& text);
 
+// The look of a batch's caption, sized and placed relative to the template so
+// that one set of values suits every template. The defaults read on any
+// picture and on a print: white with a black shadow, bottom centre, a font
+// 8 % of the template's height.
+struct BatchCaptionStyle {
+    enum class Place { Top, Bottom, At };
+    double height = 0.08;  // the font's pixel size over the template's height
+    QRgb color = qRgb(255, 255, 255);
+    QString font = kCaptionFontName;
+    Place place = Place::Bottom;
+    QPointF at;  // Place::At: the caption's centre as fractions of the template's width and height
+    bool shadow = true;
+    QRgb shadowColor = qRgb(0, 0, 0);
+};
+
+struct BatchCaption {
+    // Implicit, so that a plain text is a caption of the default style.
+    BatchCaption(const QString& text = QString(), const BatchCaptionStyle& style = {})  // NOLINT
+        : text(text), style(style)
+    {
+    }
+    QString text;
+    BatchCaptionStyle style;
+};
+
+// Caption 1 of the template's composition drawn in the given style; a text
+// wider than the template is made smaller until it fits.
+CaptionSet BatchCaptions(const BatchCaption& caption, QSize templateSize);
+
 struct BatchJob {
     QStringList photos;
     QString output;
@@ -61,13 +91,13 @@ struct BatchOutcome {
     QString message;  // what failed
 };
 
-BatchOutcome RenderBatchJob(const BatchTemplate& tmpl, const BatchJob& job, const QString& caption, int typeIndex,
+BatchOutcome RenderBatchJob(const BatchTemplate& tmpl, const BatchJob& job, const BatchCaption& caption, int typeIndex,
                             int quality, FaceFitMode faceFit = FaceFitMode::On);
 
 // Runs the jobs on `threads` threads (at least one); `done` is called once
 // per job as it ends, from the thread that ran it, one call at a time, with
 // the job's index. Returns how many jobs failed.
-int RunBatch(const BatchTemplate& tmpl, const std::vector<BatchJob>& jobs, const QString& caption, int typeIndex,
+int RunBatch(const BatchTemplate& tmpl, const std::vector<BatchJob>& jobs, const BatchCaption& caption, int typeIndex,
              int quality, int threads, const std::function<void(int index, const BatchOutcome&)>& done,
              FaceFitMode faceFit = FaceFitMode::On);
 

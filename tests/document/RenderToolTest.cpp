@@ -2,6 +2,8 @@
 // the full-size save gives, and the batch mode puts photos in by the fit,
 // skips a damaged photo and says so, and exits 0, 1 or 2.
 
+#include "caption/CaptionRender.h"
+#include "composition/Geometry.h"
 #include "document/CompositionFile.h"
 #include "document/SceneFixture.h"
 #include "library/FramePicture.h"
@@ -12,8 +14,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
+
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,7 +31,10 @@ using test::SceneFixture;
 
 struct ToolRun {
     int exitCode = -1;
+    QString out;
     QString err;
+    // The lines on standard output.
+    QStringList outLines() const { return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 };
 
 ToolRun runTool(const QStringList& args, const QString& workingFolder = QString())
@@ -42,6 +51,7 @@ ToolRun runTool(const QStringList& args, const QString& workingFolder = QString(
     EXPECT_TRUE(p.waitForFinished(60000));
     ToolRun r;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
     r.err = QString::fromLocal8Bit(p.readAllStandardError());
     return r;
 }
@@ -118,7 +128,12 @@ TEST_F(RenderTool, BatchPutsEachPhotoInByTheFitAndSkipsADamagedOne)
                              QStringLiteral("--format"), QStringLiteral("png"), QStringLiteral("--caption"),
                              QStringLiteral("Summer"), scene.photoA, broken, scene.photoB});
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
-    for (const char* line : {"[1/3] ", "[2/3] ", "[3/3] ", "broken.jpg: skipped"})
+    // One line per picture written, in the order they were done; the skipped
+    // photo with its reason, and the summary.
+    QStringList written = run.outLines();
+    written.sort();
+    EXPECT_EQ(written, (QStringList{QDir::toNativeSeparators(out + "/a.png"), QDir::toNativeSeparators(out + "/b.png")}));
+    for (const char* line : {"skipped broken.jpg: ", "cannot be read as a picture", "2 written, 1 skipped"})
         EXPECT_TRUE(run.err.contains(QLatin1String(line))) << line << "\n" << run.err.toStdString();
     EXPECT_TRUE(QFile::exists(out + "/a.png"));
     EXPECT_TRUE(QFile::exists(out + "/b.png"));
@@ -130,7 +145,9 @@ TEST_F(RenderTool, BatchPutsEachPhotoInByTheFitAndSkipsADamagedOne)
     CompositionState state;
     ASSERT_TRUE(BuildBatchComposition(tmpl, {scene.photoB}, state, canvas, nullptr));
     const QString direct = scene.path("direct.png");
-    ASSERT_TRUE(SaveComposition(state, BatchCaptions(QStringLiteral("Summer")), direct, 3, 90).ok());
+    ASSERT_TRUE(
+        SaveComposition(state, BatchCaptions(BatchCaption(QStringLiteral("Summer")), tmpl.picture.size()), direct, 3, 90)
+            .ok());
     EXPECT_TRUE(test::imagesNear(QImage(out + "/b.png").convertToFormat(QImage::Format_ARGB32),
                                  QImage(direct).convertToFormat(QImage::Format_ARGB32), 0));
 }
@@ -143,7 +160,8 @@ TEST_F(RenderTool, BatchGroupsPhotosPerOutputAndExitsZeroWhenAllWent)
                              QStringLiteral("--per-output"), QStringLiteral("2"), scene.photoA, scene.photoB,
                              scene.photoB});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QLatin1String("[2/2] ")));
+    EXPECT_EQ(run.outLines().size(), 2);
+    EXPECT_TRUE(run.err.contains(QLatin1String("2 written, 0 skipped"))) << run.err.toStdString();
     // Two outputs, named after the first photo of each group.
     EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
 
@@ -272,7 +290,26 @@ TEST_F(RenderTool, UsageErrorsExitTwo)
          scene.photoA},
         {QStringLiteral("--template"), t, QStringLiteral("-o"), o, QStringLiteral("--frobnicate"), scene.photoA},
         {scene.path("c.pjc"), QStringLiteral("-o"), scene.path("out.jpg"), QStringLiteral("--no-face-fit")},
+        {scene.path("c.pjc"), QStringLiteral("-o"), scene.path("out.jpg"), QStringLiteral("--jobs"), QStringLiteral("2")},
+        {scene.path("c.pjc"), QStringLiteral("-o"), scene.path("out.jpg"), QStringLiteral("--caption-color"),
+         QStringLiteral("red")},
     };
+    // The options for scripts refuse what they cannot take.
+    const std::pair<const char*, const char*> badValues[] = {
+        {"--caption-size", "0"},          {"--caption-size", "0.8"},       {"--caption-size", "big"},
+        {"--caption-color", "nocolour"},  {"--caption-font", "No Such Font Family"},
+        {"--caption-position", "middle"}, {"--caption-position", "1.5,0.5"}, {"--caption-position", "0.5"},
+        {"--caption-shadow", "#12345"},   {"--jobs", "0"},                 {"--jobs", "1.5"},
+        {"--jobs", "x"},                  {"--caption-size", ""},
+    };
+    for (const auto& [option, value] : badValues) {
+        SCOPED_TRACE(std::string(option) + " " + value);
+        const ToolRun run = runTool({QStringLiteral("--template"), t, QStringLiteral("-o"), o,
+                                     QStringLiteral("--caption"), QStringLiteral("x"), QString::fromUtf8(option),
+                                     QString::fromUtf8(value), scene.photoA});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(option))) << run.err.toStdString();
+    }
     for (const QStringList& args : cases) {
         SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
         const ToolRun run = runTool(args);
@@ -386,6 +423,193 @@ INSTANTIATE_TEST_SUITE_P(Scenes, FasterLoading,
                                            LoadingCase{"JpegTemplateThreePhotosEdited", true, 3, true},
                                            LoadingCase{"PngTemplateTwoPhotosEdited", false, 2, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+// Where the caption's pixels are: the picture against the same batch without
+// a caption (the scene's template is noise, so nothing else changes).
+struct CaptionInk {
+    QRect box;
+    QRgb commonest = 0;       // the commonest changed colour: the text's own
+    bool darkPixels = false;  // some changed pixel is near black: a shadow
+};
+
+CaptionInk captionInk(const QImage& with, const QImage& without)
+{
+    CaptionInk ink;
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x) {
+            const QRgb a = with.pixel(x, y);
+            if (a == without.pixel(x, y))
+                continue;
+            ink.box |= QRect(x, y, 1, 1);
+            ++counts[a];
+            ink.darkPixels = ink.darkPixels || qRed(a) + qGreen(a) + qBlue(a) < 30;
+        }
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            ink.commonest = it.key();
+        }
+    return ink;
+}
+
+// The caption options: each run gives what the batch renderer gives for the
+// same style, and the text lands where, how large and in the colour asked.
+TEST_F(RenderTool, CaptionOptionsSizePlaceColourFontAndShadow)
+{
+    const QString plainDir = scene.path("plain");
+    ASSERT_EQ(runTool({QStringLiteral("--template"), scene.templatePath, QStringLiteral("-o"), plainDir,
+                       QStringLiteral("--format"), QStringLiteral("png"), scene.photoB})
+                  .exitCode,
+              0);
+    const QImage plain = QImage(plainDir + "/b.png").convertToFormat(QImage::Format_RGB32);
+    const int w = SceneFixture::kTemplateSize.width();
+    const int h = SceneFixture::kTemplateSize.height();
+
+    using Place = BatchCaptionStyle::Place;
+    struct Case {
+        const char* name;
+        QStringList options;
+        BatchCaptionStyle style;
+        QRect where;       // the ink's box lies within
+        int minHeight, maxHeight;  // of the ink box, in pixels
+        QRgb color;
+        bool shadow;
+    };
+    BatchCaptionStyle top;
+    top.place = Place::Top;
+    top.color = qRgb(255, 255, 0);
+    top.height = 0.16;
+    BatchCaptionStyle at;
+    at.place = Place::At;
+    at.at = QPointF(0.25, 0.5);
+    at.shadow = false;
+    at.font = QStringLiteral("DejaVu Sans");
+    at.color = qRgb(0, 255, 255);
+    const Case cases[] = {
+        // Bottom centre, 8 % of 480 pixels: capitals about 27 pixels tall.
+        {"defaults", {}, BatchCaptionStyle{}, QRect(w / 2 - 150, h * 3 / 4, 300, h / 4), 18, 45, qRgb(255, 255, 255),
+         true},
+        {"top, yellow, twice as large",
+         {QStringLiteral("--caption-position"), QStringLiteral("top"), QStringLiteral("--caption-color"),
+          QStringLiteral("yellow"), QStringLiteral("--caption-size"), QStringLiteral("0.16")},
+         top, QRect(w / 2 - 300, 0, 600, h / 4), 40, 90, qRgb(255, 255, 0), true},
+        {"at a quarter across, half down, no shadow, another font",
+         {QStringLiteral("--caption-position"), QStringLiteral("0.25,0.5"), QStringLiteral("--caption-shadow"),
+          QStringLiteral("none"), QStringLiteral("--caption-font"), QStringLiteral("dejavu sans"),
+          QStringLiteral("--caption-colour"), QStringLiteral("#00FFFF")},
+         at, QRect(w / 4 - 150, h / 2 - 40, 300, 80), 18, 45, qRgb(0, 255, 255), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = scene.path("captioned");
+        QDir(out).removeRecursively();
+        const ToolRun run = runTool(QStringList{QStringLiteral("--template"), scene.templatePath, QStringLiteral("-o"),
+                                                out, QStringLiteral("--format"), QStringLiteral("png"),
+                                                QStringLiteral("--caption"), QStringLiteral("Summer")}
+                                    << c.options << scene.photoB);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QImage written = QImage(out + "/b.png").convertToFormat(QImage::Format_RGB32);
+
+        const BatchTemplate tmpl = LoadBatchTemplate(scene.templatePath);
+        Bitmap canvas;
+        CompositionState state;
+        ASSERT_TRUE(BuildBatchComposition(tmpl, {scene.photoB}, state, canvas, nullptr));
+        const QString direct = scene.path("direct.png");
+        ASSERT_TRUE(SaveComposition(state, BatchCaptions(BatchCaption(QStringLiteral("Summer"), c.style),
+                                                         tmpl.picture.size()),
+                                    direct, 3, 90)
+                        .ok());
+        EXPECT_TRUE(test::imagesNear(written, QImage(direct).convertToFormat(QImage::Format_RGB32), 0));
+
+        const CaptionInk ink = captionInk(written, plain);
+        ASSERT_FALSE(ink.box.isEmpty());
+        EXPECT_TRUE(c.where.contains(ink.box)) << ink.box.x() << "," << ink.box.y() << " " << ink.box.width() << "x"
+                                               << ink.box.height();
+        EXPECT_GE(ink.box.height(), c.minHeight);
+        EXPECT_LE(ink.box.height(), c.maxHeight);
+        EXPECT_EQ(ink.commonest, c.color);
+        EXPECT_EQ(ink.darkPixels, c.shadow);
+    }
+}
+
+// A caption longer than the template is wide is made smaller, not cut off.
+TEST_F(RenderTool, ALongCaptionIsMadeSmallerToFit)
+{
+    const QString text = QStringLiteral("A very long caption that would never fit across this template at all");
+    const BatchTemplate tmpl = LoadBatchTemplate(scene.templatePath);
+    const CaptionSet captions = BatchCaptions(BatchCaption(text), tmpl.picture.size());
+    const CaptionItem& item = captions.CaptionItems[1];
+    const float scale = ComputeFitScale(tmpl.picture.width(), tmpl.picture.height(), kBatchCanvasSize.width(),
+                                        kBatchCanvasSize.height());
+    const Bitmap drawn = DrawCaptionItem(item, scale, tmpl.picture.size());
+    ASSERT_FALSE(drawn.isNull());
+    // One line, inside the picture.
+    EXPECT_LT(item.FontSize, int(0.08 * SceneFixture::kTemplateSize.height() * 72 / 96));
+    EXPECT_LE(drawn.width(), SceneFixture::kTemplateSize.width());
+    EXPECT_LT(drawn.height(), SceneFixture::kTemplateSize.height() / 10);
+    EXPECT_GE(item.CaptionX * scale, 0.0f);
+    EXPECT_LE(item.CaptionX * scale + float(drawn.width()), float(SceneFixture::kTemplateSize.width()));
+}
+
+// What a script sees: the written paths on standard output, one a line; a
+// missing photo reported as missing with the summary; nothing with --quiet
+// when all went well; the same pictures whatever --jobs.
+TEST_F(RenderTool, OutputLinesSummaryQuietAndJobs)
+{
+    const QString missing = scene.path("photos/gone.jpg");
+    const QString out = scene.path("lines");
+    ToolRun run = runTool({QStringLiteral("--template"), scene.templatePath, QStringLiteral("-o"), out,
+                           QStringLiteral("--jobs"), QStringLiteral("1"), scene.photoA, missing, scene.photoB});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.outLines(), (QStringList{QDir::toNativeSeparators(out + "/a.jpg"),
+                                           QDir::toNativeSeparators(out + "/b.jpg")}));
+    EXPECT_TRUE(run.err.contains(QLatin1String("skipped gone.jpg: "))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QLatin1String("was not found"))) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QLatin1String("cannot be read"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QRegularExpression(QStringLiteral("2 written, 1 skipped \\(1 missing\\), [0-9.]+ s"))))
+        << run.err.toStdString();
+
+    const QString quiet = scene.path("quiet");
+    run = runTool({QStringLiteral("--template"), scene.templatePath, QStringLiteral("-o"), quiet,
+                   QStringLiteral("--quiet"), QStringLiteral("--jobs"), QStringLiteral("3"), scene.photoA,
+                   scene.photoB});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, QString());
+    EXPECT_EQ(run.err, QString());
+    for (const char* name : {"/a.jpg", "/b.jpg"})
+        EXPECT_EQ(readAll(quiet + name), readAll(out + name)) << name;
+
+    // A quiet run still reports what went wrong.
+    run = runTool({QStringLiteral("--template"), scene.templatePath, QStringLiteral("-o"), scene.path("q2"),
+                   QStringLiteral("-q"), missing});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QLatin1String("was not found"))) << run.err.toStdString();
+}
+
+TEST_F(RenderTool, HelpExplainsEveryOptionAndVersionPrintsIt)
+{
+    const auto stdoutOf = [](const QStringList& args, int* code) {
+        QProcess p;
+        p.start(QStringLiteral(PJ_RENDER_TOOL), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        *code = p.exitCode();
+        return QString::fromLocal8Bit(p.readAllStandardOutput());
+    };
+    int code = -1;
+    const QString help = stdoutOf({QStringLiteral("--template"), QStringLiteral("x.jpg"), QStringLiteral("--help")},
+                                  &code);
+    EXPECT_EQ(code, 0);
+    for (const char* option : {"--output", "--quality", "--template", "--masks", "--per-output", "--format",
+                               "--no-face-fit", "--jobs", "--quiet", "--caption ", "--caption-size",
+                               "--caption-color", "--caption-font", "--caption-position", "--caption-shadow",
+                               "--version", "Example", "Exit status"})
+        EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
+    const QString version = stdoutOf({QStringLiteral("--version")}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^picjester-render \\d+\\.\\d+\\.\\d+\n$")).match(version).hasMatch())
+        << version.toStdString();
+}
 
 // No output replaces one of its inputs, whatever name reaches it, and no
 // existing file is replaced without --overwrite.

@@ -38,6 +38,22 @@ case "$(readlink "$prefix/bin/picjester")" in
   *) pass "the launcher link is relative" ;;
 esac
 
+# The tools on the PATH, and every command's manual page.
+for tool in picjester-render picjester-pjt picjester-check; do
+  [ -L "$prefix/bin/$tool" ] && [ "$(readlink "$prefix/bin/$tool")" = "../lib/picjester/$tool" ] \
+    && [ -x "$prefix/bin/$tool" ] && pass "bin/$tool leads to lib/picjester/$tool" || fail "no bin/$tool link"
+done
+for page in picjester picjester-render picjester-pjt picjester-check; do
+  man="$prefix/share/man/man1/$page.1.gz"
+  if gzip -dc "$man" 2>/dev/null | grep -q "^\.TH ${page^^} 1 .*Picjester [0-9]"; then
+    pass "share/man/man1/$page.1.gz with the version filled in"
+  else
+    fail "no manual page $page.1.gz"
+  fi
+done
+"$prefix/bin/picjester-render" --version | grep -qx "picjester-render [0-9.]*" \
+  && pass "the installed picjester-render runs" || fail "the installed picjester-render --version"
+
 # The folder layout the program reads beside its executable.
 for f in config.ini video.htm help/index.html Language/English.txt Language/French.txt Language/German.txt \
          Language/Italy.txt Language/Spanish.txt; do

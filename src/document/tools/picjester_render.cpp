@@ -3,9 +3,10 @@
 //
 //   picjester-render COMPOSITION.pjc -o OUT.(jpg|png|bmp|tif|gif) [--quality N] [--overwrite]
 //   picjester-render --template T.jpg [--masks T.pjt] -o OUTDIR [--per-output N]
-//                    [--caption TEXT] [--format jpg|png|bmp|tif|gif] [--quality N] [--no-face-fit]
-//                    [--overwrite] [--] PHOTO...
+//                    [--caption TEXT [caption options]] [--format jpg|png|bmp|tif|gif] [--quality N]
+//                    [--no-face-fit] [--jobs N] [--quiet] [--overwrite] [--] PHOTO...
 //
+// --help explains every option.
 // An existing file is replaced only with --overwrite, and never when it is
 // one of the inputs (the composition, its template, masks or photos). After
 // "--" every argument is a file, also one that starts with "-".
@@ -24,14 +25,18 @@
 #include "library/TemplateFiles.h"
 #include "output/SaveComposition.h"
 
+#include <QColor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
 #include <QSet>
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <future>
 
@@ -51,8 +56,63 @@ void printLine(FILE* stream, const QString& text)
 const char* const kUsage =
     "usage: picjester-render COMPOSITION.pjc -o OUT.(jpg|png|bmp|tif|gif) [--quality N] [--overwrite]\n"
     "       picjester-render --template T.jpg [--masks T.pjt] -o OUTDIR [--per-output N]\n"
-    "                        [--caption TEXT] [--format jpg|png|bmp|tif|gif] [--quality N] [--no-face-fit]\n"
-    "                        [--overwrite] [--] PHOTO...";
+    "                        [--caption TEXT [--caption-size F] [--caption-color C] [--caption-font NAME]\n"
+    "                        [--caption-position top|bottom|X,Y] [--caption-shadow C|none]]\n"
+    "                        [--format jpg|png|bmp|tif|gif] [--quality N] [--no-face-fit] [--jobs N] [--quiet]\n"
+    "                        [--overwrite] [--] PHOTO...\n"
+    "       picjester-render --help | --version";
+
+const char* const kHelp =
+    "Writes pictures of Picjester compositions without a display.\n"
+    "\n"
+    "A saved composition (a .pjc file from \"Save composition...\") is written as \"Save as\" writes it:\n"
+    "  picjester-render party.pjc -o party.jpg --quality 85\n"
+    "\n"
+    "A batch puts every photo, or every group of photos, into one template and writes one picture per\n"
+    "photo or group into the output folder, named after its (first) photo:\n"
+    "  picjester-render --template frames/beach.jpg -o out/ --caption \"Summer 2026\" photos/*.jpg\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output PATH        the picture to write (composition), or the folder to write into (batch);\n"
+    "                           a folder that does not exist is made\n"
+    "  --quality N              JPEG quality from 1 to 100 (default 90)\n"
+    "  --template PICTURE       the template of a batch; its masks are read from the mask container of\n"
+    "                           the same name beside it (PICTURE with .pjt)\n"
+    "  --masks CONTAINER        read the template's masks from this .pjt file instead\n"
+    "  --per-output N           put N photos (1 to 3) into the holes of each picture, in order (default 1)\n"
+    "  --format TYPE            the batch's picture type: jpg, png, bmp, tif or gif (default jpg)\n"
+    "  --no-face-fit            place every photo by the plain fit; by default photos are placed as\n"
+    "                           \"Smart fit\" places them: a face in the hole, a photo without one\n"
+    "                           covering the hole\n"
+    "  --jobs N                 write N pictures at a time (default: the number of processor cores)\n"
+    "  --quiet                  print nothing when all went well; problems are still reported\n"
+    "  --overwrite              replace pictures that exist already; without it nothing is written when\n"
+    "                           an output exists, and an input is never replaced\n"
+    "  --                       every argument after it is a photo, also one that starts with \"-\"\n"
+    "  -h, --help               show this help\n"
+    "  --version                show the version\n"
+    "\n"
+    "Caption of a batch (every option but --caption has a default that reads well on any template):\n"
+    "  --caption TEXT           the text written onto every picture (default: none)\n"
+    "  --caption-size F         the text's height as a fraction of the template's height, from 0.01\n"
+    "                           to 0.5 (default 0.08), so one value suits every template; a text too\n"
+    "                           wide for the template is made smaller until it fits\n"
+    "  --caption-color C        the text's colour: a name (white, yellow) or #RRGGBB (default white)\n"
+    "  --caption-font NAME      an installed font family (default Lato Black)\n"
+    "  --caption-position P     top, bottom (centred; the default is bottom) or X,Y: the text's centre\n"
+    "                           as fractions of the template's width and height, 0,0 top left, 1,1\n"
+    "                           bottom right (kept inside the picture)\n"
+    "  --caption-shadow C       the colour of the text's shadow, or none (default black)\n"
+    "\n"
+    "Example: a yellow caption at the top, two photos per picture, PNG, four at a time:\n"
+    "  picjester-render --template frames/duo.jpg -o out/ --per-output 2 --format png --jobs 4 \\\n"
+    "      --caption \"Class of 2026\" --caption-color yellow --caption-position top a.jpg b.jpg c.jpg d.jpg\n"
+    "\n"
+    "Output: the path of each picture written, one a line on standard output; a photo that is skipped\n"
+    "(missing, unreadable, or its picture could not be written) on standard error with the reason, and\n"
+    "at the end a summary: pictures written, skipped, and the time taken.\n"
+    "\n"
+    "Exit status: 0 all written, 1 something could not be read or written, 2 the command line was wrong.";
 
 int usage(const QString& problem)
 {
@@ -89,7 +149,111 @@ struct Options {
     bool faceFit = true;
     bool overwrite = false;
     QStringList photos;
+    pj::BatchCaptionStyle captionStyle;
+    bool captionStyled = false;  // a caption option other than the text was given
+    int jobs = 0;                // 0: the number of cores
+    bool quiet = false;
 };
+
+// A number from the command line within [low, high].
+bool numberIn(const QString& text, double low, double high, double& into)
+{
+    bool ok = false;
+    into = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(into) && into >= low && into <= high;
+}
+
+bool colorOf(const QString& text, QRgb& into)
+{
+    const QColor color = QColor::fromString(text.trimmed());
+    if (!color.isValid())
+        return false;
+    into = color.rgb();
+    return true;
+}
+
+struct ScriptOption {
+    bool matched = false;
+    QString problem;
+};
+
+// The options for scripts: the caption's look, --jobs and --quiet. Takes the
+// option at args[i] (and its value) when it is one of them.
+ScriptOption parseScriptOption(const QStringList& args, qsizetype& i, Options& o)
+{
+    const QString& a = args[i];
+    ScriptOption r;
+    r.matched = true;
+    auto value = [&](QString& into) {
+        if (i + 1 >= args.size() || args[i + 1].isEmpty())
+            return false;
+        into = args[++i];
+        return true;
+    };
+    QString v;
+    pj::BatchCaptionStyle& style = o.captionStyle;
+    if (a == QLatin1String("--caption-size")) {
+        if (!value(v) || !numberIn(v, 0.01, 0.5, style.height))
+            r.problem = QStringLiteral("--caption-size takes a fraction of the template's height from 0.01 to 0.5");
+        o.captionStyled = true;
+    } else if (a == QLatin1String("--caption-color") || a == QLatin1String("--caption-colour")) {
+        if (!value(v) || !colorOf(v, style.color))
+            r.problem = QStringLiteral("%1 takes a colour name or #RRGGBB").arg(a);
+        o.captionStyled = true;
+    } else if (a == QLatin1String("--caption-font")) {
+        if (!value(v)) {
+            r.problem = QStringLiteral("--caption-font needs a font family");
+        } else {
+            // The family's own spelling, whatever case was typed.
+            const QStringList families = QFontDatabase::families();
+            const auto found = std::find_if(families.begin(), families.end(), [&](const QString& f) {
+                return f.compare(v, Qt::CaseInsensitive) == 0;
+            });
+            if (found == families.end())
+                r.problem = QStringLiteral("the font %1 is not installed (fc-list : family lists the fonts)").arg(v);
+            else
+                style.font = *found;
+        }
+        o.captionStyled = true;
+    } else if (a == QLatin1String("--caption-position")) {
+        o.captionStyled = true;
+        if (!value(v)) {
+            r.problem = QStringLiteral("--caption-position takes top, bottom or X,Y");
+        } else if (v == QLatin1String("top")) {
+            style.place = pj::BatchCaptionStyle::Place::Top;
+        } else if (v == QLatin1String("bottom")) {
+            style.place = pj::BatchCaptionStyle::Place::Bottom;
+        } else {
+            const QStringList xy = v.split(QLatin1Char(','));
+            double x = 0;
+            double y = 0;
+            if (xy.size() != 2 || !numberIn(xy[0], 0, 1, x) || !numberIn(xy[1], 0, 1, y))
+                r.problem = QStringLiteral("--caption-position takes top, bottom or X,Y with fractions from 0 to 1");
+            style.place = pj::BatchCaptionStyle::Place::At;
+            style.at = QPointF(x, y);
+        }
+    } else if (a == QLatin1String("--caption-shadow")) {
+        o.captionStyled = true;
+        if (!value(v))
+            r.problem = QStringLiteral("--caption-shadow takes a colour or none");
+        else if (v == QLatin1String("none"))
+            style.shadow = false;
+        else if (!colorOf(v, style.shadowColor))
+            r.problem = QStringLiteral("--caption-shadow takes a colour name, #RRGGBB or none");
+        else
+            style.shadow = true;
+    } else if (a == QLatin1String("--jobs") || a == QLatin1String("-j")) {
+        double n = 0;
+        if (!value(v) || !numberIn(v, 1, 256, n) || n != std::floor(n))
+            r.problem = QStringLiteral("--jobs takes a number from 1 to 256");
+        o.jobs = int(n);
+    } else if (a == QLatin1String("--quiet") || a == QLatin1String("-q")) {
+        o.quiet = true;
+    } else {
+        r.matched = false;
+    }
+    return r;
+}
 
 // The name under which an option taking one value is counted (-o and
 // --output are one option); empty for the others.
@@ -97,9 +261,15 @@ QString singleValueOption(const QString& a)
 {
     if (a == QLatin1String("-o") || a == QLatin1String("--output"))
         return QStringLiteral("-o");
+    if (a == QLatin1String("-j") || a == QLatin1String("--jobs"))
+        return QStringLiteral("--jobs");
+    if (a == QLatin1String("--caption-color") || a == QLatin1String("--caption-colour"))
+        return QStringLiteral("--caption-color");
     static const QStringList once{QStringLiteral("--template"), QStringLiteral("--masks"),
                                   QStringLiteral("--caption"),  QStringLiteral("--format"),
-                                  QStringLiteral("--quality"),  QStringLiteral("--per-output")};
+                                  QStringLiteral("--quality"),  QStringLiteral("--per-output"),
+                                  QStringLiteral("--caption-size"), QStringLiteral("--caption-font"),
+                                  QStringLiteral("--caption-position"), QStringLiteral("--caption-shadow")};
     return once.contains(a) ? a : QString();
 }
 
@@ -163,6 +333,9 @@ QString parse(const QStringList& args, Options& o)
             o.faceFit = false;
         } else if (a == QLatin1String("--overwrite")) {
             o.overwrite = true;
+        } else if (const ScriptOption script = parseScriptOption(args, i, o); script.matched) {
+            if (!script.problem.isEmpty())
+                return script.problem;
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             return QStringLiteral("unknown option %1").arg(a);
         } else {
@@ -174,8 +347,9 @@ QString parse(const QStringList& args, Options& o)
     if (o.templatePath.isEmpty()) {
         if (o.photos.size() != 1)
             return QStringLiteral("give one composition file, or --template with photos");
-        if (perOutput || !o.caption.isEmpty() || !o.masks.isEmpty() || !o.faceFit)
-            return QStringLiteral("--masks, --per-output, --caption and --no-face-fit belong to --template");
+        if (perOutput || !o.caption.isEmpty() || !o.masks.isEmpty() || !o.faceFit || o.captionStyled || o.jobs)
+            return QStringLiteral("--masks, --per-output, --caption, its look, --jobs and --no-face-fit "
+                                  "belong to --template");
         o.composition = o.photos.takeFirst();
         if (typeOfExtension(QFileInfo(o.output).suffix()) == 0)
             return QStringLiteral("the output %1 must end in .jpg, .png, .bmp, .tif or .gif").arg(o.output);
@@ -285,8 +459,79 @@ int renderComposition(const Options& o)
                               .arg(QDir::toNativeSeparators(o.output), pj::imaging::statusText(saved.status)));
         return 1;
     }
+    if (!o.quiet)
+        printLine(stdout, QDir::toNativeSeparators(o.output));
     return read.message.isEmpty() ? 0 : 1;
 }
+
+// What a batch tells a script: each picture written, one path a line on
+// standard output; each photo skipped, with why, on standard error; and at
+// the end a summary of both and the time taken.
+class BatchReport {
+public:
+    explicit BatchReport(bool quiet) : quiet_(quiet) { clock_.start(); }
+
+    // The jobs whose photos all exist; the others are reported as skipped
+    // here, as missing rather than as pictures that cannot be read.
+    std::vector<pj::BatchJob> takeMissing(std::vector<pj::BatchJob> jobs)
+    {
+        std::vector<pj::BatchJob> present;
+        for (pj::BatchJob& job : jobs) {
+            const auto missing = std::find_if(job.photos.begin(), job.photos.end(),
+                                              [](const QString& p) { return !QFileInfo::exists(p); });
+            if (missing == job.photos.end()) {
+                present.push_back(std::move(job));
+                continue;
+            }
+            // A name that is not UTF-8 is not missing but cannot be named.
+            if (!missing->contains(QChar::ReplacementCharacter))
+                ++missing_;
+            skip(job, pj::UnreadablePictureText(*missing, pj::imaging::Status::FileNotFound));
+        }
+        return present;
+    }
+
+    void done(const pj::BatchJob& job, const pj::BatchOutcome& outcome)
+    {
+        if (!outcome.ok) {
+            skip(job, outcome.message);
+            return;
+        }
+        ++written_;
+        if (!quiet_)
+            printLine(stdout, QDir::toNativeSeparators(job.output));
+    }
+
+    // The summary; the exit status.
+    int finish() const
+    {
+        const int skipped = int(skipped_.size());
+        if (quiet_ && skipped == 0)
+            return 0;
+        QString line = QStringLiteral("picjester-render: %1 written, %2 skipped").arg(written_).arg(skipped);
+        if (missing_ > 0)
+            line += QStringLiteral(" (%1 missing)").arg(missing_);
+        line += QStringLiteral(", %1 s").arg(double(clock_.elapsed()) / 1000.0, 0, 'f', 1);
+        printLine(stderr, line);
+        for (const QString& why : skipped_)
+            printLine(stderr, QStringLiteral("  skipped %1").arg(why));
+        return skipped == 0 ? 0 : 1;
+    }
+
+private:
+    void skip(const pj::BatchJob& job, const QString& why)
+    {
+        const QString entry = QStringLiteral("%1: %2").arg(QFileInfo(job.photos.first()).fileName(), why);
+        skipped_.append(entry);
+        printLine(stderr, QStringLiteral("picjester-render: skipped %1").arg(entry));
+    }
+
+    bool quiet_;
+    QElapsedTimer clock_;
+    int written_ = 0;
+    int missing_ = 0;
+    QStringList skipped_;
+};
 
 // One output per group, named after its first photo; a name met twice
 // gets the next free number, so that no output replaces another. Each base
@@ -363,19 +608,13 @@ int renderBatch(const Options& o)
     }
     const int type = typeOfExtension(o.format);
 
-    int finished = 0;
-    const int total = int(jobs.size());
-    const int failures = pj::RunBatch(tmpl, jobs, o.caption, type, o.quality, QThread::idealThreadCount(),
-                                      [&](int index, const pj::BatchOutcome& outcome) {
-                                          ++finished;
-                                          const QString name = QFileInfo(jobs[size_t(index)].photos.first()).fileName();
-                                          printLine(stderr, QStringLiteral("[%1/%2] %3").arg(finished).arg(total).arg(name));
-                                          if (!outcome.ok)
-                                              printLine(stderr, QStringLiteral("picjester-render: %1: skipped, %2")
-                                                                    .arg(name, outcome.message));
-                                      },
-                                      o.faceFit ? pj::FaceFitMode::On : pj::FaceFitMode::Off);
-    return failures == 0 ? 0 : 1;
+    BatchReport report(o.quiet);
+    const std::vector<pj::BatchJob> present = report.takeMissing(jobs);
+    const int jobsAtOnce = o.jobs > 0 ? o.jobs : std::max(1, QThread::idealThreadCount());
+    pj::RunBatch(tmpl, present, pj::BatchCaption(o.caption, o.captionStyle), type, o.quality, jobsAtOnce,
+                 [&](int index, const pj::BatchOutcome& outcome) { report.done(present[size_t(index)], outcome); },
+                 o.faceFit ? pj::FaceFitMode::On : pj::FaceFitMode::Off);
+    return report.finish();
 }
 
 // The toolkit's own notes (a runtime folder it had to pick, a font it fell
@@ -384,6 +623,27 @@ void quietToolkit(QtMsgType type, const QMessageLogContext&, const QString& mess
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         printLine(stderr, message);
+}
+
+// --help or --version anywhere before a "--" answer alone; -1 when neither
+// was asked for.
+int helpOrVersion(const QStringList& args)
+{
+    for (const QString& a : args) {
+        if (a == QLatin1String("--"))
+            break;
+        if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
+            std::puts(kUsage);
+            std::puts("");
+            std::puts(kHelp);
+            return 0;
+        }
+        if (a == QLatin1String("--version")) {
+            std::puts("picjester-render " PJ_VERSION);
+            return 0;
+        }
+    }
+    return -1;
 }
 
 }  // namespace
@@ -399,10 +659,8 @@ int main(int argc, char** argv)
     pj::imaging::startup();
 
     const QStringList args = app.arguments().mid(1);
-    if (args.size() == 1 && (args[0] == QLatin1String("-h") || args[0] == QLatin1String("--help"))) {
-        std::puts(kUsage);
-        return 0;
-    }
+    if (const int rc = helpOrVersion(args); rc >= 0)
+        return rc;
     Options options;
     if (const QString problem = parse(args, options); !problem.isEmpty())
         return usage(problem);

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace pj {
 
 namespace {
@@ -33,6 +35,53 @@ QFont pixelSizedFont(QFont font)
     // anywhere: no colour fringes from screen subpixel rendering.
     font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoSubpixelAntialias));
     return font;
+}
+
+// A caption that does not fit its button's face is drawn smaller, but never
+// below this: about 7 points on a 96 dpi screen, the least the skin's bold
+// serif face stays readable at.
+constexpr int kMinCaptionPixels = 9;
+// Pixels no darker than this (mean of red, green and blue) are the outline
+// around a button's face, as the hot look reads them.
+constexpr int kOutlineBrightness = 40;
+// The room kept free between a fitted caption and the outline.
+constexpr int kFacePadding = 2;
+
+struct FaceSpan {
+    int left = 0;   // first face column
+    int right = 0;  // first outline column after the face
+    bool found = false;
+};
+
+// The face of a skinned button on row y, around column x: the run of pixels
+// between two dark outline pixels. Not found where x itself is dark or no
+// outline closes the run on the right (a plain picture, not a button face).
+FaceSpan faceSpanAt(const QImage& picture, int x, int y)
+{
+    if (picture.isNull() || x < 0 || y < 0 || x >= picture.width() || y >= picture.height())
+        return {};
+    const auto dark = [&](int c) {
+        const QRgb p = picture.pixel(c, y);
+        return (qRed(p) + qGreen(p) + qBlue(p)) / 3 <= kOutlineBrightness;
+    };
+    if (dark(x))
+        return {};
+    int right = x;
+    while (right < picture.width() && !dark(right))
+        ++right;
+    if (right == picture.width())
+        return {};
+    int left = x;
+    while (left > 0 && !dark(left - 1))
+        --left;
+    return FaceSpan{left, right, true};
+}
+
+// How far right of the pen position the text reaches, ink or advance.
+int captionReach(const QFont& font, const QString& text, const QPaintDevice* device)
+{
+    const QFontMetrics metrics(font, device);
+    return std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1);
 }
 
 bool paintable(const QImage& image)
@@ -123,13 +172,44 @@ void TMyImage::SetText(QImage& picture) const
         picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 
     QPainter painter(&picture);
-    const QFont font = pixelSizedFont(textFont_.font);
-    painter.setFont(font);
+    const CaptionPlace place = captionPlace(&picture);
+    painter.setFont(place.font);
     painter.setPen(textFont_.color);
     painter.setBrush(Qt::NoBrush);
+    painter.drawText(place.baseline, text_);
+}
+
+TMyImage::CaptionPlace TMyImage::captionPlace(const QPaintDevice* device) const
+{
+    QFont font = pixelSizedFont(textFont_.font);
+    const QFontMetrics metrics(font, device);
     // The given corner is the top of the text cell, not the baseline.
-    const QFontMetrics metrics(font, &picture);
-    painter.drawText(QPoint(textLeft_, textTop_ + metrics.ascent()), text_);
+    CaptionPlace place{font, QPoint(textLeft_, textTop_ + metrics.ascent())};
+    // A caption too long for its button's face (a longer word in another
+    // language) is made smaller and centred on the face instead of running
+    // over the outline. The face is read on the bare picture, at the middle
+    // of the text cell.
+    const int middle = textTop_ + (metrics.ascent() + metrics.descent()) / 2;
+    const FaceSpan face = faceSpanAt(normalPicture_, textLeft_, middle);
+    if (!face.found || text_.isEmpty() || textLeft_ + captionReach(font, text_, device) <= face.right - kFacePadding)
+        return place;
+    const int room = face.right - face.left - 2 * kFacePadding;
+    int reach = captionReach(font, text_, device);
+    while (reach > room && font.pixelSize() > kMinCaptionPixels) {
+        font.setPixelSize(font.pixelSize() - 1);
+        reach = captionReach(font, text_, device);
+    }
+    const QFontMetrics fitted(font, device);
+    const int top = middle - (fitted.ascent() + fitted.descent()) / 2;
+    place.font = font;
+    place.baseline = QPoint(face.left + std::max(kFacePadding, (face.right - face.left - reach) / 2),
+                            top + fitted.ascent());
+    return place;
+}
+
+int TMyImage::CaptionPixelSize() const
+{
+    return captionPlace(&normalPicture_).font.pixelSize();
 }
 
 void TMyImage::SetHotPicture(const QImage& source, QImage& target) const

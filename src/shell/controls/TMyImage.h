@@ -63,8 +63,13 @@ public:
 
     // Draws the caption onto the picture in place: Text in TextFonts, no
     // background box, top-left corner at (TextLefts, TextTops), clipped by
-    // the picture's edges.
+    // the picture's edges. A caption that would run over the outline of the
+    // button's face is drawn smaller (never below 9 pixels) and centred on
+    // the face.
     void SetText(QImage& picture) const;
+    // The pixel size the caption is drawn at: TextFonts' own, or smaller
+    // where it had to fit the face.
+    int CaptionPixelSize() const;
 
     // Puts the hot look of source into target, with the caption when ShowText
     // is on.
@@ -107,6 +112,14 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    struct CaptionPlace {
+        QFont font;
+        QPoint baseline;
+    };
+    // Where and in which size the caption is drawn on pictures of this
+    // button; `device` gives the font metrics their resolution.
+    CaptionPlace captionPlace(const QPaintDevice* device) const;
+
     // `device` is the same look drawn at the screen's pixel ratio, or null.
     void showPicture(QImage picture, QImage device = {});
     // The same look at the screen's pixel ratio, when the normal picture has a

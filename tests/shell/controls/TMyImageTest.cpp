@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QTextDocument>
 
+#include <cctype>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -608,6 +610,102 @@ TEST_F(TMyImageCaption, DrawnOnPalettePicturesToo)
     QImage indexed = solid(kSize, qRgb(0, 0, 0)).convertToFormat(QImage::Format_Indexed8);
     button.SetText(indexed);
     EXPECT_FALSE(changedBox(indexed, solid(kSize, qRgb(0, 0, 0))).isEmpty());
+}
+
+// -------------------------------------------------- captions fitted to faces
+
+// A 64 x 26 button as the skin draws them: a light outside, a one-pixel black
+// outline around a mid-grey face (columns 2 to 61, rows 2 to 23).
+QImage skinButton()
+{
+    QImage image(64, 26, QImage::Format_RGB32);
+    image.fill(qRgb(255, 250, 240));
+    QPainter p(&image);
+    p.setPen(Qt::NoPen);
+    p.fillRect(QRect(1, 1, 62, 24), Qt::black);
+    p.fillRect(QRect(2, 2, 60, 22), QColor(82, 56, 194));
+    return image;
+}
+
+QFont skinCaptionFont()
+{
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setBold(true);
+    font.setPixelSize(16);
+    return font;
+}
+
+struct FitCase {
+    const char* text;
+    bool shrinks;
+    bool fits;
+};
+
+class TMyImageCaptionFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(TMyImageCaptionFit, ALongCaptionShrinksOntoTheFaceAShortOneStaysPut)
+{
+    const FitCase c = GetParam();
+    const QImage face = skinButton();
+    TMyImage button;
+    button.SetNormalPicture(face);
+    button.SetTextFont(CaptionFont{skinCaptionFont(), Qt::white});
+    button.SetTextLeft(8);
+    button.SetTextTop(2);
+    button.writeTexta(QString::fromUtf8(c.text));
+    button.SetShow(true);
+
+    const QRect ink = changedBox(button.Picture(), face);
+    ASSERT_FALSE(ink.isEmpty());
+    if (!c.shrinks) {
+        EXPECT_EQ(button.CaptionPixelSize(), 16);
+        EXPECT_GE(ink.left(), 8) << "drawn where it was designed";
+        EXPECT_LE(ink.left(), 10);
+    } else {
+        EXPECT_LT(button.CaptionPixelSize(), 16);
+        EXPECT_GE(button.CaptionPixelSize(), 9) << "never below the readable least";
+    }
+    if (c.fits) {
+        // On the face only, and centred on it when it was moved.
+        EXPECT_TRUE(QRect(2, 2, 60, 22).contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x"
+                                                       << ink.height();
+        if (c.shrinks) {
+            EXPECT_LE(std::abs((ink.left() - 2) - (61 - ink.right())), 3);
+        }
+    } else {
+        EXPECT_EQ(button.CaptionPixelSize(), 9) << "too long even at the least: drawn at the least";
+    }
+
+    // The lit look carries the same caption at the same place.
+    sendEnter(&button);
+    EXPECT_EQ(changedBox(button.Picture(), makeHotLook(face)), ink);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TMyImageCaptionFit,
+                         ::testing::Values(FitCase{"OK", false, true}, FitCase{"Cancel", false, true},
+                                           FitCase{"Bearbeiten", true, true}, FitCase{"Abbrechen!", true, true},
+                                           FitCase{"Speichern unter", true, false},
+                                           FitCase{"Donaudampfschifffahrtsgesellschaft", true, false}),
+                         [](const ::testing::TestParamInfo<FitCase>& info) {
+                             std::string name;
+                             for (const char* t = info.param.text; *t; ++t)
+                                 if (std::isalnum(static_cast<unsigned char>(*t)))
+                                     name += *t;
+                             return name;
+                         });
+
+// A picture without an outline around the caption's start is no button
+// face: the caption is drawn as designed and clipped by the picture's edge.
+TEST(TMyImageCaptionFitPlain, APlainPictureKeepsTheDesignedSize)
+{
+    TMyImage button;
+    button.SetNormalPicture(solid(QSize(40, 20), qRgb(100, 100, 100)));
+    button.SetTextFont(CaptionFont{skinCaptionFont(), Qt::white});
+    button.SetTextLeft(4);
+    button.writeTexta(QStringLiteral("Bearbeiten"));
+    button.SetShow(true);
+    EXPECT_EQ(button.CaptionPixelSize(), 16);
+    EXPECT_EQ(changedBox(button.Picture(), button.NormalPicture()).right(), 39);
 }
 
 // -------------------------------------------------------------------- hints
