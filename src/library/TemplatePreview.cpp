@@ -222,8 +222,13 @@ void DrawThumbnail(Bitmap& slotImage, const QString& picturePath, int slot, cons
 
 bool LoadTemplate(CompositionState& state, Bitmap& canvas, const QString& picturePath, const QString& maskBase)
 {
+    return LoadTemplate(state, canvas, picturePath, maskBase, Bitmap::decodeFile(picturePath));
+}
+
+bool LoadTemplate(CompositionState& state, Bitmap& canvas, const QString& picturePath, const QString& maskBase,
+                  Bitmap picture)
+{
     state.CurrentMaskBase = picturePath;
-    Bitmap picture = Bitmap::decodeFile(picturePath);
     canvas.fill(0xFF000000u);
     const int cw = canvas.width(), ch = canvas.height();
     state.TemplateScale = picture.isNull() ? 0.0f : ComputeFitScale(picture.width(), picture.height(), cw, ch);

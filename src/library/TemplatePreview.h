@@ -84,5 +84,9 @@ void DrawThumbnailFrom(Bitmap& slotImage, const FittedSource& picture, int slot,
 // white ones of the picture's size. A picture that does not decode leaves the
 // canvas black and the composition without a template picture. False then.
 bool LoadTemplate(CompositionState& state, Bitmap& canvas, const QString& picturePath, const QString& maskBase);
+// The same with the picture already decoded from picturePath (null: as if
+// it did not decode).
+bool LoadTemplate(CompositionState& state, Bitmap& canvas, const QString& picturePath, const QString& maskBase,
+                  Bitmap picture);
 
 }  // namespace pj

@@ -99,6 +99,7 @@ private:
     void openHelp();
     void openDemoVideo();
     void showAbout();
+    void hideAbout();
     bool reportFailure(const SettingsStatus& status);
 
     Settings settings_;

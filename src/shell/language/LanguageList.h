@@ -11,7 +11,7 @@ namespace pj {
 
 class LanguageList {
 public:
-    static constexpr int kMaxKeys = 99;
+    static constexpr int kMaxKeys = 199;
     static constexpr qsizetype kMaxTextLength = 2047;  // characters per value
     static constexpr const char* kSection = "String";
 
@@ -22,7 +22,7 @@ public:
     // are not valid UTF-8.
     static LanguageList fromBytes(const QByteArray& content);
 
-    // Key of the first empty value among keys 1 to 99; 0 when there is none.
+    // Key of the first empty value among keys 1 to kMaxKeys; 0 when there is none.
     int endMarker() const { return endMarker_; }
     bool hasEndMarker() const { return endMarker_ != 0; }
 

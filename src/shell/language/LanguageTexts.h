@@ -20,7 +20,8 @@ public:
     // new text. Keys beyond the list's end marker keep what they had.
     int apply(const LanguageList& list);
 
-    // The text in force for a key 1 to 99 (empty for a key nothing has set).
+    // The text in force for a key 1 to LanguageList::kMaxKeys (empty for a key
+    // nothing has set).
     QString text(int key) const;
 
     // A slot's text; DemoVideoText carries its four trailing blanks.

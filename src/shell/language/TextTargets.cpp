@@ -111,6 +111,20 @@ constexpr std::array kTargets = std::to_array<TextTarget>({
     {87, K::MenuCaption, "Redo1"},
     {89, K::Slot, "PictureTooLargeMessage"},
     {91, K::Slot, "DiskFullMessage"},
+    {100, K::Slot, "NotAPictureMessage"},
+    {101, K::Slot, "PictureDamagedMessage"},
+    {102, K::Slot, "PictureMissingMessage"},
+    {103, K::Slot, "SaveFailedMessage"},
+    {104, K::Slot, "PrintPrepareFailedMessage"},
+    {105, K::Slot, "PrintReadFailedMessage"},
+    {106, K::Slot, "PrinterFailedMessage"},
+    {107, K::Slot, "FileNotWrittenMessage"},
+    {108, K::Slot, "UnableToWriteMessage"},
+    {109, K::Slot, "MasksKeptMessage"},
+    {110, K::Slot, "MailPrepareFailedMessage"},
+    {111, K::Slot, "UnsavedChangesMessage"},
+    {112, K::Slot, "SaveChangesButton"},
+    {113, K::Slot, "DiscardChangesButton"},
 });
 
 static_assert(std::ranges::is_sorted(kTargets, {}, &TextTarget::key),
@@ -208,6 +222,20 @@ constexpr std::array kFallbackSlotTexts = std::to_array<KeyText>({
     {89, "This picture is %1 x %2 pixels (%3 megapixels). Only pictures of up to %4 megapixels can be opened."},
     {91, "There is not enough free space on the disk, so the file was not written. "
          "The previous file is unchanged. Please free some space and try again."},
+    {100, "\"%1\" is not a picture this program can open, so nothing was added or changed."},
+    {101, "\"%1\" is damaged or incomplete and could not be read as a picture, so nothing was added or changed."},
+    {102, "\"%1\" could not be found or read, so nothing was added or changed."},
+    {103, "The picture could not be saved as \"%1\": %2."},
+    {104, "The picture could not be prepared for printing. Nothing was printed."},
+    {105, "The picture prepared for printing could not be read. Nothing was printed."},
+    {106, "The printer could not be started. Nothing was printed."},
+    {107, "The file %1 could not be written."},
+    {108, "Unable to write to %1"},
+    {109, "The masks stay in use for this composition, but they were not saved with the template."},
+    {110, "The picture for the e-mail could not be prepared, so no message was started:"},
+    {111, "This composition has changes that were not saved. Do you want to save them first?"},
+    {112, "Save"},
+    {113, "Don't save"},
 });
 
 const char* find(std::span<const KeyText> table, int key)

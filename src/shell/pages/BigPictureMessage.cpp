@@ -5,6 +5,8 @@
 #include "shell/pages/Messages.h"
 #include "shell/pages/ShellContext.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QtGlobal>
 
 namespace pj {
@@ -33,6 +35,41 @@ bool WarnIfPictureTooLarge(ShellContext& context, const QString& path)
     showWarning(context.window, context.texts.slot(TextSlot::WarningCaption),
                 PictureTooLargeText(context, size.width(), size.height()));
     return true;
+}
+
+QString PictureRefusalText(const ShellContext& context, const QString& path, imaging::Status status)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    switch (status) {
+    case imaging::Status::Ok:
+        return QString();
+    case imaging::Status::TooLarge: {
+        const QSize size = imaging::oversizedPictureSize(path);
+        if (size.isValid())
+            return name + QStringLiteral("\n\n") + PictureTooLargeText(context, size.width(), size.height());
+        return context.texts.slot(TextSlot::PictureDamagedMessage).arg(name);
+    }
+    case imaging::Status::FileNotFound:
+        return context.texts.slot(TextSlot::PictureMissingMessage).arg(name);
+    case imaging::Status::UnknownImageFormat:
+        return context.texts.slot(TextSlot::NotAPictureMessage).arg(name);
+    default:
+        return context.texts.slot(TextSlot::PictureDamagedMessage).arg(name);
+    }
+}
+
+imaging::Bitmap DecodePictureOrSay(ShellContext& context, const QString& path)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    imaging::Bitmap picture = imaging::Bitmap::decodeFile(path);
+    QApplication::restoreOverrideCursor();
+    if (picture.isNull()) {
+        const imaging::Status status =
+            picture.status() == imaging::Status::Ok ? imaging::Status::DecodeFailed : picture.status();
+        showWarning(context.window, context.texts.slot(TextSlot::WarningCaption),
+                    PictureRefusalText(context, path, status));
+    }
+    return picture;
 }
 
 }  // namespace pj

@@ -5,9 +5,11 @@
 #include "composition/Renderer.h"
 #include "library/HoleMaskLoader.h"
 #include "output/SaveComposition.h"
+#include "settings/DialogFolders.h"
 #include "shell/language/LanguageTexts.h"
 #include "shell/language/TextTargets.h"
 #include "shell/pages/CanvasView.h"
+#include "shell/pages/CompositionFileController.h"
 #include "shell/pages/ControlRegistry.h"
 #include "shell/pages/Cursors.h"
 #include "shell/pages/EditPage.h"
@@ -75,11 +77,24 @@ void Workflow::stepTemplate()
     context_.state.ZoomFit = 1;
     context_.state.CanvasMode = 1;
     templateBackup_ = TakeTemplateStepBackup(context_.state);
+    replacingAsked_ = false;
     if (context_.undo)
         context_.undo->markSession(int(PageIndex::Temple));
     copyCanvasTo(context_.canvases.CanvasBeforeTemplateStep);
     context_.navigation.open(PageIndex::Temple);
     temple_.RefreshTemplateBrowser();
+}
+
+bool Workflow::mayReplaceComposition()
+{
+    // Asked once a step: the template clicked before this one was the
+    // user's own choice in this step, and Cancel still brings it all back.
+    if (replacingAsked_ || !context_.compositionFiles)
+        return true;
+    if (!context_.compositionFiles->askToKeepChanges())
+        return false;
+    replacingAsked_ = true;
+    return true;
 }
 
 void Workflow::templateOk()
@@ -284,21 +299,32 @@ void Workflow::saveAs()
 {
     if (!context_.saveDialog || !context_.captions)
         return;
-    const QString fileName = context_.saveDialog->run();
+    const QString chosen = context_.saveDialog->run();
     ActivateWindowAfterDialog(context_.window);
-    if (fileName.isEmpty())
+    if (chosen.isEmpty())
         return;
+    // The next dialog starts here. Not worth a message when config.ini
+    // cannot keep it: the dialog would only start elsewhere.
+    RememberDialogFolder(context_.settings, keys::kSavePictureFolder, chosen);
+    // The written name's extension and the content agree: the dialog's OK
+    // has settled both already, and a name from elsewhere is settled here.
+    const SaveTarget target = ResolveSaveTarget(chosen, context_.saveDialog->typeIndex());
+    if (target.typeIndex != context_.saveDialog->typeIndex())
+        context_.saveDialog->setTypeIndex(target.typeIndex);
+    const QString& fileName = target.fileName;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     runPendingWork();
-    const SaveResult result = SaveComposition(context_.state, *context_.captions, fileName,
-                                              context_.saveDialog->typeIndex(), context_.saveDialog->quality());
+    const SaveResult result = SaveComposition(context_.state, *context_.captions, fileName, target.typeIndex,
+                                              context_.saveDialog->quality());
     QApplication::restoreOverrideCursor();
+    if (result.ok() && context_.compositionFiles)
+        context_.compositionFiles->markSaved();
     if (result.status == imaging::Status::DiskFull) {
         showError(context_.window, context_.texts.slot(TextSlot::DiskFullMessage) + QStringLiteral("\n\n")
                                        + QDir::toNativeSeparators(fileName));
         ActivateWindowAfterDialog(context_.window);
     } else if (!result.ok()) {
-        showError(context_.window, QStringLiteral("The picture could not be saved as \"%1\": %2.")
+        showError(context_.window, context_.texts.slot(TextSlot::SaveFailedMessage)
                                        .arg(QDir::toNativeSeparators(fileName), imaging::statusText(result.status)));
         ActivateWindowAfterDialog(context_.window);
     }

@@ -28,6 +28,9 @@ public:
     void stepTemplate();
     void templateOk();
     void templateCancel();
+    // Before a template click replaces the composition: asks, once a step,
+    // whether to save unsaved changes. False when the user stays.
+    bool mayReplaceComposition();
 
     void stepPhotos();
     void photoOk();
@@ -73,6 +76,8 @@ private:
     PhotoPage& photo_;
     // The template as it was when step 1 opened, for the template Cancel.
     std::optional<TemplateStepBackup> templateBackup_;
+    // Whether this template step already asked about unsaved changes.
+    bool replacingAsked_ = false;
     // Every hole's placement, photos included, as step 2 found it: the
     // placement backup alone keeps neither the photos nor whether a hole
     // had one, so a photo chosen before the Cancel would stay in its hole.

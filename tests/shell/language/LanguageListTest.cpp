@@ -45,7 +45,8 @@ TEST(LanguageListEndMarker, ListEndsAtTheFirstEmptyKey)
         {"an empty quoted value counts as empty", numberedFile(72, {{20, "\"\""}}), 20, 19},
         {"empty key 1 leaves nothing to apply", numberedFile(72, {{1, ""}}), 1, 0},
         {"a missing key does not end the list", numberedFile(73, {{5, std::nullopt}}), 74, 73},
-        {"keys past 99 are never read", numberedFile(99), 0, 0},
+        {"keys past 199 are never read", numberedFile(199), 0, 0},
+        {"keys past 99 are read", numberedFile(120), 121, 120},
         {"an empty file has no end marker", QByteArray(), 0, 0},
         {"texts outside the String section do not count",
          "[Other]\n1=a\n2=\n[String]\n1=b\n3=\n", 3, 2},
@@ -78,9 +79,9 @@ TEST(LanguageListEndMarker, MissingKeyReadsAsZero)
 
 TEST(LanguageListEndMarker, ListWithoutEndMarkerOffersNoText)
 {
-    const LanguageList list = LanguageList::fromBytes(numberedFile(99));
+    const LanguageList list = LanguageList::fromBytes(numberedFile(199));
     EXPECT_EQ(list.text(1), "");
-    EXPECT_EQ(list.text(99), "");
+    EXPECT_EQ(list.text(199), "");
 }
 
 TEST(LanguageListFile, MissingOrUnnamedFileReadsAsEmpty)

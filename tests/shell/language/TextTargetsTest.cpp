@@ -24,7 +24,7 @@ std::vector<std::pair<K, std::string>> targetsOf(int key)
 
 TEST(TextTargets, KeysThatCarryNoInterfaceText)
 {
-    for (int key : {-1, 0, 1, 2, 7, 13, 63, 64, 72, 82, 88, 99, 100}) {
+    for (int key : {-1, 0, 1, 2, 7, 13, 63, 64, 72, 82, 88, 99, 114, 199}) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(pj::textTargetsOf(key).empty());
         EXPECT_EQ(pj::windowText(key), nullptr);
@@ -121,6 +121,20 @@ TEST(TextTargets, EverySlotIsFilledByItsOwnKey)
         {pj::TextSlot::DropCompositionAlone, "DropCompositionAlone"},
         {pj::TextSlot::PictureTooLargeMessage, "PictureTooLargeMessage"},
         {pj::TextSlot::DiskFullMessage, "DiskFullMessage"},
+        {pj::TextSlot::NotAPictureMessage, "NotAPictureMessage"},
+        {pj::TextSlot::PictureDamagedMessage, "PictureDamagedMessage"},
+        {pj::TextSlot::PictureMissingMessage, "PictureMissingMessage"},
+        {pj::TextSlot::SaveFailedMessage, "SaveFailedMessage"},
+        {pj::TextSlot::PrintPrepareFailedMessage, "PrintPrepareFailedMessage"},
+        {pj::TextSlot::PrintReadFailedMessage, "PrintReadFailedMessage"},
+        {pj::TextSlot::PrinterFailedMessage, "PrinterFailedMessage"},
+        {pj::TextSlot::FileNotWrittenMessage, "FileNotWrittenMessage"},
+        {pj::TextSlot::UnableToWriteMessage, "UnableToWriteMessage"},
+        {pj::TextSlot::MasksKeptMessage, "MasksKeptMessage"},
+        {pj::TextSlot::MailPrepareFailedMessage, "MailPrepareFailedMessage"},
+        {pj::TextSlot::UnsavedChangesMessage, "UnsavedChangesMessage"},
+        {pj::TextSlot::SaveChangesButton, "SaveChangesButton"},
+        {pj::TextSlot::DiscardChangesButton, "DiscardChangesButton"},
     };
     int slotTargets = 0;
     for (const TextTarget& target : pj::textTargets())
@@ -145,7 +159,7 @@ TEST(TextTargets, TargetsComeInApplyingOrder)
         EXPECT_LE(target.key, pj::LanguageList::kMaxKeys);
         previous = target.key;
     }
-    EXPECT_EQ(previous, 91);  // the last key with a target: the full-disk message
+    EXPECT_EQ(previous, 113);  // the last key with a target: the question's "Don't save"
 }
 
 }  // namespace
