@@ -21,6 +21,7 @@
 #include "shell/pages/ThumbnailBrowser.h"
 #include "shell/pages/Workflow.h"
 #include "settings/Settings.h"
+#include "support/PageShellFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -176,7 +177,7 @@ struct OddFiles {
     QString corrupt, empty, huge, damaged, torn, named;
 };
 
-class BrowserPages : public ::testing::Test {
+class BrowserPages : public test::PageShellFixture {
 protected:
     void SetUp() override
     {
@@ -194,16 +195,8 @@ protected:
         dog = path("/PhotoTemplates/MyPhoto/dog.png");
         ASSERT_TRUE(scene(QSize(400, 300), QColor(90, 90, 200)).save(cat));
         ASSERT_TRUE(scene(QSize(300, 400), QColor(200, 200, 90)).save(dog));
-        build();
+        buildShell({QStringLiteral("MyTemplate"), QStringLiteral("Fun")});
     }
-
-    void TearDown() override
-    {
-        workflow.reset();
-        delete window;
-    }
-
-    QString path(const char* relative) const { return root.path() + QLatin1String(relative); }
 
     void writeConfig(const QByteArray& extra)
     {
@@ -223,34 +216,6 @@ protected:
         ASSERT_TRUE(WriteMaskPng(boxMask(), maskFile));
         ASSERT_EQ(PackMaskContainer(box, maskFile, QString(), QString()), MaskContainerStatus::Ok);
         QFile::remove(maskFile);
-    }
-
-    void build()
-    {
-        window = new QWidget;
-        window->resize(800, 600);
-        stack = new QStackedWidget(window);
-        stack->setGeometry(596, 74, 197, 501);
-        title = new QLabel(window);
-        canvas = new CanvasView(528, 327, window);
-        state.Screen = &canvas->picture();
-        AllocateCanvasBuffers(state);
-        timer = std::make_unique<PlacementRepeatTimer>(state);
-        navigation = std::make_unique<Navigation>(*stack, *title, texts);
-        context = std::make_unique<ShellContext>(
-            ShellContext{state, settings, texts, *canvas, controls, *navigation, canvases, *timer, window, nullptr});
-        main = new MainPage(*context);
-        temple = new TemplePage(*context);
-        photo = new PhotoPage(*context);
-        navigation->addPage(main);
-        navigation->addPage(temple);
-        navigation->addPage(photo);
-        workflow = std::make_unique<Workflow>(*context, *main, *temple, *photo);
-        context->workflow = workflow.get();
-        temple->setFolders({QStringLiteral("MyTemplate"), QStringLiteral("Fun")});
-        photo->setPhotoFolderItem(QStringLiteral("MyPhoto"));
-        navigation->open(PageIndex::Main);
-        window->show();
     }
 
     OddFiles addOddFiles(const QString& folder)
@@ -315,7 +280,6 @@ protected:
 
     ThumbnailSlot* slot(const char* name) const { return qobject_cast<ThumbnailSlot*>(controls.widget(QLatin1String(name))); }
     QString hint(const char* name) const { return slot(name)->Hint(); }
-    bool shown(const char* name) const { return controls.isShown(QLatin1String(name)); }
     void click(const char* name) { QTest::mouseClick(controls.widget(QLatin1String(name)), Qt::LeftButton); }
     void clickButton(const char* name) { ASSERT_TRUE(controls.click(QLatin1String(name))) << name; }
     // What picking an item of the folder list does.
@@ -333,23 +297,6 @@ protected:
         return canvas->picture().image().pixel(at.toPoint());
     }
 
-    QTemporaryDir root;
-    Settings settings{root.path()};
-    LanguageTexts texts;
-    CompositionState state;
-    ControlRegistry controls;
-    WorkflowCanvases canvases;
-    QWidget* window = nullptr;
-    QStackedWidget* stack = nullptr;
-    QLabel* title = nullptr;
-    CanvasView* canvas = nullptr;
-    std::unique_ptr<PlacementRepeatTimer> timer;
-    std::unique_ptr<Navigation> navigation;
-    std::unique_ptr<ShellContext> context;
-    MainPage* main = nullptr;
-    TemplePage* temple = nullptr;
-    PhotoPage* photo = nullptr;
-    std::unique_ptr<Workflow> workflow;
     QString withHole, noHole, cat, dog;
 };
 

@@ -22,6 +22,7 @@
 #include "shell/pages/TemplePage.h"
 #include "shell/pages/Workflow.h"
 #include "settings/Settings.h"
+#include "support/PageShellFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ QImage gradient(QSize size)
     return img;
 }
 
-class EditStep : public ::testing::Test {
+class EditStep : public test::PageShellFixture {
 protected:
     void SetUp() override
     {
@@ -102,7 +103,7 @@ protected:
         ASSERT_TRUE(gradient(QSize(400, 300)).save(root.path() + QStringLiteral("/PhotoTemplates/MyPhoto/a.png")));
         ASSERT_TRUE(gradient(QSize(300, 400)).save(root.path() + QStringLiteral("/PhotoTemplates/MyPhoto/b.png")));
 
-        build();
+        buildShell();
         // Steps 1 and 2 with a photo in each hole, then step 3.
         clickButton("MyImage64");
         click("Image1");
@@ -118,48 +119,9 @@ protected:
         ASSERT_EQ(navigation->current(), PageIndex::Edit);
     }
 
-    void TearDown() override
-    {
-        workflow.reset();
-        delete window;
-    }
-
-    void build()
-    {
-        window = new QWidget;
-        window->resize(800, 600);
-        stack = new QStackedWidget(window);
-        stack->setGeometry(596, 74, 197, 501);
-        title = new QLabel(window);
-        canvas = new CanvasView(528, 327, window);
-        state.Screen = &canvas->picture();
-        AllocateCanvasBuffers(state);
-        timer = std::make_unique<PlacementRepeatTimer>(state);
-        navigation = std::make_unique<Navigation>(*stack, *title, texts);
-        context = std::make_unique<ShellContext>(
-            ShellContext{state, settings, texts, *canvas, controls, *navigation, canvases, *timer, window, nullptr});
-        main = new MainPage(*context);
-        temple = new TemplePage(*context);
-        photo = new PhotoPage(*context);
-        edit = new EditPage(*context);
-        navigation->addPage(main);
-        navigation->addPage(temple);
-        navigation->addPage(photo);
-        navigation->addPage(edit);
-        workflow = std::make_unique<Workflow>(*context, *main, *temple, *photo);
-        context->workflow = workflow.get();
-        workflow->attachEditPage(*edit);
-        temple->setFolders({QStringLiteral("MyTemplate")});
-        photo->setPhotoFolderItem(QStringLiteral("MyPhoto"));
-        navigation->open(PageIndex::Main);
-        window->show();
-    }
-
     QWidget* widget(const char* name) const { return controls.widget(QLatin1String(name)); }
-    bool shown(const char* name) const { return controls.isShown(QLatin1String(name)); }
     void click(const char* name) { QTest::mouseClick(widget(name), Qt::LeftButton); }
     void clickButton(const char* name) { ASSERT_TRUE(controls.click(QLatin1String(name))) << name; }
-    QImage screen() const { return canvas->picture().image().copy(); }
     AdjustmentPanel& knobs() { return edit->adjustments(); }
 
     // A knob dragged by dx pixels with the left button, then released.
@@ -177,25 +139,6 @@ protected:
         }
         QTest::mouseRelease(knob, Qt::LeftButton, Qt::NoModifier, grip);
     }
-
-    QTemporaryDir root;
-    Settings settings{root.path()};
-    LanguageTexts texts;
-    CompositionState state;
-    ControlRegistry controls;
-    WorkflowCanvases canvases;
-    QWidget* window = nullptr;
-    QStackedWidget* stack = nullptr;
-    QLabel* title = nullptr;
-    CanvasView* canvas = nullptr;
-    std::unique_ptr<PlacementRepeatTimer> timer;
-    std::unique_ptr<Navigation> navigation;
-    std::unique_ptr<ShellContext> context;
-    MainPage* main = nullptr;
-    TemplePage* temple = nullptr;
-    PhotoPage* photo = nullptr;
-    EditPage* edit = nullptr;
-    std::unique_ptr<Workflow> workflow;
 };
 
 TEST_F(EditStep, StepThreeShowsTheCurrentHoleWithCentredKnobs)

@@ -21,6 +21,7 @@
 #include "shell/pages/Workflow.h"
 #include "output/SaveComposition.h"
 #include "settings/Settings.h"
+#include "support/PageShellFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -75,52 +76,16 @@ QRect inkBox(const QImage& image)
     return box;
 }
 
-class TextSavePages : public ::testing::Test {
+class TextSavePages : public test::PageShellFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(root.isValid());
-        window = new QWidget;
-        window->resize(800, 600);
-        stack = new QStackedWidget(window);
-        stack->setGeometry(596, 74, 197, 501);
-        title = new QLabel(window);
-        canvas = new CanvasView(528, 327, window);
-        state.Screen = &canvas->picture();
-        AllocateCanvasBuffers(state);
-        timer = std::make_unique<PlacementRepeatTimer>(state);
-        navigation = std::make_unique<Navigation>(*stack, *title, texts);
-        settings = std::make_unique<Settings>(root.path());
-        context = std::make_unique<ShellContext>(ShellContext{state, *settings, texts, *canvas, controls, *navigation,
-                                                              canvases, *timer, window, nullptr});
-        context->captions = &captions;
-        saveDialog = new SaveDialog(window);
-        context->saveDialog = saveDialog;
-        main = new MainPage(*context);
-        temple = new TemplePage(*context);
-        photo = new PhotoPage(*context);
-        text = new TextPage(*context);
-        navigation->addPage(main);
-        navigation->addPage(temple);
-        navigation->addPage(photo);
-        navigation->addPage(new PageBase(*context, PageIndex::Edit));
-        navigation->addPage(text);
-        navigation->addPage(new PageBase(*context, PageIndex::Mask));
-        workflow = std::make_unique<Workflow>(*context, *main, *temple, *photo);
-        context->workflow = workflow.get();
+        buildShell();
         text->setColorChooser([this](QColor current, QWidget*) -> std::optional<QColor> {
             offered = current;
             return nextColour;
         });
-        navigation->open(PageIndex::Main);
-        window->show();
         composeSomething();
-    }
-
-    void TearDown() override
-    {
-        workflow.reset();
-        delete window;
     }
 
     // A 1200 x 800 template with a photo in hole 1, as after Photo OK.
@@ -145,26 +110,6 @@ protected:
 
     void click(const char* name) { ASSERT_TRUE(controls.click(QLatin1String(name))) << name; }
 
-    QTemporaryDir root;
-    QWidget* window = nullptr;
-    QStackedWidget* stack = nullptr;
-    QLabel* title = nullptr;
-    CanvasView* canvas = nullptr;
-    CompositionState state;
-    WorkflowCanvases canvases;
-    CaptionSet captions;
-    ControlRegistry controls;
-    LanguageTexts texts;
-    std::unique_ptr<Settings> settings;
-    std::unique_ptr<PlacementRepeatTimer> timer;
-    std::unique_ptr<Navigation> navigation;
-    std::unique_ptr<ShellContext> context;
-    std::unique_ptr<Workflow> workflow;
-    SaveDialog* saveDialog = nullptr;
-    MainPage* main = nullptr;
-    TemplePage* temple = nullptr;
-    PhotoPage* photo = nullptr;
-    TextPage* text = nullptr;
     QColor offered;
     std::optional<QColor> nextColour;
 };
