@@ -486,7 +486,7 @@ TEST_F(BrowserPages, DoubleClickingATemplateActsAsEdit)
     EXPECT_EQ(edit.count(), 1);
 }
 
-TEST_F(BrowserPages, TemplatesThatDoNotDecodeLeaveTheCanvasBlackAndOkWarns)
+TEST_F(BrowserPages, TemplatesThatDoNotDecodeAreRefusedAndBrokenContainersWarnAtOk)
 {
     const QString folder = path("/PhotoTemplates/Fun");
     const OddFiles odd = addOddFiles(folder);
@@ -534,6 +534,18 @@ TEST_F(BrowserPages, TemplatesThatDoNotDecodeLeaveTheCanvasBlackAndOkWarns)
         EXPECT_EQ(shownText(widget->toolTip()), c.picture);
 
         canvas->picture().fill(0xFFFF00FFu);
+        if (!c.decodes) {
+            // A listed picture that does not open is refused naming it, and
+            // nothing changes: not the template, not the canvas.
+            const int warningsBefore = boxes.warnings();
+            const QString templateBefore = state.TemplatePath;
+            QTest::mouseClick(widget, Qt::LeftButton);
+            EXPECT_EQ(boxes.warnings(), warningsBefore + 1);
+            EXPECT_TRUE(boxes.texts.value(boxes.texts.size() - 1).contains(QFileInfo(c.picture).fileName()));
+            EXPECT_EQ(state.TemplatePath, templateBefore);
+            EXPECT_EQ(canvas->picture().image().pixel(10, 10), 0xFFFF00FFu) << "the canvas is left alone";
+            continue;
+        }
         QTest::mouseClick(widget, Qt::LeftButton);
         EXPECT_TRUE(shown("Shape1"));
         EXPECT_TRUE(shown("MyImage7"));
