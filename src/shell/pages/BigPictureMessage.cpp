@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QtGlobal>
 
 namespace pj {
@@ -60,6 +61,16 @@ QString PictureRefusalText(const ShellContext& context, const QString& path, ima
 
 imaging::Bitmap DecodePictureOrSay(ShellContext& context, const QString& path)
 {
+    // A folder, a pipe or a device is no picture; a pipe would not even
+    // answer a read.
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        showWarning(context.window, context.texts.slot(TextSlot::WarningCaption),
+                    PictureRefusalText(context, path,
+                                       file.exists() ? imaging::Status::UnknownImageFormat
+                                                     : imaging::Status::FileNotFound));
+        return imaging::Bitmap();
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     imaging::Bitmap picture = imaging::Bitmap::decodeFile(path);
     QApplication::restoreOverrideCursor();
