@@ -1,4 +1,4 @@
-// The face search of the "Fit faces" option on a 24-megapixel camera photo,
+// The face search of the "Smart fit" option on a 24-megapixel camera photo,
 // against the full decode of the same JPEG that putting the photo into a hole
 // does anyway. "ratio FaceDetect/FullDecode: 0.3" means the search adds 30 %
 // to the wait for the decode. The search is timed as the worker runs it: the
@@ -8,6 +8,11 @@
 // The photo is skimage's astronaut (python3-skimage), her head and shoulders
 // enlarged into a 6000 x 4000 picture with sensor noise, so that a face is
 // really found; without the package the same picture is made without her.
+//
+// "ratio FaceDetectSmall/FullDecode" is the same for a 6000 x 4000 photo
+// whose only face is 1/30 of its long side (200 pixels), off to the left:
+// the first search finds nothing there, so the finer pass runs too. This is
+// the longest a search takes; a photo without any face costs the same.
 
 #include "faces/FaceDetect.h"
 #include "imaging/Imaging.h"
@@ -40,7 +45,7 @@ struct Photo {
     QString path;
     bool hasFace = false;
 
-    Photo()
+    explicit Photo(bool smallFace = false)
     {
         QImage img(kWidth, kHeight, QImage::Format_RGB32);
         {
@@ -50,7 +55,17 @@ struct Photo {
             wall.setColorAt(1, QColor(90, 100, 120));
             p.fillRect(img.rect(), wall);
             const QImage astronaut(QString::fromLatin1(kAstronaut));
-            if (!astronaut.isNull()) {
+            if (!astronaut.isNull() && smallFace) {
+                // The whole portrait, scaled so that her face is 1/30 of the
+                // long side, at the left a third of the way down.
+                const QRectF face = pj::DetectFace(astronaut);
+                if (!face.isEmpty()) {
+                    const double k = kWidth / 30.0 / face.height();
+                    p.setRenderHint(QPainter::SmoothPixmapTransform);
+                    p.drawImage(QRectF(600, 1300, astronaut.width() * k, astronaut.height() * k), astronaut);
+                    hasFace = true;
+                }
+            } else if (!astronaut.isNull()) {
                 p.setRenderHint(QPainter::SmoothPixmapTransform);
                 // Her head and shoulders, so that the face is a good share of the picture.
                 p.drawImage(QRectF(1800, 100, 3800, 3800), astronaut, QRectF(100, 0, 312, 312));
@@ -80,6 +95,12 @@ Photo& photo()
     return p;
 }
 
+Photo& smallFacePhoto()
+{
+    static Photo p(true);
+    return p;
+}
+
 struct Timings {
     std::map<std::string, std::vector<double>> seconds;
 
@@ -99,6 +120,9 @@ struct Timings {
         const double decode = median("FaceFullDecode");
         if (detect > 0 && decode > 0)
             std::printf("ratio FaceDetect/FullDecode: %.2f\n", detect / decode);
+        const double small = median("FaceDetectSmall");
+        if (small > 0 && decode > 0)
+            std::printf("ratio FaceDetectSmall/FullDecode: %.2f\n", small / decode);
         std::fflush(stdout);
     }
 };
@@ -138,6 +162,24 @@ const bool registered = [] {
             timings().seconds["FaceDetect"].push_back(double(clock.nsecsElapsed()) * 1e-9);
             if (p.hasFace && face.isEmpty()) {
                 st.SkipWithError("the astronaut's face was not found");
+                return;
+            }
+            benchmark::DoNotOptimize(face);
+        }
+    })->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    // The same on the photo whose only face is 1/30 of its long side.
+    benchmark::RegisterBenchmark("FaceDetectSmall", [](benchmark::State& st) {
+        const Photo& p = smallFacePhoto();
+        const Bitmap decoded = Bitmap::decodeFile(p.path);
+        pj::WarmUpFaceDetector();
+        (void)pj::DetectFace(QImage(64, 64, QImage::Format_RGB32));
+        for (auto _ : st) {
+            QElapsedTimer clock;
+            clock.start();
+            const QRectF face = pj::DetectFace(decoded.image());
+            timings().seconds["FaceDetectSmall"].push_back(double(clock.nsecsElapsed()) * 1e-9);
+            if (p.hasFace && face.isEmpty()) {
+                st.SkipWithError("the small face was not found");
                 return;
             }
             benchmark::DoNotOptimize(face);

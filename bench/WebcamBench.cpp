@@ -7,6 +7,8 @@
 #include "composition/Geometry.h"
 #include "composition/Placement.h"
 #include "composition/Renderer.h"
+#include "faces/FaceDetect.h"
+#include "faces/FaceFollow.h"
 #include "library/SyntheticFrameSource.h"
 #include "library/WebcamCapture.h"
 
@@ -19,6 +21,7 @@
 
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -133,5 +136,72 @@ void BM_WebcamPreviewCpuShare(benchmark::State& st)
     }
 }
 BENCHMARK(BM_WebcamPreviewCpuShare)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Three seconds of the live preview with "Smart fit" on: a 30 frames a second
+// camera showing skimage's astronaut (python3-skimage) moving across the
+// view, the face searched every few frames in a worker and the live picture
+// placed by it. frames_per_s is how many camera frames reached the canvas,
+// placed_per_s how many of them were placed by the face; both stay at the
+// camera's rate when the search never holds up the preview.
+void BM_WebcamFollowFace(benchmark::State& st)
+{
+    const QImage astronaut(QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/astronaut.png"));
+    if (astronaut.isNull()) {
+        st.SkipWithError("python3-skimage's astronaut.png is not installed");
+        return;
+    }
+    // 60 frames of her head and shoulders moving 5 pixels a frame, made
+    // beforehand so that drawing them costs the preview nothing.
+    std::vector<QImage> frames;
+    for (int n = 0; n < 60; ++n) {
+        QImage frame(640, 480, QImage::Format_ARGB32);
+        frame.fill(QColor(120, 118, 110));
+        QPainter p(&frame);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const double x = n < 30 ? 5.0 * n : 150 - 5.0 * (n - 30);
+        p.drawImage(QRectF(60 + x, 60, 360, 360), astronaut, QRectF(100, 0, 312, 312));
+        frames.push_back(frame);
+    }
+    pj::WarmUpFaceDetector();
+    for (auto _ : st) {
+        Scene scene;
+        pj::SyntheticFrameSource camera({{QSize(640, 480), 30, 30, QStringLiteral("ARGB32")}});
+        camera.setRunning(false);
+        pj::WebcamCapture capture(scene.state);
+        capture.setSource(&camera);
+        capture.powerOn();
+        pj::FaceFollower follower;
+        int shown = 0, placed = 0, pushed = 0;
+        QTimer cameraClock;
+        cameraClock.setTimerType(Qt::PreciseTimer);
+        cameraClock.setInterval(33);
+        QObject::connect(&cameraClock, &QTimer::timeout,
+                         [&] { camera.pushFrame(frames[size_t(pushed++ % int(frames.size()))]); });
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (capture.tick().rendered) {
+                ++shown;
+                placed += follower.frameShown(scene.state) ? 1 : 0;
+            }
+        });
+        QEventLoop loop;
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        QElapsedTimer wall;
+        wall.start();
+        cameraClock.start();
+        tick.start();
+        loop.exec();
+        tick.stop();
+        cameraClock.stop();
+        const double seconds = double(wall.nsecsElapsed()) * 1e-9;
+        st.counters["camera_per_s"] = pushed / seconds;
+        st.counters["frames_per_s"] = shown / seconds;
+        st.counters["placed_per_s"] = placed / seconds;
+        st.counters["searches_per_s"] = follower.searchesStarted() / seconds;
+    }
+}
+BENCHMARK(BM_WebcamFollowFace)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -17,6 +17,10 @@ inline const QString kCaptionFontName = QStringLiteral("Lato Black");
 
 inline constexpr int kCaptionCount = 3;
 
+// The longest caption text, in characters. A caption is a line or a few over
+// a picture; a text far longer only costs memory and time to lay out.
+inline constexpr int kLargestCaptionLength = 4000;
+
 struct CaptionItem {
     QString Text;
     QString FontName = kCaptionFontName;

@@ -107,6 +107,15 @@ void RenderCaptions(CompositionState& s, const CaptionSet& captions, const Bitma
     DrawCaptionItems(captionLayer, captions, scale, layout, fit.topLeft(), 1.0f, scale);
 }
 
+void RenderCaptionLayer(const CompositionState& s, const CaptionSet& captions, Bitmap& captionLayer)
+{
+    captionLayer = Bitmap::createArgb(s.CanvasWidth(), s.CanvasHeight());
+    const float scale = s.TemplateScale;
+    if (captionLayer.isNull() || scale <= 0 || s.TemplatePicture.isNull())
+        return;
+    DrawCaptionItems(captionLayer, captions, scale, s.TemplatePicture.size(), ComputeFitRect(s).topLeft(), 1.0f, scale);
+}
+
 void DrawCaptionsFullSize(Bitmap& output, const CaptionSet& captions, float templateScale)
 {
     DrawCaptionItems(output, captions, templateScale, output.size(), QPointF(0, 0), templateScale, 1.0f);

@@ -28,6 +28,10 @@ void DrawCaptionItems(Bitmap& target, const CaptionSet& captions, float scale, Q
 void RenderCaptions(CompositionState& state, const CaptionSet& captions, const Bitmap& photoStepResult,
                     Bitmap& captionLayer);
 
+// captionLayer rebuilt as the captions alone on a transparent canvas-sized
+// bitmap, the canvas left as it is.
+void RenderCaptionLayer(const CompositionState& state, const CaptionSet& captions, Bitmap& captionLayer);
+
 // The captions at the template's full pixel size onto the finished picture.
 void DrawCaptionsFullSize(Bitmap& output, const CaptionSet& captions, float templateScale);
 

@@ -290,13 +290,47 @@ Bitmap DrawWorkingPhotoArea(const CompositionState& s, int h, const WorkingPhoto
     return t;
 }
 
+QSizeF ScaledWorkingSize(float fitWidth, float fitHeight, float zoomSteps, int zoomStepPixels, long double magnifyX,
+                         long double magnifyY)
+{
+    const double w0 = fitWidth, h0 = fitHeight;
+    if (!(w0 > 0) || !(h0 > 0))
+        return QSizeF();
+    const double k = double(zoomStepPixels) * zoomSteps;
+    double w, h;
+    if (w0 > h0) {
+        w = (w0 / h0) * k + w0;
+        h = k + h0;
+    } else {
+        w = k + w0;
+        h = (h0 / w0) * k + h0;
+    }
+    return QSizeF(w * double(magnifyX), h * double(magnifyY));
+}
+
+bool WorkingSizeAllowed(QSizeF scaled, float degrees)
+{
+    const double w = scaled.width(), h = scaled.height();
+    if (!std::isfinite(w) || !std::isfinite(h) || w <= 0 || h <= 0)
+        return false;
+    // The rebuild turns by whole degrees; the frame is the turned box.
+    const double theta = double(int(std::fmod(double(degrees), 360.0))) * kRadiansPerDegree;
+    const double c = std::abs(std::cos(theta)), sn = std::abs(std::sin(theta));
+    const double frameW = w * c + h * sn, frameH = w * sn + h * c;
+    return std::max(frameW, 1.0) * std::max(frameH, 1.0) <= kLargestWorkingPhotoPixels;
+}
+
 bool RebuildWorkingPhoto(CompositionState& s, int h, bool drawSource)
 {
     WorkingPhotoFrame frame;
     if (!LayOutWorkingPhoto(s, h, frame))
         return false;
     PhotoPlacement& p = s.Placement[h];
+    if (double(frame.width) * frame.height > kLargestWorkingPhotoPixels)
+        return false;
     Bitmap t = Bitmap::createArgb(frame.width, frame.height);
+    if (t.isNull())
+        return false;
     if (drawSource)
         drawSourceIntoFrame(p, frame, t, 0, 0);
     if (p.Mirrored)
@@ -308,6 +342,13 @@ bool RebuildWorkingPhoto(CompositionState& s, int h, bool drawSource)
 void EnlargePhoto(CompositionState& s, RepeatTimer* timer)
 {
     if (!canStep(s, s.CurrentHole))
+        return;
+    // A step beyond the largest working photo is not taken.
+    const int h = s.CurrentHole;
+    const PhotoPlacement& p = s.Placement[h];
+    if (!WorkingSizeAllowed(ScaledWorkingSize(p.FitWidth, p.FitHeight, p.ZoomSteps + 1.0f, s.ZoomStepPixels,
+                                              s.HoleMagnifyX[h], s.HoleMagnifyY[h]),
+                            p.RotationDegrees))
         return;
     startRepeat(s, timer, RepeatEnlarge);
     zoomStep(s, 1.0f);
@@ -377,6 +418,19 @@ void MirrorPhoto(CompositionState& s)
     PhotoPlacement& p = s.Placement[h];
     p.Mirrored = !p.Mirrored;
     p.WorkingPhoto.mirrorHorizontally();
+    // A photo the face fit placed (it keeps the face found) flips about the
+    // hole's centre line: the face stays in the hole instead of jumping
+    // sideways. The cover fit centres the photo on the hole, so flipping
+    // about the photo's own centre already keeps it there.
+    const HoleBoundsResult bounds = ComputeHoleBounds(s.HoleMask[h]);
+    if (!p.FaceRect.isEmpty() && bounds.found && s.TemplateScale > 0 && s.ViewWidth > 0) {
+        const double holeCentre = (bounds.box.Left + bounds.box.Right + 1) / 2.0 / s.TemplateScale;
+        const double centreLine = (holeCentre - s.ViewX) * s.CanvasWidth() / s.ViewWidth;
+        const long double x = std::round(2 * centreLine - double(p.DrawX) - p.WorkingPhoto.width());
+        const long double dx = x - p.DrawX;
+        p.DrawX = x;
+        p.AnchorX += float(dx);
+    }
     RenderComposite(s);
 }
 

@@ -5,6 +5,7 @@
 
 #include "composition/CompositionState.h"
 
+#include <QSizeF>
 #include <QString>
 
 namespace pj {
@@ -28,8 +29,23 @@ enum RepeatCode {
 bool FitPhotoIntoHole(CompositionState& state, const QString& path);
 bool FitBitmapIntoHole(CompositionState& state, const Bitmap& photo);
 
+// The largest working photo, in pixels. The canvas shows a few hundred
+// thousand; a photo zoomed far beyond this would need a bitmap of gigabytes.
+inline constexpr double kLargestWorkingPhotoPixels = 64'000'000;
+
+// The size of the working photo a placement asks for, before rotation, as a
+// rebuild lays it out (fit size, zoom steps and canvas magnification).
+QSizeF ScaledWorkingSize(float fitWidth, float fitHeight, float zoomSteps, int zoomStepPixels, long double magnifyX,
+                         long double magnifyY);
+// Whether a working photo of that size, turned by `degrees`, stays within
+// kLargestWorkingPhotoPixels. Placement steps, readers and the rebuild all
+// keep to it.
+bool WorkingSizeAllowed(QSizeF scaled, float degrees);
+
 // Rebuilds WorkingPhoto[h] from SourcePhoto[h], zoom, rotation and mirror.
-// When drawSource is false the working photo only takes its new size.
+// When drawSource is false the working photo only takes its new size. False,
+// with the old working photo kept, when there is no fitted photo or the
+// bitmap is beyond the bound or could not be made.
 bool RebuildWorkingPhoto(CompositionState& state, int hole, bool drawSource = true);
 
 // The working photo's size and rotation pivot as a rebuild lays it out.

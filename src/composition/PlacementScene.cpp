@@ -35,6 +35,7 @@ PlacementScene TakePlacementScene(const CompositionState& s)
     c.FitCenterX = s.FitCenterX;
     c.FitCenterY = s.FitCenterY;
     c.CurrentHole = s.CurrentHole;
+    c.HoleOrder = s.HoleOrder;
     c.ViewX = s.ViewX;
     c.ViewY = s.ViewY;
     c.ViewWidth = s.ViewWidth;
@@ -67,9 +68,9 @@ SceneDifference CompareScenes(const PlacementScene& a, const PlacementScene& b)
             a.FitCenterY[h] != b.FitCenterY[h])
             d.placements = true;
     }
-    d.view = a.CurrentHole != b.CurrentHole || a.ViewX != b.ViewX || a.ViewY != b.ViewY ||
-             a.ViewWidth != b.ViewWidth || a.ViewHeight != b.ViewHeight || a.ViewStepX != b.ViewStepX ||
-             a.ViewStepY != b.ViewStepY || a.ZoomFit != b.ZoomFit || a.ZoomState != b.ZoomState ||
+    d.view = a.CurrentHole != b.CurrentHole || a.HoleOrder != b.HoleOrder || a.ViewX != b.ViewX ||
+             a.ViewY != b.ViewY || a.ViewWidth != b.ViewWidth || a.ViewHeight != b.ViewHeight ||
+             a.ViewStepX != b.ViewStepX || a.ViewStepY != b.ViewStepY || a.ZoomFit != b.ZoomFit || a.ZoomState != b.ZoomState ||
              a.HoleMagnifyX != b.HoleMagnifyX || a.HoleMagnifyY != b.HoleMagnifyY || a.LooseViewX != b.LooseViewX ||
              a.LooseViewY != b.LooseViewY || a.TightViewX != b.TightViewX || a.TightViewY != b.TightViewY ||
              a.FullViewX != b.FullViewX || a.FullViewY != b.FullViewY;
@@ -87,6 +88,7 @@ void RestorePlacementScene(CompositionState& s, const PlacementScene& c)
     s.FitCenterX = c.FitCenterX;
     s.FitCenterY = c.FitCenterY;
     s.CurrentHole = c.CurrentHole;
+    s.HoleOrder = c.HoleOrder;
     s.ViewX = c.ViewX;
     s.ViewY = c.ViewY;
     s.ViewWidth = c.ViewWidth;

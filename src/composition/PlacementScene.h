@@ -15,8 +15,10 @@ struct PlacementScene {
     PerHole<float> HoleCenterX{}, HoleCenterY{};
     PerHole<float> FitCenterX{}, FitCenterY{};
 
-    // The view and the current hole it was zoomed around.
+    // The view and the current hole it was zoomed around, with the order
+    // the zoom steps go through the holes (the current one last, so first).
     int CurrentHole = 1;
+    std::array<int, kHoleCount> HoleOrder{1, 2, 3};
     float ViewX = 0, ViewY = 0, ViewWidth = 0, ViewHeight = 0, ViewStepX = 0, ViewStepY = 0;
     int ZoomFit = 1, ZoomState = 4;
     PerHole<long double> HoleMagnifyX{}, HoleMagnifyY{};

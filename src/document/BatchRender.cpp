@@ -3,6 +3,7 @@
 #include "composition/Geometry.h"
 #include "composition/Placement.h"
 #include "composition/Renderer.h"
+#include "library/FrameTemplate.h"
 #include "library/HoleMaskLoader.h"
 #include "library/MaskContainer.h"
 #include "library/TemplateFiles.h"
@@ -26,20 +27,56 @@ QString shown(const QString& path)
 
 }  // namespace
 
+QString UnreadablePictureText(const QString& path, imaging::Status status)
+{
+    // Names that are not UTF-8 cannot be carried in a text: their odd bytes
+    // arrive replaced, and the file is then looked for under a wrong name.
+    if (path.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("%1 cannot be opened: its name is not valid UTF-8").arg(shown(path));
+    switch (status) {
+    case imaging::Status::FileNotFound: return QStringLiteral("%1 was not found").arg(shown(path));
+    case imaging::Status::AccessDenied:
+        return QStringLiteral("%1 cannot be read: permission denied").arg(shown(path));
+    case imaging::Status::NotAFile:
+        return QStringLiteral("%1 cannot be read: it is not a regular file (a folder, pipe or device)")
+            .arg(shown(path));
+    case imaging::Status::TooLarge:
+        return QStringLiteral("%1 is too large: more than %2 megapixels")
+            .arg(shown(path))
+            .arg(imaging::kMaxPicturePixels / 1'000'000);
+    case imaging::Status::UnknownImageFormat:
+        return QStringLiteral("%1 is not a picture this program reads").arg(shown(path));
+    default:
+        return QStringLiteral("%1 cannot be read as a picture (%2)")
+            .arg(shown(path), imaging::statusText(status).toLower());
+    }
+}
+
 BatchTemplate LoadBatchTemplate(const QString& picturePath, const QString& container)
 {
     BatchTemplate t;
     t.picturePath = picturePath;
-    t.picture = Bitmap::decodeFile(picturePath);
+    QImage decoded;
+    t.picture = DecodeTemplatePicture(picturePath, &decoded);
     if (t.picture.isNull()) {
-        t.problem = QStringLiteral("the template %1 cannot be read (%2)")
-                        .arg(shown(picturePath), imaging::statusText(t.picture.status()));
+        t.problem = QStringLiteral("the template ") + UnreadablePictureText(picturePath, t.picture.status());
         return t;
     }
     // A container of another name is read through a base of its own name:
     // the base only ever has its extension replaced.
     t.maskBase = container.isEmpty() ? picturePath : container;
     const QString containerPath = MaskContainerPath(t.maskBase);
+    if (!QFileInfo(containerPath).isFile() && container.isEmpty()) {
+        const FrameHoles frame = HolesFromAlpha(decoded);
+        if (frame.holes > 0) {
+            for (int h = 1; h <= kHoleCount; ++h)
+                t.masks[h] = h <= frame.holes ? frame.masks[h]
+                                              : Bitmap::createRgb24(t.picture.width(), t.picture.height());
+            t.holes = frame.holes;
+            t.frameAreas = frame.areas;
+            return t;
+        }
+    }
     if (!QFileInfo(containerPath).isFile()) {
         t.problem = QStringLiteral("the template's masks %1 were not found").arg(shown(containerPath));
         return t;
@@ -96,11 +133,19 @@ bool BuildBatchComposition(const BatchTemplate& tmpl, const QStringList& photos,
             SelectPhotoPageHole(s, hole);
         s.Placement[hole].PhotoChosen = true;
         s.Placement[hole].RotationDegrees = 0;
-        if (!FitPhotoIntoHole(s, photos[i], faceFit)) {
+        const Bitmap photo = Bitmap::decodeFile(photos[i]);
+        if (photo.isNull()) {
             if (problem)
-                *problem = QStringLiteral("%1 cannot be read as a picture").arg(shown(photos[i]));
+                *problem = UnreadablePictureText(photos[i], photo.status());
             return false;
         }
+        if (!FitBitmapIntoHole(s, photo, faceFit)) {
+            if (problem)
+                *problem = QStringLiteral("%1 could not be fitted into hole %2").arg(shown(photos[i])).arg(hole);
+            return false;
+        }
+        // A saved composition refers to the file the photo came from.
+        s.Placement[hole].SourcePath = photos[i];
     }
     return true;
 }

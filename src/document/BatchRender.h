@@ -15,6 +15,10 @@
 
 namespace pj {
 
+// Why a picture file could not be used, in words that name it: not found,
+// permission denied, not a regular file, too large, not a picture.
+QString UnreadablePictureText(const QString& path, imaging::Status status);
+
 // The template as every output shares it: read once, copied per job.
 struct BatchTemplate {
     QString picturePath;
@@ -22,12 +26,15 @@ struct BatchTemplate {
     Bitmap picture;
     PerHole<Bitmap> masks;
     int holes = 0;        // holes 1..holes have a hole in their mask
+    int frameAreas = 0;   // a transparent frame without a container: its transparent areas
     QString problem;      // why the template cannot be used; empty when it can
     bool usable() const { return problem.isEmpty(); }
 };
 
 // Reads the template and its masks. `container` empty: the container beside
-// the picture (its name with ".pjt").
+// the picture (its name with ".pjt"). A transparent frame without that
+// container gets its holes from its alpha, as in the window (FrameTemplate.h);
+// nothing is written.
 BatchTemplate LoadBatchTemplate(const QString& picturePath, const QString& container = QString());
 
 // The canvas the window has; the fit and the placements are computed on it.

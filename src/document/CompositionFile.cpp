@@ -1,9 +1,13 @@
 #include "document/CompositionFile.h"
 
+#include "document/BatchRender.h"
+
 #include "composition/Geometry.h"
 #include "composition/Placement.h"
 #include "composition/Renderer.h"
 #include "files/AtomicFile.h"
+#include "files/RegularFile.h"
+#include "library/FrameTemplate.h"
 #include "library/HoleMaskLoader.h"
 #include "library/MaskContainer.h"
 #include "library/TemplateFiles.h"
@@ -18,8 +22,9 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace pj {
@@ -31,6 +36,10 @@ namespace {
 constexpr long double kLargestNumber = 1e7L;
 constexpr double kLargestWorkingSide = 65536;
 constexpr int kLargestFontSize = 2000;
+constexpr qint64 kLargestCompositionBytes = 256LL * 1024 * 1024;
+// Photos are kept in the file only when they have no file of their own:
+// webcam frames. Far larger ones are not what the program writes.
+constexpr qint64 kLargestEmbeddedPhotoPixels = 4096LL * 4096;
 
 QString shownPath(const QString& path)
 {
@@ -47,9 +56,10 @@ QJsonValue exactNumber(long double v)
     const double d = double(v);
     if ((long double)d == v)
         return QJsonValue(d);
+    // Written the same in every locale: a decimal point, never a comma.
     char text[64];
-    std::snprintf(text, sizeof text, "%.21Lg", v);
-    return QJsonValue(QString::fromLatin1(text));
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 21);
+    return QJsonValue(QString::fromLatin1(text, r.ptr - text));
 }
 
 QString storedPath(const QDir& folder, const QString& path)
@@ -185,6 +195,28 @@ QJsonObject captionObject(const CaptionItem& c)
 
 // ---- reading ----
 
+// A number kept as text, read the same in every locale. Files written under
+// a locale with a decimal comma before numbers were written locale-free
+// hold "-25,11..."; they are read as the numbers they meant.
+bool numberFromText(const QString& stored, long double& n)
+{
+    QByteArray text = stored.toLatin1();
+    if (text.isEmpty() || text.size() > 64)
+        return false;
+    if (text.count(',') == 1 && !text.contains('.'))
+        text.replace(',', '.');
+    const char* first = text.constData();
+    const char* last = first + text.size();
+    if (*first == '+')  // strtold took a leading plus; from_chars does not
+        ++first;
+    const std::from_chars_result r = std::from_chars(first, last, n, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) {
+        n = std::numeric_limits<long double>::infinity();  // refused as out of range by the caller
+        return r.ptr == last;
+    }
+    return r.ec == std::errc() && r.ptr == last;
+}
+
 // Reads typed values out of the JSON and keeps the first thing that was
 // wrong, named by where it was found.
 class Fields {
@@ -219,10 +251,7 @@ public:
         if (v.isDouble()) {
             n = v.toDouble();
         } else if (v.isString()) {
-            const QByteArray text = v.toString().toLatin1();
-            char* end = nullptr;
-            n = std::strtold(text.constData(), &end);
-            if (text.isEmpty() || end != text.constData() + text.size()) {
+            if (!numberFromText(v.toString(), n)) {
                 fail(at(where, key), QStringLiteral("is not a number"));
                 return 0;
             }
@@ -331,10 +360,22 @@ QString resolvedPath(const QDir& folder, const QString& stored)
     return QDir::cleanPath(QDir::isAbsolutePath(stored) ? stored : folder.absoluteFilePath(stored));
 }
 
-Bitmap decodeEmbeddedPng(const QString& base64)
+QByteArray embeddedBytes(const QString& base64)
 {
-    const QByteArray bytes = QByteArray::fromBase64(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (bytes.isEmpty())
+    return QByteArray::fromBase64(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+}
+
+// A picture kept in the file, decoded only once its header has said that it
+// has the size the caller expects (`expected`, a mask: the template's size)
+// or at most `largestPixels` pixels (a photo). *claimed gets the size the
+// header claims, invalid when it has none.
+Bitmap decodeEmbeddedPng(const QByteArray& bytes, QSize expected, qint64 largestPixels, QSize* claimed = nullptr)
+{
+    const QSize size = bytes.isEmpty() ? QSize() : Bitmap::probeBytes(bytes, "png");
+    if (claimed)
+        *claimed = size;
+    if (!size.isValid() || (expected.isValid() && size != expected)
+        || (largestPixels > 0 && qint64(size.width()) * size.height() > largestPixels))
         return Bitmap();
     return Bitmap::decodeBytes(bytes, "png");
 }
@@ -379,6 +420,19 @@ HoleRecord readHole(Fields& f, const QJsonObject& o, int h)
     r.photo = f.value(o, where, "photo");
     if (!r.photo.isNull() && !r.photo.isObject() && !r.photo.isUndefined())
         f.fail(Fields::at(where, "photo"), QStringLiteral("is neither a photo nor null"));
+    if (r.photo.isObject()) {
+        // A photo is named by a path or kept in the file, as text.
+        const QJsonObject photo = r.photo.toObject();
+        const QString here = Fields::at(where, "photo:");
+        if (photo.contains(QStringLiteral("path"))) {
+            if (f.string(photo, here, "path").isEmpty() && f.ok())
+                f.fail(Fields::at(here, "path"), QStringLiteral("is empty"));
+        } else if (photo.contains(QStringLiteral("embedded"))) {
+            f.string(photo, here, "embedded");
+        } else {
+            f.fail(Fields::at(where, "photo"), QStringLiteral("has neither a path nor an embedded picture"));
+        }
+    }
     p.PhotoChosen = f.boolean(o, where, "chosen");
     p.FitWidth = f.single(o, where, "fitWidth");
     p.FitHeight = f.single(o, where, "fitHeight");
@@ -413,26 +467,17 @@ HoleRecord readHole(Fields& f, const QJsonObject& o, int h)
 }
 
 // The working photo a placement asks for, at canvas scale, computed as the
-// rebuild lays it out: a file may not ask for one larger than any canvas
-// could show.
+// rebuild lays it out: a file may not ask for one larger than the placement
+// steps would ever make.
 bool workingSizeIsSane(const HoleRecord& r, int ZoomStepPixels)
 {
     const PhotoPlacement& p = r.placement;
-    const double w0 = p.FitWidth, h0 = p.FitHeight;
-    if (w0 < 1 || h0 < 1)
+    if (p.FitWidth < 1 || p.FitHeight < 1)
         return false;
-    const double k = double(ZoomStepPixels) * p.ZoomSteps;
-    double w, h;
-    if (w0 > h0) {
-        w = (w0 / h0) * k + w0;
-        h = k + h0;
-    } else {
-        w = k + w0;
-        h = (h0 / w0) * k + h0;
-    }
-    w *= double(r.magnifyX);
-    h *= double(r.magnifyY);
-    return w > 0 && h > 0 && w <= kLargestWorkingSide && h <= kLargestWorkingSide;
+    const QSizeF scaled = ScaledWorkingSize(p.FitWidth, p.FitHeight, p.ZoomSteps, ZoomStepPixels, r.magnifyX,
+                                            r.magnifyY);
+    return scaled.width() <= kLargestWorkingSide && scaled.height() <= kLargestWorkingSide
+        && WorkingSizeAllowed(scaled, p.RotationDegrees);
 }
 
 CaptionItem readCaption(Fields& f, const QJsonObject& o, int n)
@@ -440,6 +485,9 @@ CaptionItem readCaption(Fields& f, const QJsonObject& o, int n)
     const QString where = QStringLiteral("caption %1:").arg(n);
     CaptionItem c;
     c.Text = f.string(o, where, "text");
+    if (c.Text.size() > kLargestCaptionLength && f.ok())
+        f.fail(Fields::at(where, "text"),
+               QStringLiteral("is longer than %1 characters").arg(kLargestCaptionLength));
     c.FontName = f.string(o, where, "fontName");
     c.FontSize = f.integer(o, where, "fontSize", 1, kLargestFontSize);
     c.FontStyle = f.integer(o, where, "fontStyle", 0, 3);
@@ -477,32 +525,47 @@ void putMask(Bitmap& holeMask, const Bitmap& decoded)
 // means the template was changed since the composition was saved.
 QString loadContainerMasks(CompositionState& s, const QString& container, const QString& templatePath)
 {
-    QFile file(container);
-    if (!QFileInfo(container).isFile() || !file.open(QIODevice::ReadOnly))
-        return QStringLiteral("The masks of the template (%1) were not found.").arg(shownPath(container));
+    QFile file;
+    RegularFileError openError;
+    if (!OpenRegularFile(file, container, &openError)) {
+        if (openError.problem == RegularFileProblem::Missing)
+            return QStringLiteral("The masks of the template (%1) were not found.").arg(shownPath(container));
+        return QStringLiteral("The masks of the template (%1) could not be read: %2.")
+            .arg(shownPath(container), openError.text);
+    }
     const MaskContainerLayout layout = ReadMaskContainerLayout(file);
     if (layout.status != MaskContainerStatus::Ok && layout.status != MaskContainerStatus::ContainerDamaged)
         return QStringLiteral("The masks of the template (%1) could not be read: %2.")
             .arg(shownPath(container), maskContainerStatusText(layout.status));
+    // The file named these masks because they were exactly the container's:
+    // a record that does not read, or a file of none, cannot give them back.
+    const QString damaged = QStringLiteral("The masks of the template (%1) could not be read: it is damaged or not "
+                                           "a mask container.")
+                                .arg(shownPath(container));
+    if (layout.records.empty())
+        return damaged;
     for (size_t k = 0; k < layout.records.size() && k < size_t(kHoleCount); ++k) {
         const MaskRecord& record = layout.records[k];
-        if (record.length <= 0 || !file.seek(record.offset))
+        if (record.length == 0)  // a hole the container keeps no mask for stays white
             continue;
+        if (record.length < 0 || !file.seek(record.offset))
+            return damaged;
         const QByteArray png = file.read(record.length);
         if (png.size() != record.length)
-            continue;
-        const Bitmap decoded = Bitmap::decodeBytes(png, "png");
-        if (decoded.isNull())
-            continue;
-        if (decoded.size() != s.TemplatePicture.size())
+            return damaged;
+        QSize claimed;
+        const Bitmap decoded = decodeEmbeddedPng(png, s.TemplatePicture.size(), 0, &claimed);
+        if (claimed.isValid() && claimed != s.TemplatePicture.size())
             return QStringLiteral("The masks in %1 are %2 x %3 pixels, but the template %4 is now %5 x %6 pixels; "
                                   "the template was changed after the composition was saved.")
                 .arg(shownPath(container))
-                .arg(decoded.width())
-                .arg(decoded.height())
+                .arg(claimed.width())
+                .arg(claimed.height())
                 .arg(shownPath(templatePath))
                 .arg(s.TemplatePicture.width())
                 .arg(s.TemplatePicture.height());
+        if (decoded.isNull())
+            return damaged;
         putMask(s.HoleMask[int(k) + 1], decoded);
     }
     return QString();
@@ -511,17 +574,21 @@ QString loadContainerMasks(CompositionState& s, const QString& container, const 
 QString loadEmbeddedMasks(CompositionState& s, const QJsonArray& masks)
 {
     for (int h = 1; h <= kHoleCount; ++h) {
-        const Bitmap decoded = decodeEmbeddedPng(masks[h - 1].toString());
-        if (decoded.isNull())
-            return QStringLiteral("The mask of hole %1 kept in the file is damaged.").arg(h);
-        if (decoded.size() != s.TemplatePicture.size())
+        // The size is read from the PNG's header first: a mask of another
+        // size is refused before any of its pixels are decoded.
+        QSize claimed;
+        const Bitmap decoded =
+            decodeEmbeddedPng(embeddedBytes(masks[h - 1].toString()), s.TemplatePicture.size(), 0, &claimed);
+        if (claimed.isValid() && claimed != s.TemplatePicture.size())
             return QStringLiteral("The mask of hole %1 kept in the file is %2 x %3 pixels, but the template is now "
                                   "%4 x %5 pixels; the template was changed after the composition was saved.")
                 .arg(h)
-                .arg(decoded.width())
-                .arg(decoded.height())
+                .arg(claimed.width())
+                .arg(claimed.height())
                 .arg(s.TemplatePicture.width())
                 .arg(s.TemplatePicture.height());
+        if (decoded.isNull())
+            return QStringLiteral("The mask of hole %1 kept in the file is damaged.").arg(h);
         putMask(s.HoleMask[h], decoded);
     }
     return QString();
@@ -634,16 +701,18 @@ CompositionWriteResult WriteCompositionFile(const CompositionState& s, const Cap
 CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSize, CanvasDrawing drawing)
 {
     const QString name = shownPath(pjcPath);
-    QFile file(pjcPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("%1 could not be opened: %2.").arg(name, file.errorString()));
     // A composition is a few kilobytes, masks and webcam photos included a
-    // few megabytes; a file far beyond that is not one.
-    if (file.size() > 512 * 1024 * 1024)
-        return failed(QStringLiteral("%1 is not a Picjester composition.").arg(name));
+    // few megabytes; a file far beyond that is not one. The bound holds
+    // whatever size the file claims (a device claims none).
+    RegularFileError readError;
+    const std::optional<QByteArray> bytes = ReadRegularFile(pjcPath, kLargestCompositionBytes, &readError);
+    if (!bytes) {
+        if (readError.problem == RegularFileProblem::TooLarge)
+            return failed(QStringLiteral("%1 is not a Picjester composition: %2.").arg(name, readError.text));
+        return failed(QStringLiteral("%1 could not be opened: %2.").arg(name, readError.text));
+    }
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    file.close();
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parseError);
     if (document.isNull())
         return failed(QStringLiteral("%1 is damaged: %2 at byte %3.")
                           .arg(name, parseError.errorString())
@@ -710,7 +779,7 @@ CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSi
     s.Screen = loaded.canvas.get();
     AllocateCanvasBuffers(s);
 
-    s.TemplatePicture = Bitmap::decodeFile(templatePath);
+    s.TemplatePicture = DecodeTemplatePicture(templatePath);
     if (s.TemplatePicture.isNull())
         return failed(QStringLiteral("The template %1 of %2 could not be read (%3); the composition was not opened.")
                           .arg(shownPath(templatePath), name, imaging::statusText(s.TemplatePicture.status())));
@@ -734,11 +803,16 @@ CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSi
     s.ViewStepY = viewStepY;
     s.HoleOrder = holeOrder;
 
+    QStringList missingReasons;
     for (int h = 1; h <= kHoleCount; ++h) {
         HoleRecord& r = records[h];
         const bool wantsPhoto = r.photo.isObject();
         if (wantsPhoto && !workingSizeIsSane(r, s.ZoomStepPixels))
-            return failed(QStringLiteral("%1 is damaged: the photo of hole %2 is placed out of range.").arg(name).arg(h));
+            return failed(QStringLiteral("%1 is damaged: the photo of hole %2 is zoomed beyond the largest working photo "
+                                         "(%3 megapixels).")
+                              .arg(name)
+                              .arg(h)
+                              .arg(kLargestWorkingPhotoPixels / 1e6));
         Bitmap photo;
         QString photoPath;
         if (wantsPhoto) {
@@ -746,10 +820,21 @@ CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSi
             if (o.contains(QStringLiteral("path"))) {
                 photoPath = resolvedPath(folder, o.value(QStringLiteral("path")).toString());
                 photo = Bitmap::decodeFile(photoPath);
-                if (photo.isNull())
+                if (photo.isNull()) {
                     loaded.missingPhotos.append(photoPath);
+                    missingReasons.append(UnreadablePictureText(photoPath, photo.status()));
+                }
             } else {
-                photo = decodeEmbeddedPng(o.value(QStringLiteral("embedded")).toString());
+                QSize claimed;
+                photo = decodeEmbeddedPng(embeddedBytes(o.value(QStringLiteral("embedded")).toString()), QSize(),
+                                          kLargestEmbeddedPhotoPixels, &claimed);
+                if (claimed.isValid() && qint64(claimed.width()) * claimed.height() > kLargestEmbeddedPhotoPixels)
+                    return failed(QStringLiteral("%1 is damaged: the photo of hole %2 kept in the file claims %3 x %4 "
+                                                 "pixels, more than a photo kept in a composition can have.")
+                                      .arg(name)
+                                      .arg(h)
+                                      .arg(claimed.width())
+                                      .arg(claimed.height()));
                 if (photo.isNull())
                     return failed(QStringLiteral("%1 is damaged: the photo of hole %2 kept in the file cannot be read.")
                                       .arg(name)
@@ -774,7 +859,11 @@ CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSi
         p.SourcePhoto = std::move(photo);
         p.SourcePath = photoPath;
         s.CurrentHole = h;
-        RebuildWorkingPhoto(s, h);
+        if (!RebuildWorkingPhoto(s, h))
+            return failed(QStringLiteral("The photo of hole %1 of %2 could not be drawn: there is not enough memory; "
+                                         "the composition was not opened.")
+                              .arg(h)
+                              .arg(name));
         // The rebuild derives the draw position and sizes again; the file's
         // values are what the composition had.
         putRecord(s, h, r);
@@ -786,14 +875,10 @@ CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSi
 
     CompositionReadResult result;
     result.ok = true;
-    if (!loaded.missingPhotos.isEmpty()) {
-        QStringList shown;
-        for (const QString& p : loaded.missingPhotos)
-            shown.append(shownPath(p));
+    if (!loaded.missingPhotos.isEmpty())
         result.message = QStringLiteral("These photos of %1 were not found or could not be read; their holes are "
                                         "empty:\n%2")
-                             .arg(name, shown.join(QLatin1Char('\n')));
-    }
+                             .arg(name, missingReasons.join(QLatin1Char('\n')));
     result.composition = std::move(loaded);
     return result;
 }

@@ -3,6 +3,7 @@
 #include <dlib/image_processing/frontal_face_detector.h>
 
 #include <algorithm>
+#include <future>
 #include <vector>
 
 namespace pj {
@@ -61,12 +62,12 @@ QImage boxReduceToGrey(const QImage& photo, int k)
     return out;
 }
 
-SearchCopy makeSearchCopy(const QImage& photo)
+SearchCopy makeSearchCopy(const QImage& photo, int target = kFaceSearchLongSide)
 {
     if (photo.isNull())
         return {};
     const int longSide = std::max(photo.width(), photo.height());
-    if (longSide <= kFaceSearchLongSide)
+    if (longSide <= target)
         return {photo.convertToFormat(QImage::Format_Grayscale8), QSizeF(photo.size())};
 
     // The rows are read as 32-bit pixels or as grey bytes; anything else
@@ -86,12 +87,11 @@ SearchCopy makeSearchCopy(const QImage& photo)
         return {};
     // A whole-box reduction to between one and two times the target, then a
     // smooth scale of that small picture to the target itself.
-    const int k = longSide / kFaceSearchLongSide;
+    const int k = longSide / target;
     QImage reduced = boxReduceToGrey(source, k);
     const QSizeF covered(double(reduced.width()) * k, double(reduced.height()) * k);
-    if (std::max(reduced.width(), reduced.height()) > kFaceSearchLongSide)
-        reduced = reduced.scaled(kFaceSearchLongSide, kFaceSearchLongSide, Qt::KeepAspectRatio,
-                                 Qt::SmoothTransformation);
+    if (std::max(reduced.width(), reduced.height()) > target)
+        reduced = reduced.scaled(target, target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return {reduced, covered};
 }
 
@@ -124,33 +124,91 @@ void WarmUpFaceDetector()
     }
 }
 
+namespace {
+
+// The largest face of at least `minConfidence` in a grey picture (or part of
+// one), in its pixels; empty when there is none.
+QRectF largestFace(const QImage& grey, QRect part, double minConfidence)
+{
+    dlib::array2d<unsigned char> pixels(part.height(), part.width());
+    for (int y = 0; y < part.height(); ++y)
+        std::copy_n(grey.constScanLine(part.y() + y) + part.x(), part.width(), &pixels[y][0]);
+    std::vector<dlib::rect_detection> found;
+    threadDetector()(pixels, found);
+    const dlib::rect_detection* best = nullptr;
+    for (const dlib::rect_detection& d : found) {
+        if (d.detection_confidence < minConfidence)
+            continue;
+        if (!best || d.rect.area() > best->rect.area())
+            best = &d;
+    }
+    if (!best)
+        return {};
+    return QRectF(best->rect.left() + part.x(), best->rect.top() + part.y(), double(best->rect.width()),
+                  double(best->rect.height()));
+}
+
+// The search copy's face in photo pixels.
+QRectF toPhoto(const SearchCopy& copy, QRectF face, QSize photo)
+{
+    if (face.isEmpty())
+        return {};
+    const double sx = copy.covered.width() / copy.grey.width();
+    const double sy = copy.covered.height() / copy.grey.height();
+    const QRectF scaled(face.x() * sx, face.y() * sy, face.width() * sx, face.height() * sy);
+    // A face at the photo's edge may be reported reaching past it.
+    return scaled.intersected(QRectF(QPointF(0, 0), QSizeF(photo)));
+}
+
+// The finer pass: the fine copy cut into two overlapping halves along its
+// long side, searched at the same time on two threads. The overlap is wider
+// than the largest face this pass is for (the coarse pass finds the larger
+// ones), so such a face lies whole in one half.
+QRectF fineSearch(const QImage& grey)
+{
+    const bool wide = grey.width() >= grey.height();
+    const int length = wide ? grey.width() : grey.height();
+    const int overlap = std::min(length, 2 * kFaceSearchFineLongSide / kFaceFineShare + 48);
+    const int half = (length + overlap) / 2;
+    const QRect first = wide ? QRect(0, 0, half, grey.height()) : QRect(0, 0, grey.width(), half);
+    const QRect second = wide ? QRect(length - half, 0, half, grey.height())
+                              : QRect(0, length - half, grey.width(), half);
+    auto other = std::async(std::launch::async, [&grey, second] {
+        try {
+            return largestFace(grey, second, kFaceMinConfidenceFine);
+        } catch (...) {
+            return QRectF();
+        }
+    });
+    const QRectF a = largestFace(grey, first, kFaceMinConfidenceFine);
+    const QRectF b = other.get();
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    return a.width() * a.height() >= b.width() * b.height() ? a : b;
+}
+
+}  // namespace
+
 QRectF DetectFace(const QImage& photo)
 {
     const SearchCopy copy = makeSearchCopy(photo);
     if (copy.grey.isNull() || copy.grey.width() < 1 || copy.grey.height() < 1)
         return {};
     try {
-        dlib::array2d<unsigned char> pixels(copy.grey.height(), copy.grey.width());
-        for (int y = 0; y < copy.grey.height(); ++y)
-            std::copy_n(copy.grey.constScanLine(y), copy.grey.width(), &pixels[y][0]);
-
-        std::vector<dlib::rect_detection> found;
-        threadDetector()(pixels, found);
-        const dlib::rect_detection* best = nullptr;
-        for (const dlib::rect_detection& d : found) {
-            if (d.detection_confidence < kFaceMinConfidence)
-                continue;
-            if (!best || d.rect.area() > best->rect.area())
-                best = &d;
-        }
-        if (!best)
+        const QRectF face = toPhoto(copy, largestFace(copy.grey, copy.grey.rect(), kFaceMinConfidence), photo.size());
+        if (!face.isEmpty())
+            return face;
+        // Nothing at the coarse size: a small face (a full-length figure,
+        // someone off to one side) is searched for on a finer copy, only for
+        // a photo larger than the coarse copy.
+        if (std::max(photo.width(), photo.height()) <= kFaceSearchLongSide)
             return {};
-        const double sx = copy.covered.width() / copy.grey.width();
-        const double sy = copy.covered.height() / copy.grey.height();
-        const QRectF face(best->rect.left() * sx, best->rect.top() * sy, double(best->rect.width()) * sx,
-                          double(best->rect.height()) * sy);
-        // A face at the photo's edge may be reported reaching past it.
-        return face.intersected(QRectF(QPointF(0, 0), QSizeF(photo.size())));
+        const SearchCopy fine = makeSearchCopy(photo, kFaceSearchFineLongSide);
+        if (fine.grey.isNull())
+            return {};
+        return toPhoto(fine, fineSearch(fine.grey), photo.size());
     } catch (...) {
         // Out of memory in the detector: the photo keeps the design's fit.
         return {};

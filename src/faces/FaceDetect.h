@@ -1,21 +1,30 @@
 #pragma once
 // Finding the largest frontal face in a photo: dlib's built-in HOG detector on
-// a grey copy reduced to about 800 pixels on the long side. Safe to call from
-// a worker thread: each thread keeps its own copy of the detector.
+// a grey copy reduced to about 800 pixels on the long side and, when that
+// finds nothing in a larger photo, on a finer copy for small faces. Safe to
+// call from a worker thread: each thread keeps its own copy of the detector.
 
 #include <QImage>
 #include <QRectF>
 
 namespace pj {
 
-// Long side of the copy the detector searches. Faces smaller than about a
-// tenth of the photo's long side are not found; a photo smaller than this is
-// searched as it is, never enlarged.
+// Long side of the copy the detector searches first. Faces smaller than about
+// a tenth of the photo's long side are not found on it; a photo smaller than
+// this is searched as it is, never enlarged.
 inline constexpr int kFaceSearchLongSide = 800;
+
+// The finer pass, only when the first finds nothing: a copy of this long side
+// (never larger than the photo), where a face of 1/kFaceFineShare of the long
+// side still fills the detector's 80-pixel window.
+inline constexpr int kFaceFineShare = 30;
+inline constexpr int kFaceSearchFineLongSide = 2560;
 
 // Detections below this confidence are ignored: at the detector's own
 // threshold (0) badges, patches and textures are now and then taken for faces.
 inline constexpr double kFaceMinConfidence = 0.3;
+// The finer pass looks at nine times as many windows, so it asks for more.
+inline constexpr double kFaceMinConfidenceFine = 0.5;
 
 // The grey copy the detector searches (Format_Grayscale8): every pixel the
 // mean of the photo pixels it covers.

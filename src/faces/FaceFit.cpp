@@ -70,19 +70,36 @@ QRectF HoleBoxOnCanvas(const CompositionState& s, int hole)
                   (b.Bottom - b.Top + 1) / scale);
 }
 
-bool ApplyFaceFit(CompositionState& s, int hole, QRectF face)
+FaceFitLayout ComputeCoverFit(QRectF hole, QSizeF photo)
 {
-    if (hole < 1 || hole > kHoleCount)
-        return false;
-    PhotoPlacement& p = s.Placement[hole];
-    if (p.SourcePhoto.isNull() || p.FitWidth <= 0 || p.FitHeight <= 0)
-        return false;
-    p.FaceRect = face;
-    const FaceFitLayout layout =
-        ComputeFaceFit(HoleBoxOnCanvas(s, hole), QSizeF(p.SourcePhoto.size()), face, p.Mirrored);
-    if (!layout.valid())
-        return false;
+    const double pw = photo.width();
+    const double ph = photo.height();
+    if (pw <= 0 || ph <= 0 || hole.width() <= 0 || hole.height() <= 0)
+        return {};
+    // The same covering step as the face fit's last one: every canvas pixel
+    // the hole touches, with half a pixel to spare against truncation.
+    const double left = std::floor(hole.left());
+    const double top = std::floor(hole.top());
+    const double right = std::ceil(hole.right());
+    const double bottom = std::ceil(hole.bottom());
+    FaceFitLayout out;
+    out.factor = std::min(pw / (right - left + 0.5), ph / (bottom - top + 0.5));
+    out.width = int(pw / out.factor);
+    out.height = int(ph / out.factor);
+    const double x = std::round(hole.center().x() - out.width / 2.0);
+    const double y = std::round(hole.center().y() - out.height / 2.0);
+    out.x = int(std::clamp(x, right - out.width, left));
+    out.y = int(std::clamp(y, bottom - out.height, top));
+    return out;
+}
 
+namespace {
+
+// Replaces the hole's placement by the layout: the source photo scaled once,
+// unturned and unzoomed, at the layout's position.
+void applyLayout(CompositionState& s, int hole, const FaceFitLayout& layout)
+{
+    PhotoPlacement& p = s.Placement[hole];
     const double pw = p.SourcePhoto.width();
     const double ph = p.SourcePhoto.height();
     Bitmap scaled = Bitmap::createArgb(layout.width, layout.height);
@@ -104,7 +121,48 @@ bool ApplyFaceFit(CompositionState& s, int hole, QRectF face)
 
     RebuildLayers(s);
     RenderComposite(s);
+}
+
+bool holdsFittedPhoto(const CompositionState& s, int hole)
+{
+    if (hole < 1 || hole > kHoleCount)
+        return false;
+    const PhotoPlacement& p = s.Placement[hole];
+    return !p.SourcePhoto.isNull() && p.FitWidth > 0 && p.FitHeight > 0;
+}
+
+}  // namespace
+
+bool ApplyFaceFit(CompositionState& s, int hole, QRectF face)
+{
+    if (!holdsFittedPhoto(s, hole))
+        return false;
+    PhotoPlacement& p = s.Placement[hole];
+    p.FaceRect = face;
+    const FaceFitLayout layout =
+        ComputeFaceFit(HoleBoxOnCanvas(s, hole), QSizeF(p.SourcePhoto.size()), face, p.Mirrored);
+    if (!layout.valid())
+        return false;
+    applyLayout(s, hole, layout);
     return true;
+}
+
+bool ApplyCoverFit(CompositionState& s, int hole)
+{
+    if (!holdsFittedPhoto(s, hole))
+        return false;
+    PhotoPlacement& p = s.Placement[hole];
+    const FaceFitLayout layout = ComputeCoverFit(HoleBoxOnCanvas(s, hole), QSizeF(p.SourcePhoto.size()));
+    if (!layout.valid())
+        return false;
+    p.FaceRect = QRectF();
+    applyLayout(s, hole, layout);
+    return true;
+}
+
+bool ApplySmartFit(CompositionState& s, int hole, QRectF face)
+{
+    return face.isEmpty() ? ApplyCoverFit(s, hole) : ApplyFaceFit(s, hole, face);
 }
 
 bool FitBitmapIntoHole(CompositionState& s, const Bitmap& photo, FaceFitMode mode)
@@ -113,7 +171,7 @@ bool FitBitmapIntoHole(CompositionState& s, const Bitmap& photo, FaceFitMode mod
         return false;
     if (mode == FaceFitMode::On) {
         const int hole = s.CurrentHole;
-        ApplyFaceFit(s, hole, DetectFace(s.Placement[hole].SourcePhoto.image()));
+        ApplySmartFit(s, hole, DetectFace(s.Placement[hole].SourcePhoto.image()));
     }
     return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The face-aware fit: when the photo put into a hole shows a face, the photo
+// The smart fit. When the photo put into a hole shows a face, the photo
 // is scaled and placed so that the face sits in the hole's head area, then
 // moved or enlarged as far as needed to cover the hole's bounding box. The
 // result is an ordinary placement (fit size, anchor and draw position), so
@@ -15,7 +15,10 @@
 //   near the top for tall ones;
 // - the photo is then enlarged until it covers the bounding box and shifted
 //   until no photo edge lies inside it.
-// No face, or the option off: the design's fit, unchanged.
+// No face found: the photo is scaled to cover the hole's bounding box and
+// centred on it (the face fit's covering step alone), so that no strip of the
+// empty hole shows whatever the photo's shape. The option off: the design's
+// fit, unchanged.
 
 #include "composition/CompositionState.h"
 
@@ -50,6 +53,11 @@ struct FaceFitLayout {
 // for an empty face or photo.
 FaceFitLayout ComputeFaceFit(QRectF hole, QSizeF photo, QRectF face, bool mirrored);
 
+// The covering step alone: the photo scaled to cover the hole's bounding box
+// (every canvas pixel it touches), centred on it. Invalid for an empty photo
+// or hole.
+FaceFitLayout ComputeCoverFit(QRectF hole, QSizeF photo);
+
 // The bounding box of a hole on the unzoomed canvas, every template pixel of
 // the hole inside it.
 QRectF HoleBoxOnCanvas(const CompositionState& state, int hole);
@@ -60,11 +68,20 @@ QRectF HoleBoxOnCanvas(const CompositionState& state, int hole);
 // placement unchanged, when the face is empty or the hole holds no fitted photo.
 bool ApplyFaceFit(CompositionState& state, int hole, QRectF face);
 
+// The cover fit of the hole's photo, as one placement change; false, with
+// the placement unchanged, when the hole holds no fitted photo.
+bool ApplyCoverFit(CompositionState& state, int hole);
+
+// What the smart fit does with a search's result: the face fit for a face,
+// the cover fit for none. A face fit keeps the face (FaceRect), and mirroring
+// such a placement flips it about the hole's centre line (MirrorPhoto).
+bool ApplySmartFit(CompositionState& state, int hole, QRectF face);
+
 // The one entry point for putting a photo into the current hole: the design's
 // fit, then with FaceFitMode::On a face search on the photo as loaded (EXIF
-// orientation applied) and the face fit when a face is found. Runs the search
+// orientation applied) and the smart fit of what it found. Runs the search
 // on the calling thread; the window searches in a worker instead (see
-// FaceFitController) and applies the result with ApplyFaceFit.
+// FaceFitController) and applies the result with ApplySmartFit.
 bool FitPhotoIntoHole(CompositionState& state, const QString& path, FaceFitMode mode);
 bool FitBitmapIntoHole(CompositionState& state, const Bitmap& photo, FaceFitMode mode);
 

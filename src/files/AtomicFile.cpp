@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -42,13 +43,67 @@ void syncFolder(const QString& folder)
     ::close(fd);
 }
 
+constexpr char kRandomChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int kRandomLength = 8;
+
 QString randomSuffix()
 {
-    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString suffix;
-    for (int i = 0; i < 8; ++i)
-        suffix += QLatin1Char(kChars[QRandomGenerator::global()->bounded(int(sizeof(kChars) - 1))]);
-    return suffix;
+    for (int i = 0; i < kRandomLength; ++i)
+        suffix += QLatin1Char(kRandomChars[QRandomGenerator::global()->bounded(int(sizeof(kRandomChars) - 1))]);
+    return suffix + QLatin1String(AtomicFile::kTemporaryMarker);
+}
+
+// Whether the rest of a name after the prefix is what randomSuffix() makes:
+// so a user's file that merely starts alike is never taken for ours.
+bool isOurSuffix(const char* rest)
+{
+    const size_t markerLength = std::strlen(AtomicFile::kTemporaryMarker);
+    if (std::strlen(rest) != kRandomLength + markerLength)
+        return false;
+    for (int i = 0; i < kRandomLength; ++i) {
+        if (!std::isalnum(static_cast<unsigned char>(rest[i])))
+            return false;
+    }
+    return std::strcmp(rest + kRandomLength, AtomicFile::kTemporaryMarker) == 0;
+}
+
+// Follows the links from `path` to the file a write should replace. A link
+// in a shared sticky folder (such as /tmp) that belongs neither to this user
+// nor to the folder's owner is refused, as the kernel's protected links do:
+// another user may have planted it to make this write replace a file of
+// ours. False with errno-style code in *error.
+bool resolveWriteTarget(const QString& path, QString& target, int* error, QString* why)
+{
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat link {};
+        if (::lstat(nativePath(current).constData(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+            target = current;
+            return true;
+        }
+        const QString folder = QFileInfo(current).absolutePath();
+        struct stat dir {};
+        if (::stat(nativePath(folder).constData(), &dir) == 0 && (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH)
+            && link.st_uid != ::geteuid() && link.st_uid != dir.st_uid) {
+            *error = EACCES;
+            *why = QStringLiteral("%1 is a link another user left in a shared folder; it is not written through")
+                       .arg(current);
+            return false;
+        }
+        char buffer[4096];
+        const ssize_t n = ::readlink(nativePath(current).constData(), buffer, sizeof buffer - 1);
+        if (n < 0) {
+            *error = errno;
+            *why = QString();
+            return false;
+        }
+        const QString next = QFile::decodeName(QByteArray(buffer, int(n)));
+        current = QDir::cleanPath(QDir::isAbsolutePath(next) ? next : folder + QLatin1Char('/') + next);
+    }
+    *error = ELOOP;
+    *why = QString();
+    return false;
 }
 
 }  // namespace
@@ -77,7 +132,8 @@ int AtomicFile::removeStaleTemporaries(const QString& path)
         return 0;
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        if (std::strncmp(entry->d_name, namePrefix.constData(), size_t(namePrefix.size())) != 0)
+        if (std::strncmp(entry->d_name, namePrefix.constData(), size_t(namePrefix.size())) != 0
+            || !isOurSuffix(entry->d_name + namePrefix.size()))
             continue;
         const QByteArray stale = nativePath(folder) + '/' + entry->d_name;
         const int fd = ::open(stale.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -86,8 +142,10 @@ int AtomicFile::removeStaleTemporaries(const QString& path)
         struct stat held {}, named {};
         // A live writer holds its lock until it has renamed or removed its
         // temporary; one we can lock belongs to a writer that died.
+        // Only this user's: a file of that shape owned by someone else is
+        // not a temporary we made.
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode)
-            && ::lstat(stale.constData(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev
+            && held.st_uid == ::geteuid() && ::lstat(stale.constData(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev
             && ::unlink(stale.constData()) == 0)
             ++removed;
         ::close(fd);
@@ -113,10 +171,25 @@ bool AtomicFile::open(OpenMode mode)
     }
     failed_ = false;
     systemError_ = 0;
-    const QFileInfo info(path_);
-    if (info.isSymLink())
-        path_ = info.symLinkTarget();
-    path_ = QFileInfo(path_).absoluteFilePath();
+    QString target;
+    QString why;
+    int linkError = 0;
+    if (!resolveWriteTarget(path_, target, &linkError, &why)) {
+        systemError_ = linkError;
+        setErrorString(why.isEmpty() ? systemText(linkError) : why);
+        return false;
+    }
+    path_ = target;
+    struct stat old {};
+    const bool replacing = ::stat(nativePath(path_).constData(), &old) == 0;
+    // A file without write permission is not replaced behind its owner's
+    // back, even where the folder would allow the rename.
+    if (replacing && S_ISREG(old.st_mode)
+        && (!(old.st_mode & 0222) || ::access(nativePath(path_).constData(), W_OK) != 0)) {
+        systemError_ = EACCES;
+        setErrorString(QStringLiteral("%1 is read-only").arg(path_));
+        return false;
+    }
 
     removeStaleTemporaries(path_);
     const QString prefix = temporaryPrefix(path_);
@@ -144,9 +217,16 @@ bool AtomicFile::open(OpenMode mode)
         setErrorString(QStringLiteral("Could not create a temporary file beside %1").arg(path_));
         return false;
     }
-    struct stat old {};
-    if (::stat(nativePath(path_).constData(), &old) == 0)
-        ::fchmod(fd_, old.st_mode & 07777);
+    if (replacing) {
+        // The owner and group stay where this user may keep them (root
+        // always; others their own groups).
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+            const bool kept = ::fchown(fd_, old.st_uid, old.st_gid) == 0 || ::fchown(fd_, uid_t(-1), old.st_gid) == 0;
+            (void)kept;  // where neither may be kept, the new file is simply this user's
+        }
+        // Set-user and set-group bits are not carried to new content.
+        ::fchmod(fd_, old.st_mode & 0777);
+    }
     return QIODevice::open(mode | Unbuffered);
 }
 

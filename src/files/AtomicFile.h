@@ -10,8 +10,14 @@
 // A writer holds an advisory lock on its temporary while it lives. One that
 // died (killed between creating and renaming it) leaves an unlocked
 // temporary behind; the next write of the same file removes it, so they
-// never pile up. Replacing a file keeps its permissions; a symbolic link is
-// followed and the file it names is replaced.
+// never pile up. Only names exactly of our shape (random part and marker),
+// owned by this user and locked by no one, are removed.
+//
+// Replacing a file keeps its permissions (without set-user and set-group
+// bits) and, where this user may, its owner and group; a read-only file is
+// refused. Symbolic links are followed to the file they finally name, except
+// a link in a shared sticky folder owned neither by this user nor by the
+// folder's owner, which is refused: another user may have planted it.
 
 #include <QIODevice>
 #include <QString>
@@ -59,6 +65,8 @@ public:
     static void setWriteLimitForTesting(qint64 bytes);
 
     static constexpr int kNoSpace = 28;  // ENOSPC
+    // Ends every temporary's name, after its random part.
+    static constexpr const char* kTemporaryMarker = ".pj~";
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;

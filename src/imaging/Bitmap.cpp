@@ -1,5 +1,6 @@
 #include "imaging/Imaging.h"
 
+#include "files/RegularFile.h"
 #include "imaging/Encoders.h"
 #include "imaging/PictureBounds.h"
 #include "imaging/ReducedDecode.h"
@@ -26,6 +27,8 @@ QString statusText(Status status)
     case Status::UnknownEncoder: return QStringLiteral("No encoder for this type");
     case Status::FontNotFound: return QStringLiteral("Font not found");
     case Status::DiskFull: return QStringLiteral("Not enough space on the disk");
+    case Status::AccessDenied: return QStringLiteral("Permission denied");
+    case Status::NotAFile: return QStringLiteral("Not a regular file");
     }
     return QStringLiteral("Unknown status");
 }
@@ -89,13 +92,45 @@ std::optional<QSize> plausibleSize(QImageReader& reader)
     return size;
 }
 
+// Opens a picture file for a reader: a regular file only, opened without
+// blocking, so that a FIFO or a device named as a picture is refused instead
+// of hanging or reading forever. The reader is given the file's extension as
+// its first guess, as it would take it from a file name, then the content.
+Status openPicture(QFile& file, QImageReader& reader, const QString& path)
+{
+    RegularFileError error;
+    if (!OpenRegularFile(file, path, &error)) {
+        switch (error.problem) {
+        case RegularFileProblem::Missing: return Status::FileNotFound;
+        case RegularFileProblem::Denied: return Status::AccessDenied;
+        case RegularFileProblem::NotRegular: return Status::NotAFile;
+        default: return Status::DecodeFailed;
+        }
+    }
+    reader.setDevice(&file);
+    reader.setFormat(QFileInfo(path).suffix().toLower().toLatin1());
+    if (!reader.canRead()) {
+        // A picture under another type's extension is known by its content,
+        // as the reader does for a file it opens by name.
+        file.seek(0);
+        reader.setDevice(&file);
+        reader.setFormat(QByteArray());
+    }
+    return Status::Ok;
+}
+
+// Vector drawings have no pixel size of their own and cost as much as their
+// drawing asks; photos and templates are pixel pictures.
+bool isVectorFormat(const QByteArray& format)
+{
+    return format == "svg" || format == "svgz";
+}
+
 // Reads the stored size and refuses, before any pixels are decoded, pictures
 // that are too large, that have no pixels, or whose file cannot hold them.
-Status checkReadable(QImageReader& reader, const QString& path)
+Status checkReadable(QImageReader& reader)
 {
-    if (!path.isEmpty() && !QFileInfo::exists(path))
-        return Status::FileNotFound;
-    if (!reader.canRead())
+    if (!reader.canRead() || isVectorFormat(reader.format()))
         return Status::UnknownImageFormat;
     if (reader.device() && ClaimsBeyondEnd(reader.format(), *reader.device()))
         return Status::DecodeFailed;
@@ -121,8 +156,9 @@ Status statusOfReadError(QImageReader::ImageReaderError error)
 
 QSize oversizedPictureSize(const QString& path)
 {
-    QImageReader reader(path);
-    if (!reader.canRead())
+    QFile file;
+    QImageReader reader;
+    if (openPicture(file, reader, path) != Status::Ok || !reader.canRead())
         return QSize();
     const QSize size = storedSize(reader);
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
@@ -165,9 +201,10 @@ Bitmap Bitmap::createRgb24(int width, int height, QRgb fill)
 Bitmap Bitmap::decodeFile(const QString& path)
 {
     Bitmap b;
-    QImageReader reader(path);
+    QFile file;
+    QImageReader reader;
     reader.setAutoTransform(true);  // camera pictures carry their orientation in EXIF
-    if (const Status s = checkReadable(reader, path); s != Status::Ok) {
+    if (Status s = openPicture(file, reader, path); s != Status::Ok || (s = checkReadable(reader)) != Status::Ok) {
         b.status_ = s;
         return b;
     }
@@ -187,9 +224,10 @@ Bitmap Bitmap::decodeFileScaled(const QString& path, int maxWidth, int maxHeight
         b.status_ = Status::InvalidParameter;
         return b;
     }
-    QImageReader reader(path);
+    QFile file;
+    QImageReader reader;
     reader.setAutoTransform(true);
-    if (const Status s = checkReadable(reader, path); s != Status::Ok) {
+    if (Status s = openPicture(file, reader, path); s != Status::Ok || (s = checkReadable(reader)) != Status::Ok) {
         b.status_ = s;
         return b;
     }
@@ -226,9 +264,10 @@ Bitmap Bitmap::decodeFileScaled(const QString& path, int maxWidth, int maxHeight
 
 QSize Bitmap::probeSize(const QString& path)
 {
-    QImageReader reader(path);
+    QFile file;
+    QImageReader reader;
     reader.setAutoTransform(true);
-    if (!reader.canRead())
+    if (openPicture(file, reader, path) != Status::Ok || !reader.canRead() || isVectorFormat(reader.format()))
         return QSize();
     std::optional<QSize> size = plausibleSize(reader);
     if (!size)
@@ -256,7 +295,7 @@ Bitmap Bitmap::decodeBytes(const QByteArray& bytes, const char* format, QSize sc
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
-    if (const Status s = checkReadable(reader, QString()); s != Status::Ok) {
+    if (const Status s = checkReadable(reader); s != Status::Ok) {
         b.status_ = s;
         return b;
     }

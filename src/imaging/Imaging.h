@@ -29,6 +29,8 @@ enum class Status {
     UnknownEncoder,
     FontNotFound,
     DiskFull,  // a write found no space left; the old file is untouched
+    AccessDenied,  // the file exists but may not be read
+    NotAFile,      // a folder, pipe or device where a picture file was expected
 };
 
 QString statusText(Status status);

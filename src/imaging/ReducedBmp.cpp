@@ -1,5 +1,7 @@
 #include "imaging/ReducedDecode.h"
 
+#include "files/RegularFile.h"
+
 #include "imaging/RowReducer.h"
 
 #include <QFile>
@@ -12,8 +14,8 @@ namespace pj::imaging {
 
 QImage DecodeBmpReduced(const QString& path, QSize size)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, path))
         return {};
     const QByteArray head = file.read(14 + 40);
     if (head.size() < 26 || !head.startsWith("BM"))

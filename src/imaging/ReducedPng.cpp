@@ -1,5 +1,7 @@
 #include "imaging/ReducedDecode.h"
 
+#include "files/RegularFile.h"
+
 #include "imaging/RowReducer.h"
 
 #include <QFile>
@@ -76,8 +78,8 @@ QImage DecodePngReduced(const QString& path, QSize size)
 {
     if (size.isEmpty())
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, path))
         return {};
     Reduction r;
     r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);

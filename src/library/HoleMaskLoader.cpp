@@ -1,4 +1,5 @@
 #include "library/HoleMaskLoader.h"
+#include "files/RegularFile.h"
 
 #include "library/TemplateFiles.h"
 
@@ -18,8 +19,8 @@ MaskContainerStatus LoadHoleMasks(CompositionState& state)
     const QFileInfo info(container);
     if (!info.exists() || !info.isFile())
         return MaskContainerStatus::ContainerMissing;
-    QFile file(container);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, container))
         return MaskContainerStatus::ContainerUnreadable;
 
     // The records are read straight from the container: nothing is written

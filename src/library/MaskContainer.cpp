@@ -1,4 +1,5 @@
 #include "library/MaskContainer.h"
+#include "files/RegularFile.h"
 
 #include "files/AtomicFile.h"
 
@@ -136,8 +137,8 @@ MaskContainerLayout ReadMaskContainerLayout(const QString& containerPath)
         layout.status = MaskContainerStatus::ContainerMissing;
         return layout;
     }
-    QFile file(containerPath);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!OpenRegularFile(file, containerPath)) {
         layout.status = MaskContainerStatus::ContainerUnreadable;
         return layout;
     }
@@ -225,8 +226,8 @@ MaskContainerStatus UnpackMaskContainer(const QString& containerPath, const QStr
     const QFileInfo info(containerPath);
     if (!info.exists())
         return MaskContainerStatus::ContainerMissing;
-    QFile container(containerPath);
-    if (!info.isFile() || !container.open(QIODevice::ReadOnly))
+    QFile container;
+    if (!OpenRegularFile(container, containerPath))
         return MaskContainerStatus::ContainerUnreadable;
 
     const MaskContainerLayout layout = ReadMaskContainerLayout(container);

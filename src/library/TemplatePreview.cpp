@@ -1,4 +1,5 @@
 #include "library/TemplatePreview.h"
+#include "files/RegularFile.h"
 
 #include "composition/Geometry.h"
 #include "composition/Renderer.h"
@@ -90,8 +91,8 @@ FittedSource DecodeForBox(const QString& path, QSize box)
 std::array<FittedSource, kHoleCount + 1> ReadContainerMasks(const QString& containerPath, QSize box)
 {
     std::array<FittedSource, kHoleCount + 1> masks;
-    QFile file(containerPath);
-    if (containerPath.isEmpty() || !QFileInfo(containerPath).isFile() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (containerPath.isEmpty() || !OpenRegularFile(file, containerPath))
         return masks;
     const MaskContainerLayout layout = ReadMaskContainerLayout(file);
     for (size_t k = 0; k < layout.records.size() && k < size_t(kHoleCount); ++k) {
@@ -220,15 +221,13 @@ void DrawThumbnail(Bitmap& slotImage, const QString& picturePath, int slot, cons
     drawSource(slotImage, FittedSource{decoded.image(), QRectF(decoded.image().rect()), full}, rect);
 }
 
-bool LoadTemplate(CompositionState& state, Bitmap& canvas, const QString& picturePath, const QString& maskBase)
-{
-    return LoadTemplate(state, canvas, picturePath, maskBase, Bitmap::decodeFile(picturePath));
-}
-
 bool LoadTemplate(CompositionState& state, Bitmap& canvas, const QString& picturePath, const QString& maskBase,
-                  Bitmap picture)
+                  FrameHoles* frame)
 {
     state.CurrentMaskBase = picturePath;
+    QImage decoded;
+    Bitmap picture = DecodeTemplatePicture(picturePath, &decoded);
+    FrameHoles holes;
     canvas.fill(0xFF000000u);
     const int cw = canvas.width(), ch = canvas.height();
     state.TemplateScale = picture.isNull() ? 0.0f : ComputeFitScale(picture.width(), picture.height(), cw, ch);
@@ -239,6 +238,11 @@ bool LoadTemplate(CompositionState& state, Bitmap& canvas, const QString& pictur
         if (!container.isEmpty() && QFileInfo(container).isFile()) {
             DrawTintedTemplatePreview(canvas, whole, ReadContainerMasks(container, canvas.size()),
                                       state.HoleOverlayColor);
+        } else if (holes = HolesFromAlpha(decoded); holes.holes > 0) {
+            std::array<FittedSource, kHoleCount + 1> masks;
+            for (int k = 1; k <= holes.holes; ++k)
+                masks[size_t(k)] = FittedSource::whole(holes.masks[k].image());
+            DrawTintedTemplatePreview(canvas, whole, masks, state.HoleOverlayColor);
         } else {
             drawSource(canvas, whole, fitRect(picture.size(), cw, ch));
         }
@@ -248,6 +252,10 @@ bool LoadTemplate(CompositionState& state, Bitmap& canvas, const QString& pictur
     state.TemplatePath = picture.isNull() ? QString() : picturePath;
     state.TemplatePicture = std::move(picture);
     RecreateHoleMasks(state);
+    for (int k = 1; k <= holes.holes; ++k)
+        state.HoleMask[k] = holes.masks[k];
+    if (frame)
+        *frame = holes;
     // The captions' default positions are set here once captions exist.
     return !state.TemplatePicture.isNull();
 }

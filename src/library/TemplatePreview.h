@@ -10,6 +10,7 @@
 // (MaskPreview.h) or, without one, through a scaled decode.
 
 #include "composition/CompositionState.h"
+#include "library/FrameTemplate.h"
 
 #include <QImage>
 #include <QRectF>
@@ -83,10 +84,10 @@ void DrawThumbnailFrom(Bitmap& slotImage, const FittedSource& picture, int slot,
 // TemplateScale and CurrentMaskBase, and replaces the three hole masks by
 // white ones of the picture's size. A picture that does not decode leaves the
 // canvas black and the composition without a template picture. False then.
-bool LoadTemplate(CompositionState& state, Bitmap& canvas, const QString& picturePath, const QString& maskBase);
-// The same with the picture already decoded from picturePath (null: as if
-// it did not decode).
+// A transparent frame without a container (FrameTemplate.h) gets its holes
+// from its alpha instead, tinted on the canvas, and reports them in `frame`.
+// TemplatePicture is then the frame's opaque scene.
 bool LoadTemplate(CompositionState& state, Bitmap& canvas, const QString& picturePath, const QString& maskBase,
-                  Bitmap picture);
+                  FrameHoles* frame = nullptr);
 
 }  // namespace pj

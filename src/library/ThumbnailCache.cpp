@@ -1,5 +1,7 @@
 #include "library/ThumbnailCache.h"
 
+#include "files/RegularFile.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -79,13 +81,23 @@ QImage withMetadata(QImage image, const QString& uri, qint64 mtime)
 }
 
 // The entry's picture when it names this URI and this modification time.
+// The cache folder is shared with every other program of the user, so an
+// entry is judged before its pixels are decoded: a regular file, and no
+// larger than the largest standard size, so that decoding it costs little.
+// (Its text chunks are read with the pixels: the reader cannot give keys
+// holding "::" before.)
 std::optional<QImage> readValid(const QString& entry, const QString& uri, qint64 mtime)
 {
-    if (!QFileInfo(entry).isFile())
+    QFile file;
+    if (!OpenRegularFile(file, entry))
         return std::nullopt;
-    QImageReader reader(entry, "png");
+    QImageReader reader(&file, "png");
+    const QSize size = reader.size();
+    const int largest = ThumbnailEdge(ThumbnailSize::Large);
+    if (!size.isValid() || size.isEmpty() || size.width() > largest || size.height() > largest)
+        return std::nullopt;
     QImage image;
-    if (!reader.read(&image) || image.isNull())
+    if (!reader.read(&image) || image.isNull() || image.size() != size)
         return std::nullopt;
     if (image.text(QString::fromLatin1(kUriKey)) != uri)
         return std::nullopt;

@@ -125,6 +125,25 @@ WorkingPhotoFrame prepareFullSizePhoto(CompositionState& s, int h, float scale, 
     return frame;
 }
 
+// Everything a full-size render changed in the placements comes back; the
+// pivots keep the values of the full-size rebuild, as every later rebuild
+// makes them afresh.
+void restorePlacements(CompositionState& s, PerHole<PhotoPlacement>& saved, const PerHole<long double>& magnifyX,
+                       const PerHole<long double>& magnifyY)
+{
+    for (int h = 1; h <= kHoleCount; ++h) {
+        const qint32 pivotX = s.Placement[h].PivotX;
+        const qint32 pivotY = s.Placement[h].PivotY;
+        s.Placement[h] = saved[h];
+        s.Placement[h].PivotX = pivotX;
+        s.Placement[h].PivotY = pivotY;
+    }
+    saved = {};
+    s.HoleMagnifyX = magnifyX;
+    s.HoleMagnifyY = magnifyY;
+    s.CurrentHole = s.HoleOrder[0];
+}
+
 // The layer pixels: the work's colour where the mask covers, alpha 255 - g.
 // The work is premultiplied; its colour is taken back out of it.
 Bitmap maskCut(const QImage& work, const Bitmap& mask, QRect box)
@@ -301,9 +320,10 @@ Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions)
             if (!work.isNull())
                 work.image().fill(Qt::transparent);
         }
-        if (work.isNull())
-            continue;
-        {
+        // A hole that could not be drawn fails the whole render: a picture
+        // with a hole silently left empty is not what was asked for.
+        bool drawn = !work.isNull();
+        if (drawn) {
             Graphics g(work);
             if (!s.TemplateColorMatrix.isIdentity())
                 g.drawImageRect(s.TemplatePicture, QRectF(box), QRectF(QPointF(0, 0), QSizeF(box.size())),
@@ -315,27 +335,24 @@ Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions)
                 const QRect visible = photo.intersected(box);
                 if (!visible.isEmpty()) {
                     const Bitmap part = DrawWorkingPhotoArea(s, h, frame, visible.translated(-photo.topLeft()));
+                    drawn = !part.isNull();
                     g.drawImage(part, visible.x() - box.x(), visible.y() - box.y());
                 }
             }
         }
-        const Bitmap layer = maskCut(work.image(), mask, box);
+        const Bitmap layer = drawn ? maskCut(work.image(), mask, box) : Bitmap();
         work = Bitmap();
+        if (layer.isNull()) {
+            restorePlacements(s, saved, savedMagnifyX, savedMagnifyY);
+            Bitmap failed;
+            failed.setStatus(Status::OutOfMemory);
+            return failed;
+        }
         Graphics g(output);
         g.drawImage(layer, box.left(), box.top(), &s.HoleColorMatrix[h]);
     }
 
-    for (int h = 1; h <= kHoleCount; ++h) {
-        const qint32 pivotX = s.Placement[h].PivotX;
-        const qint32 pivotY = s.Placement[h].PivotY;
-        s.Placement[h] = saved[h];
-        s.Placement[h].PivotX = pivotX;
-        s.Placement[h].PivotY = pivotY;
-    }
-    saved = {};
-    s.HoleMagnifyX = savedMagnifyX;
-    s.HoleMagnifyY = savedMagnifyY;
-    s.CurrentHole = s.HoleOrder[0];
+    restorePlacements(s, saved, savedMagnifyX, savedMagnifyY);
 
     DrawCaptionsFullSize(output, captions, scale);
     return output;

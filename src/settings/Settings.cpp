@@ -1,4 +1,5 @@
 #include "settings/Settings.h"
+#include "files/RegularFile.h"
 
 #include "files/AtomicFile.h"
 
@@ -10,7 +11,13 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cerrno>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pj {
 
@@ -23,6 +30,9 @@ SettingsStatus SettingsStatus::failure(QString message)
 }
 
 namespace {
+
+// Far more than the longest lists of templates and photos ever write.
+constexpr qint64 kLargestSettingsBytes = 64 * 1024 * 1024;
 
 QString withoutTrailingSeparators(QString folder)
 {
@@ -39,15 +49,12 @@ std::optional<IniDocument> loadDocument(const QString& path)
     const QFileInfo info(path);
     if (!info.exists())
         return IniDocument();
-    if (info.isDir())
+    // Read with a bound: a settings file is a few kilobytes, and one that is
+    // a pipe or a device must not hang or exhaust the program.
+    const std::optional<QByteArray> bytes = ReadRegularFile(path, kLargestSettingsBytes);
+    if (!bytes)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return IniDocument::fromBytes(bytes);
+    return IniDocument::fromBytes(*bytes);
 }
 
 // A file without any write permission counts as read-only even for a user
@@ -84,6 +91,48 @@ std::optional<int> parseDecimal(QStringView text)
         return std::nullopt;
     return static_cast<int>(value);
 }
+
+// Holds an advisory lock on a file beside config.ini while a write reads,
+// changes and replaces it: two running programs would otherwise each read
+// the old file and the later rename would drop the other's change. The
+// lock goes with the process, also when it is killed. The holder removes
+// the lock file before letting go, so none is left beside the settings; a
+// waiter that then gets the lock of a removed file tries again.
+class WriteLock {
+public:
+    explicit WriteLock(const QString& configPath)
+    {
+        const QFileInfo info(configPath);
+        path_ = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock"));
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            const int fd = ::open(path_.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+            if (fd < 0)
+                return;  // a folder we cannot write: the write itself will fail and say so
+            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+            struct stat held {}, named {};
+            if (::fstat(fd, &held) == 0 && ::lstat(path_.constData(), &named) == 0 && held.st_ino == named.st_ino
+                && held.st_dev == named.st_dev) {
+                fd_ = fd;
+                return;
+            }
+            ::close(fd);  // removed by the holder before us: lock the new one
+        }
+    }
+    ~WriteLock()
+    {
+        if (fd_ < 0)
+            return;
+        ::unlink(path_.constData());
+        ::close(fd_);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+private:
+    QByteArray path_;
+    int fd_ = -1;
+};
 
 }  // namespace
 
@@ -172,6 +221,7 @@ SettingsStatus Settings::save(const IniDocument& document) const
 
 SettingsStatus Settings::writeSettings(const std::vector<SettingChange>& changes)
 {
+    const WriteLock lock(configFilePath());
     std::optional<IniDocument> document = documentForWrite();
     if (!document)
         return writeFailure();
@@ -199,6 +249,7 @@ SettingsStatus Settings::writeSettings(const std::vector<SettingChange>& changes
 
 SettingsStatus Settings::rewriteSections(const std::vector<SectionRewrite>& rewrites)
 {
+    const WriteLock lock(configFilePath());
     std::optional<IniDocument> document = documentForWrite();
     if (!document)
         return writeFailure();

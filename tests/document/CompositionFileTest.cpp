@@ -19,7 +19,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <clocale>
+#include <cstdio>
 #include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 
 namespace pj {
 namespace {
@@ -214,6 +223,81 @@ TEST_F(CompositionFile, AMissingPhotoOpensItsHoleEmptyAndIsNamed)
     EXPECT_TRUE(SaveComposition(opened.state, opened.captions, scene.path("partly.png"), 3, 90).ok());
 }
 
+// Photos that cannot be used open their holes empty, each named with its
+// reason; none of them blocks or decodes what it should not.
+TEST_F(CompositionFile, UnreadablePhotosAreNamedWithTheirReason)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& photo)> spoil;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"gone", [](const QString& p) { return QFile::remove(p); }, "was not found"},
+        {"a pipe",
+         [](const QString& p) { return QFile::remove(p) && ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+         "is not a regular file"},
+        {"a folder", [](const QString& p) { return QFile::remove(p) && QDir().mkdir(p); }, "is not a regular file"},
+        {"a drawing of 10000 x 10000",
+         [](const QString& p) {
+             return QFile::remove(p) && writeAll(p, "<svg xmlns='http://www.w3.org/2000/svg' width='10000' "
+                                                    "height='10000'><circle cx='50' cy='50' r='40'/></svg>");
+         },
+         "is not a picture this program reads"},
+        {"not readable",
+         [](const QString& p) { return ::chmod(QFile::encodeName(p).constData(), 0) == 0; }, "permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QByteArray(c.name) == "not readable" && ::geteuid() == 0)
+            continue;  // root reads every file
+        SceneFixture fresh;
+        CompositionState s;
+        Bitmap screen;
+        fresh.compose(s, screen);
+        const QString file = fresh.path("c.pjc");
+        ASSERT_TRUE(WriteCompositionFile(s, fresh.captions, file).ok);
+        ASSERT_TRUE(c.spoil(fresh.photoB));
+        Opened opened;
+        const CompositionReadResult read = open(opened, file);
+        ASSERT_TRUE(read.ok) << read.message.toStdString();
+        EXPECT_TRUE(read.message.contains(QDir::toNativeSeparators(fresh.photoB))) << read.message.toStdString();
+        EXPECT_TRUE(read.message.contains(QLatin1String(c.reason))) << read.message.toStdString();
+        EXPECT_FALSE(HasPhoto(opened.state, 2));
+        EXPECT_TRUE(HasPhoto(opened.state, 1));
+    }
+}
+
+// A real PNG of width x height, one bit a pixel, all black: a picture that
+// claims many pixels in a few kilobytes (its rows compress to almost
+// nothing), as the embedded bombs do.
+QByteArray claimingPng(int width, int height)
+{
+    auto chunk = [](QByteArray& png, const char* type, const QByteArray& data) {
+        QByteArray body = QByteArray(type, 4) + data;
+        const quint32 length = quint32(data.size());
+        const char len[4] = {char(length >> 24), char(length >> 16), char(length >> 8), char(length)};
+        png.append(len, 4);
+        png.append(body);
+        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
+        const char c[4] = {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
+        png.append(c, 4);
+    };
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header(13, '\0');
+    for (int i = 0; i < 4; ++i) {
+        header[i] = char(width >> (24 - 8 * i));
+        header[4 + i] = char(height >> (24 - 8 * i));
+    }
+    header[8] = 1;  // bit depth
+    header[9] = 0;  // grey
+    chunk(png, "IHDR", header);
+    const QByteArray rows(qsizetype(height) * (1 + (width + 7) / 8), '\0');
+    chunk(png, "IDAT", qCompress(rows, 9).mid(4));  // a zlib stream without Qt's length prefix
+    chunk(png, "IEND", QByteArray());
+    return png;
+}
+
 // Each case turns the good file into a bad one.
 struct BadInput {
     const char* name;
@@ -278,12 +362,98 @@ TEST_F(CompositionFile, BadInputIsRefusedWithItsReason)
          [](SceneFixture&, const QString& f) {
              editJson(f, [](QJsonObject& r) { editHole(r, 0, "zoomSteps", 900000); });
          },
-         "placed out of range"},
+         "zoomed beyond the largest working photo"},
         {"a number that is text",
          [](SceneFixture&, const QString& f) {
              editJson(f, [](QJsonObject& r) { editHole(r, 1, "drawX", QStringLiteral("nan")); });
          },
          "hole 2: drawX is out of range"},
+        // Devices, pipes and odd files where the composition should be.
+        {"a pipe", [](SceneFixture&, const QString& f) {
+             QFile::remove(f);
+             ::mkfifo(QFile::encodeName(f).constData(), 0600);
+         },
+         "it is a pipe, not a file"},
+        {"a link to /dev/zero", [](SceneFixture&, const QString& f) {
+             QFile::remove(f);
+             QFile::link(QStringLiteral("/dev/zero"), f);
+         },
+         "it is a device, not a file"},
+        {"masks in a file that is no container",
+         [](SceneFixture& s, const QString& f) {
+             writeAll(s.path("notes.txt"), "root:x:0:0:root:/root:/bin/bash\nnobody:x:65534:65534::/:/bin/false\n");
+             editJson(f, [&](QJsonObject& r) {
+                 QJsonObject t = r[QStringLiteral("template")].toObject();
+                 QJsonObject m = t[QStringLiteral("masks")].toObject();
+                 m[QStringLiteral("container")] = s.path("notes.txt");
+                 t[QStringLiteral("masks")] = m;
+                 r[QStringLiteral("template")] = t;
+             });
+         },
+         "damaged or not a mask container"},
+        // Working photos of gigabytes, asked for by size or by magnification.
+        {"a fit of 30000 x 30000",
+         [](SceneFixture&, const QString& f) {
+             editJson(f, [](QJsonObject& r) {
+                 editHole(r, 0, "fitWidth", 30000);
+                 editHole(r, 0, "fitHeight", 30000);
+             });
+         },
+         "zoomed beyond the largest working photo"},
+        {"a magnification of 1000",
+         [](SceneFixture&, const QString& f) {
+             editJson(f, [](QJsonObject& r) {
+                 editHole(r, 0, "fitWidth", 65);
+                 editHole(r, 0, "fitHeight", 65);
+                 editHole(r, 0, "magnifyX", 1000);
+                 editHole(r, 0, "magnifyY", 1000);
+             });
+         },
+         "zoomed beyond the largest working photo"},
+        {"a photo path that is a number",
+         [](SceneFixture&, const QString& f) {
+             editJson(f, [](QJsonObject& r) { editHole(r, 0, "photo", QJsonObject{{QStringLiteral("path"), 5}}); });
+         },
+         "hole 1: photo: path is not a text"},
+        {"a photo that names no picture",
+         [](SceneFixture&, const QString& f) {
+             editJson(f, [](QJsonObject& r) { editHole(r, 0, "photo", QJsonObject{{QStringLiteral("url"), "x"}}); });
+         },
+         "hole 1: photo has neither a path nor an embedded picture"},
+        {"a caption of a megabyte",
+         [](SceneFixture&, const QString& f) {
+             editJson(f, [](QJsonObject& r) {
+                 QJsonArray captions = r[QStringLiteral("captions")].toArray();
+                 QJsonObject c = captions[1].toObject();
+                 c[QStringLiteral("text")] = QString(1 << 20, QLatin1Char('x'));
+                 captions[1] = c;
+                 r[QStringLiteral("captions")] = captions;
+             });
+         },
+         "caption 2: text is longer than 4000 characters"},
+        // Pictures kept in the file that claim 100 megapixels: refused from
+        // their headers.
+        {"embedded masks of 10000 x 10000",
+         [](SceneFixture&, const QString& f) {
+             const QString big = QString::fromLatin1(claimingPng(10000, 10000).toBase64());
+             editJson(f, [&](QJsonObject& r) {
+                 QJsonObject t = r[QStringLiteral("template")].toObject();
+                 QJsonObject m = t[QStringLiteral("masks")].toObject();
+                 m.remove(QStringLiteral("container"));
+                 m[QStringLiteral("embedded")] = QJsonArray{big, big, big};
+                 t[QStringLiteral("masks")] = m;
+                 r[QStringLiteral("template")] = t;
+             });
+         },
+         "hole 1 kept in the file is 10000 x 10000 pixels, but the template is now 720 x 480"},
+        {"an embedded photo of 10000 x 10000",
+         [](SceneFixture&, const QString& f) {
+             const QString big = QString::fromLatin1(claimingPng(10000, 10000).toBase64());
+             editJson(f, [&](QJsonObject& r) {
+                 editHole(r, 2, "photo", QJsonObject{{QStringLiteral("embedded"), big}});
+             });
+         },
+         "the photo of hole 3 kept in the file claims 10000 x 10000 pixels"},
         {"a damaged embedded photo",
          [](SceneFixture&, const QString& f) {
              editJson(f, [](QJsonObject& r) {
@@ -319,6 +489,83 @@ TEST_F(CompositionFile, AFailedWriteSaysSoAndKeepsTheOldFile)
     EXPECT_FALSE(noTemplate.ok);
     EXPECT_TRUE(noTemplate.message.contains(QLatin1String("no template")));
     EXPECT_EQ(readAll(pjc), before);
+}
+
+// Switches the C library's number format to German (decimal comma) for as
+// long as it lives, building the locale into a folder of its own when the
+// system has none installed.
+class GermanNumbers {
+public:
+    GermanNumbers()
+    {
+        saved_ = std::setlocale(LC_NUMERIC, nullptr);
+        active_ = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+        if (!active_ && locales_.isValid()) {
+            // German numbers alone: a decimal comma and a point between
+            // thousands, which is all that a number written or read sees.
+            const QString source = locales_.path() + QStringLiteral("/de_DE.numbers");
+            QFile file(source);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\ngrouping 3;3\n"
+                           "END LC_NUMERIC\n");
+            file.close();
+            QProcess localedef;
+            localedef.setProcessChannelMode(QProcess::MergedChannels);
+            localedef.start(QStringLiteral("localedef"),
+                            {QStringLiteral("-c"), QStringLiteral("-i"), source, QStringLiteral("-f"),
+                             QStringLiteral("ANSI_X3.4-1968"), locales_.path() + QStringLiteral("/de_DE")});
+            localedef.waitForFinished(30000);
+            qputenv("LOCPATH", QFile::encodeName(locales_.path()));
+            active_ = std::setlocale(LC_NUMERIC, "de_DE") != nullptr;
+        }
+        char text[16];
+        std::snprintf(text, sizeof text, "%.1f", 1.5);
+        active_ = active_ && QByteArray(text) == "1,5";
+    }
+    ~GermanNumbers()
+    {
+        std::setlocale(LC_NUMERIC, saved_.constData());
+        qunsetenv("LOCPATH");
+    }
+    bool active() const { return active_; }
+
+private:
+    QByteArray saved_;
+    QTemporaryDir locales_;
+    bool active_ = false;
+};
+
+TEST_F(CompositionFile, NumbersAreTheSameInEveryLocale)
+{
+    // A draw position a double cannot hold: it is kept as text, digit by digit.
+    const long double drawX = -25.1154642872827877295L;
+    state.Placement[1].DrawX = drawX;
+    const QString file = scene.path("numbers.pjc");
+    auto readDrawX = [&](const QString& f) {
+        const CompositionReadResult read = ReadCompositionFile(f, kBatchCanvasSize, CanvasDrawing::Skip);
+        EXPECT_TRUE(read.ok) << read.message.toStdString();
+        return read.ok ? read.composition.state->Placement[1].DrawX : 0.0L;
+    };
+    bool german = false;
+    {
+        GermanNumbers numbers;
+        german = numbers.active();
+        ASSERT_TRUE(WriteCompositionFile(state, scene.captions, file).ok);
+        const QJsonValue stored = jsonOf(file)[QStringLiteral("holes")].toArray()[0].toObject()[QStringLiteral("drawX")];
+        EXPECT_EQ(stored.toString(), QStringLiteral("-25.1154642872827877295"));
+        EXPECT_EQ(readDrawX(file), drawX);
+    }
+    // Written in German, read in C; and the files written with a comma
+    // before numbers were locale-free still read as what they meant.
+    EXPECT_EQ(readDrawX(file), drawX);
+    editJson(file, [](QJsonObject& r) { editHole(r, 0, "drawX", QStringLiteral("-25,1154642872827877295")); });
+    EXPECT_EQ(readDrawX(file), drawX);
+    {
+        GermanNumbers numbers;
+        EXPECT_EQ(readDrawX(file), drawX);
+    }
+    if (!german)
+        GTEST_SKIP() << "no German locale could be made: checked in the C locale only";
 }
 
 }  // namespace

@@ -38,8 +38,9 @@ TEST(FaceDetect, FindsTheAstronautsFaceAndNotTheBadgeOnHerSuit)
 }
 
 // A camera-sized picture is searched on its reduced copy; the face comes
-// back in the big picture's own pixels, also in a grey or palette one. The
-// face is at least a tenth of the long side, as the search copy needs.
+// back in the big picture's own pixels, also in a grey or palette one. A face
+// of at least a tenth of the long side is found on the first copy; smaller
+// ones, down to 1/30, by the finer pass.
 TEST(FaceDetect, FaceInABigPhotoComesBackInItsPixels)
 {
     PJ_REQUIRE_SAMPLE(path, "astronaut.png");
@@ -54,6 +55,9 @@ TEST(FaceDetect, FaceInABigPhotoComesBackInItsPixels)
         {"colour 3000 x 2000", QImage::Format_RGB32, {3000, 2000}, 3.8, {1000, 20}},
         {"grey 2400 x 3200", QImage::Format_Grayscale8, {2400, 3200}, 4.4, {100, 900}},
         {"palette 1400 x 1100", QImage::Format_Indexed8, {1400, 1100}, 2.1, {300, 10}},
+        // 100 of 3000 pixels (1/30), bottom right; 110 of 2600 (1/24), grey.
+        {"colour 3000 x 2000, face 1/30", QImage::Format_RGB32, {3000, 2000}, 100.0 / 88, {2300, 1350}},
+        {"grey 1800 x 2600, face 1/24", QImage::Format_Grayscale8, {1800, 2600}, 110.0 / 88, {40, 1500}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,6 +88,13 @@ TEST(FaceDetect, PhotosWithoutAFaceGiveNone)
         for (int x = 0; x < gradient.width(); ++x)
             gradient.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
     EXPECT_TRUE(DetectFace(gradient).isEmpty());
+    // Large photos without a face go through the finer pass too, and still
+    // give none.
+    for (const QString& path : {coffee, rocket}) {
+        const QImage photo(path);
+        EXPECT_TRUE(DetectFace(photo.scaled(photo.size() * 5, Qt::KeepAspectRatio, Qt::SmoothTransformation)).isEmpty())
+            << path.toStdString();
+    }
     EXPECT_TRUE(DetectFace(QImage()).isEmpty());
     EXPECT_TRUE(DetectFace(QImage(1, 1, QImage::Format_RGB32)).isEmpty());
 }

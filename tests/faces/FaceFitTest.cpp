@@ -156,30 +156,162 @@ void expectSamePlacement(const FitFixture& a, const FitFixture& b)
     EXPECT_EQ(a.canvas(), b.canvas());
 }
 
-// No face in the photo, or the option off: exactly the design's fit.
-TEST(FaceFit, WithoutAFaceOrWithTheOptionOffTheDesignsFitStands)
+// The option off: exactly the design's fit, face or no face.
+TEST(FaceFit, WithTheOptionOffTheDesignsFitStands)
 {
     PJ_REQUIRE_SAMPLE(coffee, "coffee.png");
     PJ_REQUIRE_SAMPLE(astronaut, "astronaut.png");
-    const struct {
-        const char* name;
-        QString path;
-        FaceFitMode mode;
-    } cases[] = {
-        {"no face, option on", coffee, FaceFitMode::On},
-        {"face, option off", astronaut, FaceFitMode::Off},
-    };
     for (const HoleCase& hole : {kCompact, kTall}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(hole.name) + ", " + c.name);
+        for (const QString& path : {coffee, astronaut}) {
+            SCOPED_TRACE(std::string(hole.name) + ", " + path.toStdString());
             FitFixture design(hole);
-            ASSERT_TRUE(pj::FitPhotoIntoHole(design.state, c.path));
-            FitFixture faces(hole);
-            ASSERT_TRUE(pj::FitPhotoIntoHole(faces.state, c.path, c.mode));
-            expectSamePlacement(design, faces);
-            EXPECT_TRUE(faces.placement().FaceRect.isEmpty());
+            ASSERT_TRUE(pj::FitPhotoIntoHole(design.state, path));
+            FitFixture off(hole);
+            ASSERT_TRUE(pj::FitPhotoIntoHole(off.state, path, FaceFitMode::Off));
+            expectSamePlacement(design, off);
+            EXPECT_TRUE(off.placement().FaceRect.isEmpty());
         }
     }
+}
+
+// The canvas shows no template colour inside the hole's box: the photo
+// covers all of it.
+void expectNoTemplateInHole(const FitFixture& f)
+{
+    const QRectF hole = f.holeBox();
+    const QImage canvas = f.canvas();
+    const QRgb templateColour = templatePicture().pixel(0, 0);
+    int shown = 0;
+    for (int y = int(std::ceil(hole.top())); y < int(hole.bottom()); ++y) {
+        for (int x = int(std::ceil(hole.left())); x < int(hole.right()); ++x)
+            shown += (canvas.pixel(x, y) & 0xFFFFFFu) == (templateColour & 0xFFFFFFu);
+    }
+    EXPECT_EQ(shown, 0);
+}
+
+// No face, option on: the photo covers the hole's bounding box, centred on
+// it, whatever the photo's shape; the design's fit of the same photos leaves
+// part of the hole empty.
+TEST(FaceFit, WithoutAFaceThePhotoCoversTheHoleCentred)
+{
+    PJ_REQUIRE_SAMPLE(coffee, "coffee.png");   // 600 x 400, a cup
+    PJ_REQUIRE_SAMPLE(cat, "chelsea.png");     // 451 x 300, a cat
+    const Bitmap tallPlain(pj::test::gradientImage(200, 900));  // much taller than any hole
+    for (const HoleCase& hole : {kCompact, kTall}) {
+        for (const Bitmap& photo : {Bitmap::decodeFile(coffee), Bitmap::decodeFile(cat), tallPlain}) {
+            SCOPED_TRACE(std::string(hole.name) + ", " + std::to_string(photo.width()) + "x" +
+                         std::to_string(photo.height()));
+            FitFixture f(hole);
+            ASSERT_TRUE(pj::FitBitmapIntoHole(f.state, photo, FaceFitMode::On));
+            const pj::PhotoPlacement& p = f.placement();
+            EXPECT_TRUE(p.FaceRect.isEmpty());
+            expectCovers(f);
+            // Centred: the photo reaches as far past the hole on either side,
+            // to a pixel, and just covers it along one axis.
+            const QRectF box = f.holeBox();
+            const QRectF shown(double(p.DrawX), double(p.DrawY), p.WorkingPhoto.width(), p.WorkingPhoto.height());
+            EXPECT_NEAR(shown.center().x(), box.center().x(), 1.0);
+            EXPECT_NEAR(shown.center().y(), box.center().y(), 1.0);
+            EXPECT_TRUE(shown.width() <= std::ceil(box.width()) + 2 || shown.height() <= std::ceil(box.height()) + 2)
+                << "covers with no more than needed";
+            expectNoTemplateInHole(f);
+        }
+    }
+    // The design's fit of the wide cup into the tall hole leaves template
+    // showing inside the hole: what the cover fit is for.
+    FitFixture design(kTall);
+    ASSERT_TRUE(pj::FitPhotoIntoHole(design.state, coffee));
+    const QRectF box = design.holeBox();
+    const pj::PhotoPlacement& p = design.placement();
+    EXPECT_TRUE(double(p.DrawX) > box.left() || double(p.DrawX) + p.WorkingPhoto.width() < box.right() ||
+                double(p.DrawY) > box.top() || double(p.DrawY) + p.WorkingPhoto.height() < box.bottom());
+}
+
+// A person far from the camera: the face, 1/30 of the photo's long side,
+// top left in a large plain picture, is found by the finer pass and put in
+// the hole.
+TEST(FaceFit, ASmallFaceOffToOneSideLandsInTheHole)
+{
+    PJ_REQUIRE_SAMPLE(astronaut, "astronaut.png");
+    const QImage upright(astronaut);
+    const QRectF bigFace = pj::DetectFace(upright);
+    ASSERT_FALSE(bigFace.isEmpty());
+    const struct {
+        const char* name;
+        QSize photo;
+        double share;  // the face's height over the photo's long side
+        QPointF at;    // where the portrait goes, a share of the photo's size
+        const HoleCase& hole;
+    } cases[] = {
+        {"1/30, top left", {2400, 1800}, 1.0 / 30, {0.05, 0.05}, kCompact},
+        {"1/20, right, portrait photo", {1600, 2400}, 1.0 / 20, {0.7, 0.4}, kTall},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double k = c.share * std::max(c.photo.width(), c.photo.height()) / bigFace.height();
+        QImage picture(c.photo, QImage::Format_RGB32);
+        picture.fill(QColor(150, 160, 140));
+        {
+            QPainter p(&picture);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRectF(c.at.x() * c.photo.width(), c.at.y() * c.photo.height(), upright.width() * k,
+                               upright.height() * k),
+                        upright);
+        }
+        // The first pass alone (its copy searched as it is) misses a face this small.
+        EXPECT_TRUE(pj::DetectFace(pj::FaceSearchCopy(picture)).isEmpty());
+        FitFixture f(c.hole);
+        ASSERT_TRUE(pj::FitBitmapIntoHole(f.state, Bitmap(picture), FaceFitMode::On));
+        ASSERT_FALSE(f.placement().FaceRect.isEmpty()) << "no face found";
+        EXPECT_NEAR(f.placement().FaceRect.height(), bigFace.height() * k, bigFace.height() * k * 0.3);
+        EXPECT_NEAR(f.placement().FaceRect.center().x(),
+                    c.at.x() * c.photo.width() + bigFace.center().x() * k, bigFace.height() * k * 0.3);
+        expectFaceInHole(f);
+        expectCovers(f);
+    }
+}
+
+// Mirror after the smart fit flips the photo about the hole's centre line:
+// the face stays in the hole. With the design's fit it flips about the
+// photo's own centre, as designed.
+TEST(FaceFit, MirrorKeepsTheFaceInTheHole)
+{
+    PJ_REQUIRE_SAMPLE(astronaut, "astronaut.png");
+    const QImage upright(astronaut);
+    // The portrait off to the right of a wide picture.
+    QImage wide(1500, 600, QImage::Format_RGB32);
+    wide.fill(QColor(90, 90, 100));
+    {
+        QPainter p(&wide);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(900, 0, 600, 600), upright);
+    }
+    for (const HoleCase& hole : {kCompact, kTall}) {
+        SCOPED_TRACE(hole.name);
+        FitFixture f(hole);
+        ASSERT_TRUE(pj::FitBitmapIntoHole(f.state, Bitmap(wide), FaceFitMode::On));
+        ASSERT_FALSE(f.placement().FaceRect.isEmpty());
+        const QRectF before = f.faceOnCanvas();
+        EXPECT_TRUE(f.holeBox().contains(before));
+        pj::MirrorPhoto(f.state);
+        ASSERT_TRUE(f.placement().Mirrored);
+        const QRectF after = f.faceOnCanvas();
+        EXPECT_TRUE(f.holeBox().contains(after)) << "face at " << after.x() << "," << after.y();
+        // Mirrored about the hole's centre line: the face's centre too.
+        EXPECT_NEAR(after.center().x(), 2 * f.holeBox().center().x() - before.center().x(), 1.5);
+        EXPECT_NEAR(after.center().y(), before.center().y(), 0.5);
+        expectCovers(f);
+        // Mirrored back: the face returns to where the fit put it.
+        pj::MirrorPhoto(f.state);
+        EXPECT_FALSE(f.placement().Mirrored);
+        EXPECT_NEAR(f.faceOnCanvas().center().x(), before.center().x(), 1.0);
+    }
+    // The design's fit: about the photo's own centre, the position unchanged.
+    FitFixture design(kCompact);
+    ASSERT_TRUE(pj::FitBitmapIntoHole(design.state, Bitmap(wide), FaceFitMode::Off));
+    const long double x = design.placement().DrawX;
+    pj::MirrorPhoto(design.state);
+    EXPECT_EQ(design.placement().DrawX, x);
 }
 
 // The face fit is an ordinary placement: zoom and move go on from it as from

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -101,25 +102,94 @@ TEST_F(AtomicFileTest, StaleTemporariesGoButALiveWritersStays)
 {
     write(path("c.png"), "old");
     // One left by a writer that died, one held by a writer at work.
-    const QString stale = AtomicFile::temporaryPrefix(path("c.png")) + QStringLiteral("dead0001");
-    const QString live = AtomicFile::temporaryPrefix(path("c.png")) + QStringLiteral("live0001");
+    const QString marker = QLatin1String(AtomicFile::kTemporaryMarker);
+    const QString stale = AtomicFile::temporaryPrefix(path("c.png")) + QStringLiteral("dead0001") + marker;
+    const QString live = AtomicFile::temporaryPrefix(path("c.png")) + QStringLiteral("live0001") + marker;
     write(stale, "partial");
     write(live, "partial");
     const int held = ::open(QFile::encodeName(live).constData(), O_RDONLY);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    // Other files that merely look alike stay.
+    // Other files that merely look alike stay: a user's own file of the
+    // old shape, one without our marker, another file's.
     write(path(".c.png.pjtmp"), "not ours");
+    write(path(".c.png.pjtmp-notes123"), "a user's file");
     write(path(".d.png.pjtmp-x"), "another file's");
+    // One of exactly our shape that another user owns is not ours either.
+    const QString foreign = AtomicFile::temporaryPrefix(path("c.png")) + QStringLiteral("them0001") + marker;
+    write(foreign, "someone else's");
+    const bool canChown = ::chown(QFile::encodeName(foreign).constData(), 12345, 12345) == 0;
 
     ASSERT_TRUE(WriteFileAtomically(path("c.png"), "new"));
     EXPECT_FALSE(QFile::exists(stale));
     EXPECT_TRUE(QFile::exists(live));
     EXPECT_TRUE(QFile::exists(path(".c.png.pjtmp")));
     EXPECT_TRUE(QFile::exists(path(".d.png.pjtmp-x")));
+    EXPECT_TRUE(QFile::exists(path(".c.png.pjtmp-notes123")));
+    if (canChown)
+        EXPECT_TRUE(QFile::exists(foreign));
+    else
+        QFile::remove(foreign);  // without root no file can be given away; the owner rule is not tried
     ::close(held);
     EXPECT_EQ(AtomicFile::removeStaleTemporaries(path("c.png")), 1);
     EXPECT_EQ(read(path("c.png")), "new");
+}
+
+// Links are followed to the file they finally name, except one that another
+// user planted in a shared sticky folder.
+TEST_F(AtomicFileTest, LinksAreFollowedToTheEndUnlessPlantedInASharedFolder)
+{
+    write(path("real.ini"), "old");
+    ASSERT_TRUE(QFile::link(path("real.ini"), path("middle.ini")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("middle.ini"), path("outer.ini")));  // relative, two levels
+    ASSERT_TRUE(WriteFileAtomically(path("outer.ini"), "new"));
+    EXPECT_EQ(read(path("real.ini")), "new");
+    EXPECT_TRUE(QFileInfo(path("outer.ini")).isSymLink());
+    EXPECT_TRUE(QFileInfo(path("middle.ini")).isSymLink());
+
+    // A shared folder like /tmp: everyone may write, the sticky bit set.
+    const QString shared = path("shared");
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    write(path("private.ini"), "mine");
+    const QString planted = shared + QStringLiteral("/save.ini");
+    ASSERT_TRUE(QFile::link(path("private.ini"), planted));
+    // A link of this user's own is followed as anywhere else.
+    ASSERT_TRUE(WriteFileAtomically(planted, "through my own link"));
+    EXPECT_EQ(read(path("private.ini")), "through my own link");
+    // One owned by another user (only root can make one) is refused.
+    if (::lchown(QFile::encodeName(planted).constData(), 12345, 12345) != 0)
+        GTEST_SKIP() << "only root can give a link to another user";
+    QString error;
+    EXPECT_FALSE(WriteFileAtomically(planted, "planted", &error));
+    EXPECT_TRUE(error.contains(QLatin1String("another user"))) << error.toStdString();
+    EXPECT_EQ(read(path("private.ini")), "through my own link");
+}
+
+TEST_F(AtomicFileTest, ReplacingKeepsOwnerDropsSetIdBitsAndRefusesReadOnly)
+{
+    write(path("tool"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(path("tool")).constData(), 06755), 0);
+    ASSERT_TRUE(WriteFileAtomically(path("tool"), "new"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("tool")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+
+    write(path("fixed.txt"), "keep me");
+    ASSERT_EQ(::chmod(QFile::encodeName(path("fixed.txt")).constData(), 0444), 0);
+    QString error;
+    EXPECT_FALSE(WriteFileAtomically(path("fixed.txt"), "replaced", &error));
+    EXPECT_TRUE(error.contains(QLatin1String("read-only"))) << error.toStdString();
+    EXPECT_EQ(read(path("fixed.txt")), "keep me");
+    EXPECT_EQ(entries().filter(QStringLiteral("pjtmp")), QStringList());
+
+    write(path("theirs.txt"), "old");
+    if (::chown(QFile::encodeName(path("theirs.txt")).constData(), 12345, 23456) != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    ASSERT_TRUE(WriteFileAtomically(path("theirs.txt"), "new"));
+    ASSERT_EQ(::stat(QFile::encodeName(path("theirs.txt")).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 12345u);
+    EXPECT_EQ(st.st_gid, 23456u);
 }
 
 TEST_F(AtomicFileTest, FailuresReportAndLeaveNothing)

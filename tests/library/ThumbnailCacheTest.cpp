@@ -109,12 +109,13 @@ protected:
 
     // What another program that follows the standard would leave: the same
     // name and chunks, but its own picture.
-    void writeForeignEntry(const QString& folder, QColor colour, const QString& uri, qint64 mtime)
+    void writeForeignEntry(const QString& folder, QColor colour, const QString& uri, qint64 mtime,
+                           QSize size = QSize(128, 96))
     {
         const QString name =
             QString::fromLatin1(QCryptographicHash::hash(uri.toUtf8(), QCryptographicHash::Md5).toHex()) + ".png";
         ASSERT_TRUE(QDir().mkpath(root() + "/" + folder));
-        QImage image(128, 96, QImage::Format_ARGB32);
+        QImage image(size, QImage::Format_ARGB32);
         image.fill(colour);
         image.setText("Thumb::URI", uri);
         image.setText("Thumb::MTime", QString::number(mtime));
@@ -216,6 +217,17 @@ TEST_F(ThumbnailCacheTest, StaleOrForeignEntriesAreIgnored)
     EXPECT_FALSE(cache.lookup(other, ThumbnailSize::Normal));
 
     EXPECT_FALSE(cache.lookup(dir.filePath(QStringLiteral("gone.png")), ThumbnailSize::Normal));
+
+    // The folder is shared with every program: an entry planted under the
+    // right name, URI and time but larger than any standard size is refused
+    // from its header, before its pixels are decoded; so is one that is a pipe.
+    writeForeignEntry("normal", Qt::magenta, ThumbnailCache::uriOf(other), mtimeOf(other), QSize(1000, 700));
+    EXPECT_FALSE(cache.lookup(other, ThumbnailSize::Normal));
+    writeForeignEntry("large", Qt::magenta, ThumbnailCache::uriOf(other), mtimeOf(other), QSize(256, 256));
+    EXPECT_TRUE(cache.lookup(other, ThumbnailSize::Large)) << "the largest standard size is an entry";
+    QFile::remove(cache.entryPath(other, ThumbnailSize::Large));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(cache.entryPath(other, ThumbnailSize::Large)).constData(), 0600), 0);
+    EXPECT_FALSE(cache.lookup(other, ThumbnailSize::Large));
 }
 
 // A stale entry is replaced the next time the picture is shown.

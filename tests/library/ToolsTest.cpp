@@ -1,6 +1,7 @@
 // Runs the built picjester-pjt and picjester-check as a user would.
 
 #include "ContainerBytes.h"
+#include "FramePicture.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,28 @@ TEST_F(ToolFiles, CheckPrintsHoleBoundsAndFitOfATemplate)
     EXPECT_NEAR(fit->x(), (528.0 - 64.0 / s) / 2, 1e-3);
     EXPECT_NEAR(fit->y(), 0.0, 1e-3);
     EXPECT_FALSE(QFileInfo::exists(path("party.msk1"))) << "temporary mask files stayed";
+}
+
+// A transparent frame without a container: the holes its alpha gives, as the
+// window finds them, and nothing written beside it.
+TEST_F(ToolFiles, CheckFindsTheHolesOfATransparentFrame)
+{
+    using test::FramePicture;
+    ASSERT_TRUE(FramePicture::make().save(path("frame.png")));
+    const RunResult r = check({path("frame.png")});
+    ASSERT_EQ(r.exitCode, 0) << r.errLines.join('\n').toStdString();
+    EXPECT_TRUE(r.out.contains(QLatin1String("masks: from the transparent areas (2 found, 2 holes)\n")))
+        << r.out.toStdString();
+    const auto hole1 = holeLine(r.out, 1), hole2 = holeLine(r.out, 2), hole3 = holeLine(r.out, 3);
+    ASSERT_TRUE(hole1 && hole2 && hole3) << r.out.toStdString();
+    ASSERT_TRUE(hole1->found && hole2->found);
+    EXPECT_FALSE(hole3->found);
+    const double f = FramePicture::kFeather / 2;
+    EXPECT_NEAR(hole1->left, FramePicture::kEx - FramePicture::kRx - f, 2);
+    EXPECT_NEAR(hole1->top, FramePicture::kEy - FramePicture::kRy - f, 2);
+    EXPECT_NEAR(hole2->left, FramePicture::roundedRect().left() - f, 2);
+    EXPECT_NEAR(hole2->right, FramePicture::roundedRect().right() + f, 2);
+    EXPECT_FALSE(QFileInfo::exists(path("frame.pjt")));
 }
 
 TEST_F(ToolFiles, CheckWithoutContainerFindsNoHoles)

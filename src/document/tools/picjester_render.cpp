@@ -1,28 +1,39 @@
 // picjester-render: writes the picture of a saved composition, or puts many
 // photos into one template, without a display.
 //
-//   picjester-render COMPOSITION.pjc -o OUT.(jpg|png|bmp|tif|gif) [--quality N]
+//   picjester-render COMPOSITION.pjc -o OUT.(jpg|png|bmp|tif|gif) [--quality N] [--overwrite]
 //   picjester-render --template T.jpg [--masks T.pjt] -o OUTDIR [--per-output N]
-//                    [--caption TEXT] [--format jpg|png|bmp|tif|gif] [--quality N] [--no-face-fit] PHOTO...
+//                    [--caption TEXT] [--format jpg|png|bmp|tif|gif] [--quality N] [--no-face-fit]
+//                    [--overwrite] [--] PHOTO...
 //
-// A photo showing a face is placed with the face in the hole, as "Fit faces"
-// does in the window; --no-face-fit keeps the plain fit.
+// An existing file is replaced only with --overwrite, and never when it is
+// one of the inputs (the composition, its template, masks or photos). After
+// "--" every argument is a file, also one that starts with "-".
+//
+// Photos are placed as "Smart fit" does in the window: a face in the hole,
+// a photo without one covering the hole; --no-face-fit keeps the plain fit.
 //
 // Exit status: 0 all written, 1 something could not be read or written, 2 the
 // command line was wrong.
 
 #include "document/BatchRender.h"
 #include "document/CompositionFile.h"
+#include "files/RegularFile.h"
 #include "imaging/Imaging.h"
+#include "library/TemplateFiles.h"
 #include "output/SaveComposition.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -36,9 +47,10 @@ void printLine(FILE* stream, const QString& text)
 }
 
 const char* const kUsage =
-    "usage: picjester-render COMPOSITION.pjc -o OUT.(jpg|png|bmp|tif|gif) [--quality N]\n"
+    "usage: picjester-render COMPOSITION.pjc -o OUT.(jpg|png|bmp|tif|gif) [--quality N] [--overwrite]\n"
     "       picjester-render --template T.jpg [--masks T.pjt] -o OUTDIR [--per-output N]\n"
-    "                        [--caption TEXT] [--format jpg|png|bmp|tif|gif] [--quality N] [--no-face-fit] PHOTO...";
+    "                        [--caption TEXT] [--format jpg|png|bmp|tif|gif] [--quality N] [--no-face-fit]\n"
+    "                        [--overwrite] [--] PHOTO...";
 
 int usage(const QString& problem)
 {
@@ -73,15 +85,43 @@ struct Options {
     int quality = 90;
     int perOutput = 1;
     bool faceFit = true;
+    bool overwrite = false;
     QStringList photos;
 };
+
+// The name under which an option taking one value is counted (-o and
+// --output are one option); empty for the others.
+QString singleValueOption(const QString& a)
+{
+    if (a == QLatin1String("-o") || a == QLatin1String("--output"))
+        return QStringLiteral("-o");
+    static const QStringList once{QStringLiteral("--template"), QStringLiteral("--masks"),
+                                  QStringLiteral("--caption"),  QStringLiteral("--format"),
+                                  QStringLiteral("--quality"),  QStringLiteral("--per-output")};
+    return once.contains(a) ? a : QString();
+}
 
 // Parses the arguments; an empty string means they were fine.
 QString parse(const QStringList& args, Options& o)
 {
     bool perOutput = false;
+    bool onlyFiles = false;
+    QSet<QString> given;  // options that take one value, each allowed once
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
+        if (onlyFiles) {
+            o.photos.append(a);
+            continue;
+        }
+        if (a == QLatin1String("--")) {
+            onlyFiles = true;
+            continue;
+        }
+        if (const QString once = singleValueOption(a); !once.isEmpty()) {
+            if (given.contains(once))
+                return QStringLiteral("%1 was given twice").arg(once);
+            given.insert(once);
+        }
         auto next = [&](QString& into) {
             if (i + 1 >= args.size() || args[i + 1].isEmpty())
                 return false;
@@ -102,6 +142,8 @@ QString parse(const QStringList& args, Options& o)
             if (i + 1 >= args.size())
                 return QStringLiteral("--caption needs a text");
             o.caption = args[++i];
+            if (o.caption.size() > pj::kLargestCaptionLength)
+                return QStringLiteral("--caption takes at most %1 characters").arg(pj::kLargestCaptionLength);
         } else if (a == QLatin1String("--format")) {
             if (!next(o.format) || typeOfExtension(o.format) == 0)
                 return QStringLiteral("--format takes jpg, png, bmp, tif or gif");
@@ -117,6 +159,8 @@ QString parse(const QStringList& args, Options& o)
             perOutput = true;
         } else if (a == QLatin1String("--no-face-fit")) {
             o.faceFit = false;
+        } else if (a == QLatin1String("--overwrite")) {
+            o.overwrite = true;
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             return QStringLiteral("unknown option %1").arg(a);
         } else {
@@ -139,8 +183,85 @@ QString parse(const QStringList& args, Options& o)
     return QString();
 }
 
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Why no file can be written in `folder`; empty when one can.
+QString folderProblem(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return QStringLiteral("the folder %1 does not exist").arg(shown(folder));
+    if (!info.isDir())
+        return QStringLiteral("%1 is not a folder").arg(shown(folder));
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("no file can be written in the folder %1: permission denied").arg(shown(folder));
+    return QString();
+}
+
+// Why the folder cannot be made: the nearest part that exists is not a
+// folder or cannot be written.
+QString makeFolderProblem(const QString& folder)
+{
+    QString existing = QFileInfo(folder).absoluteFilePath();
+    while (!QFileInfo::exists(existing) && QFileInfo(existing).absolutePath() != existing)
+        existing = QFileInfo(existing).absolutePath();
+    const QString problem = folderProblem(existing);
+    return QStringLiteral("the folder %1 cannot be made: %2")
+        .arg(shown(folder), problem.isEmpty() ? QStringLiteral("the system refused") : problem);
+}
+
+std::vector<pj::FileId> fileIdsOf(const QStringList& paths)
+{
+    std::vector<pj::FileId> ids;
+    for (const QString& path : paths) {
+        if (const std::optional<pj::FileId> id = pj::FileIdOf(path))
+            ids.push_back(*id);
+    }
+    return ids;
+}
+
+// Why `output` may not be written: it is one of the inputs (whatever name,
+// link or hard link reaches it), or it exists and --overwrite was not given.
+QString outputProblem(const QString& output, const std::vector<pj::FileId>& inputs, bool overwrite)
+{
+    const std::optional<pj::FileId> id = pj::FileIdOf(output);
+    if (!id) {
+        if (QFileInfo(output).isSymLink())
+            return QStringLiteral("%1 is a link to a file that does not exist; it is not written through")
+                .arg(shown(output));
+        return QString();
+    }
+    if (std::find(inputs.begin(), inputs.end(), *id) != inputs.end())
+        return QStringLiteral("%1 is one of the inputs; it is never replaced by an output").arg(shown(output));
+    if (!overwrite)
+        return QStringLiteral("%1 exists; give --overwrite to replace it").arg(shown(output));
+    if (!pj::IsRegularFile(output))
+        return QStringLiteral("%1 exists and is not a regular file").arg(shown(output));
+    return QString();
+}
+
+// Every file a read composition was made from.
+QStringList compositionInputs(const QString& pjc, const pj::CompositionState& s)
+{
+    QStringList inputs{pjc, s.TemplatePath};
+    if (!s.CurrentMaskBase.isEmpty())
+        inputs.append(pj::MaskContainerPath(s.CurrentMaskBase));
+    for (int h = 1; h <= pj::kHoleCount; ++h) {
+        if (!s.Placement[h].SourcePath.isEmpty())
+            inputs.append(s.Placement[h].SourcePath);
+    }
+    return inputs;
+}
+
 int renderComposition(const Options& o)
 {
+    if (const QString problem = folderProblem(QFileInfo(o.output).absolutePath()); !problem.isEmpty()) {
+        printLine(stderr, QStringLiteral("picjester-render: %1").arg(problem));
+        return 1;
+    }
     pj::CompositionReadResult read = pj::ReadCompositionFile(o.composition, pj::kBatchCanvasSize,
                                                                pj::CanvasDrawing::Skip);
     if (!read.ok) {
@@ -150,6 +271,11 @@ int renderComposition(const Options& o)
     if (!read.message.isEmpty())
         printLine(stderr, QStringLiteral("picjester-render: %1").arg(read.message));
     pj::LoadedComposition composition = std::move(read.composition);
+    const std::vector<pj::FileId> inputs = fileIdsOf(compositionInputs(o.composition, *composition.state));
+    if (const QString problem = outputProblem(o.output, inputs, o.overwrite); !problem.isEmpty()) {
+        printLine(stderr, QStringLiteral("picjester-render: %1").arg(problem));
+        return 1;
+    }
     const pj::SaveResult saved = pj::SaveComposition(*composition.state, composition.captions, o.output,
                                                      typeOfExtension(QFileInfo(o.output).suffix()), o.quality);
     if (!saved.ok()) {
@@ -160,6 +286,35 @@ int renderComposition(const Options& o)
     return read.message.isEmpty() ? 0 : 1;
 }
 
+// One output per group, named after its first photo; a name met twice
+// gets the next free number, so that no output replaces another. Each base
+// name remembers its last number: many copies of one photo take linear time.
+std::vector<pj::BatchJob> nameBatchOutputs(const Options& o)
+{
+    const QDir folder(o.output);
+    const QString extension = pj::SaveTypeExtension(typeOfExtension(o.format));
+    std::vector<pj::BatchJob> jobs;
+    QSet<QString> used;
+    QHash<QString, int> lastNumber;
+    for (qsizetype i = 0; i < o.photos.size(); i += o.perOutput) {
+        pj::BatchJob job;
+        job.photos = o.photos.mid(i, o.perOutput);
+        const QString base = QFileInfo(job.photos.first()).completeBaseName();
+        QString name = base + QLatin1Char('.') + extension;
+        if (used.contains(name)) {
+            int& n = lastNumber[base];
+            n = std::max(n, 1);
+            do
+                name = QStringLiteral("%1-%2.%3").arg(base).arg(++n).arg(extension);
+            while (used.contains(name));
+        }
+        used.insert(name);
+        job.output = folder.filePath(name);
+        jobs.push_back(std::move(job));
+    }
+    return jobs;
+}
+
 int renderBatch(const Options& o)
 {
     const pj::BatchTemplate tmpl = pj::LoadBatchTemplate(o.templatePath, o.masks);
@@ -167,31 +322,39 @@ int renderBatch(const Options& o)
         printLine(stderr, QStringLiteral("picjester-render: %1").arg(tmpl.problem));
         return 1;
     }
+    if (tmpl.frameAreas > pj::kHoleCount)
+        printLine(stderr, QStringLiteral("picjester-render: note: the template has %1 transparent areas; the three "
+                                         "largest are its holes")
+                              .arg(tmpl.frameAreas));
     if (o.perOutput > tmpl.holes)
         return usage(QStringLiteral("--per-output %1, but the template has %2 holes").arg(o.perOutput).arg(tmpl.holes));
     if (!QDir().mkpath(o.output)) {
-        printLine(stderr, QStringLiteral("picjester-render: the folder %1 cannot be made")
-                              .arg(QDir::toNativeSeparators(o.output)));
+        printLine(stderr, QStringLiteral("picjester-render: %1").arg(makeFolderProblem(o.output)));
+        return 1;
+    }
+    if (const QString problem = folderProblem(o.output); !problem.isEmpty()) {
+        printLine(stderr, QStringLiteral("picjester-render: %1").arg(problem));
         return 1;
     }
 
-    // One output per group, named after its first photo; a name met twice
-    // gets a number so that no output replaces another.
-    const QDir folder(o.output);
-    const int type = typeOfExtension(o.format);
-    std::vector<pj::BatchJob> jobs;
-    QSet<QString> used;
-    for (qsizetype i = 0; i < o.photos.size(); i += o.perOutput) {
-        pj::BatchJob job;
-        job.photos = o.photos.mid(i, o.perOutput);
-        const QString base = QFileInfo(job.photos.first()).completeBaseName();
-        QString name = base + QLatin1Char('.') + pj::SaveTypeExtension(type);
-        for (int n = 2; used.contains(name); ++n)
-            name = QStringLiteral("%1-%2.%3").arg(base).arg(n).arg(pj::SaveTypeExtension(type));
-        used.insert(name);
-        job.output = folder.filePath(name);
-        jobs.push_back(job);
+    const std::vector<pj::BatchJob> jobs = nameBatchOutputs(o);
+    // Nothing is written when any output would replace an input or, without
+    // --overwrite, an existing file: a batch half done that way is worse.
+    QStringList inputs = o.photos;
+    inputs << o.templatePath << pj::MaskContainerPath(tmpl.maskBase);
+    const std::vector<pj::FileId> inputIds = fileIdsOf(inputs);
+    int refused = 0;
+    for (const pj::BatchJob& job : jobs) {
+        if (const QString problem = outputProblem(job.output, inputIds, o.overwrite); !problem.isEmpty()) {
+            printLine(stderr, QStringLiteral("picjester-render: %1").arg(problem));
+            ++refused;
+        }
     }
+    if (refused > 0) {
+        printLine(stderr, QStringLiteral("picjester-render: nothing was written"));
+        return 1;
+    }
+    const int type = typeOfExtension(o.format);
 
     int finished = 0;
     const int total = int(jobs.size());

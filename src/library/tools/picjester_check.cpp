@@ -4,11 +4,13 @@
 //   picjester-check PICTURE [MASKBASE]
 //
 // MASKBASE defaults to the picture's own path (a template from a template
-// folder). Exit status: 0 done, 1 the picture cannot be decoded, 2 wrong
+// folder). A transparent frame without a container gets its holes from its
+// alpha, as the window gives them; nothing is written. Exit status: 0 done, 1 the picture cannot be decoded, 2 wrong
 // arguments.
 
 #include "composition/CompositionState.h"
 #include "composition/Geometry.h"
+#include "library/FrameTemplate.h"
 #include "library/HoleMaskLoader.h"
 #include "library/MaskContainer.h"
 #include "library/TemplateFiles.h"
@@ -65,7 +67,8 @@ int main(int argc, char** argv)
     pj::Bitmap canvas = pj::Bitmap::createArgb(kCanvasWidth, kCanvasHeight);
     state.Screen = &canvas;
 
-    state.TemplatePicture = pj::Bitmap::decodeFile(picturePath);
+    QImage decoded;
+    state.TemplatePicture = pj::DecodeTemplatePicture(picturePath, &decoded);
     if (state.TemplatePicture.isNull()) {
         printLine(stderr, QStringLiteral("picjester-check: %1: cannot decode the picture (%2)")
                               .arg(picturePath, pj::imaging::statusText(state.TemplatePicture.status())));
@@ -76,10 +79,18 @@ int main(int argc, char** argv)
     pj::RecreateHoleMasks(state);
     state.CurrentMaskBase = maskBase;
     const pj::MaskContainerStatus status = pj::LoadHoleMasks(state);
+    const pj::FrameHoles frame = status == pj::MaskContainerStatus::ContainerMissing
+                                     ? pj::ApplyFrameHoles(state, decoded)
+                                     : pj::FrameHoles();
 
     printLine(stdout, QStringLiteral("template: %1x%2").arg(state.TemplatePicture.width()).arg(state.TemplatePicture.height()));
     printLine(stdout, QStringLiteral("scale: %1").arg(double(state.TemplateScale)));
-    printLine(stdout, masksLine(status, maskBase));
+    if (frame.holes > 0)
+        printLine(stdout, QStringLiteral("masks: from the transparent areas (%1 found, %2 holes)")
+                              .arg(frame.areas)
+                              .arg(frame.holes));
+    else
+        printLine(stdout, masksLine(status, maskBase));
     for (int hole = 1; hole <= pj::kHoleCount; ++hole) {
         const pj::HoleBoundsResult bounds = pj::ComputeHoleBounds(state.HoleMask[size_t(hole)]);
         printLine(stdout, QStringLiteral("hole %1: found %2, right %3, bottom %4, left %5, top %6")

@@ -23,8 +23,9 @@ QString languageActionName(int n)
 void PutTextsOnTargets(const LanguageTexts& texts, ControlRegistry& controls, int upToKey)
 {
     for (const TextTarget& t : textTargets()) {
-        if (t.key > upToKey)
-            break;
+        // Later keys hold their text whatever the list's end marker.
+        if (t.key > upToKey && t.key < LanguageList::kFirstLaterKey)
+            continue;
         const QString name = QString::fromLatin1(t.name);
         const QString text = texts.text(t.key);
         switch (t.kind) {

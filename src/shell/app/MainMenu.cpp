@@ -39,7 +39,7 @@ MainMenu::MainMenu(ControlRegistry& controls, QWidget* parent) : QMenu(parent)
     redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     redo->setShortcutContext(Qt::WidgetShortcut);
     addSeparator();
-    QAction* fitFaces = addAction(QStringLiteral("Fit faces"));
+    QAction* fitFaces = addAction(QStringLiteral("Smart fit"));
     fitFaces->setCheckable(true);
     fitFaces->setChecked(true);
     controls.addAction(QStringLiteral("FitFaces1"), fitFaces);

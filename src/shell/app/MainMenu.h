@@ -1,6 +1,6 @@
 #pragma once
 // The options menu: question mail, help, demo video, home page, About, the
-// language radio entries, the "Fit faces" switch, and saving and opening
+// language radio entries, the "Smart fit" switch, and saving and opening
 // composition files.
 
 #include <QMenu>
@@ -26,7 +26,7 @@ signals:
     void languageChosen(int number);
     void undoChosen();
     void redoChosen();
-    // "Fit faces" switched on or off by the user.
+    // "Smart fit" switched on or off by the user.
     void fitFacesToggled(bool on);
     void saveComposition();
     void openComposition();

@@ -232,7 +232,7 @@ void TForm1::buildChrome()
     });
     connect(menu_, &MainMenu::about, this, &TForm1::showAbout);
     connect(menu_, &MainMenu::languageChosen, this, &TForm1::chooseLanguage);
-    // "Fit faces" shows what config.ini holds; a write that fails shows the
+    // "Smart fit" shows what config.ini holds; a write that fails shows the
     // error and leaves the switch as stored.
     if (QAction* fitFaces = controls_.action(QStringLiteral("FitFaces1"))) {
         fitFaces->setChecked(FaceFitController::enabled(settings_));

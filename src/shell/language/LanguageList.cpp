@@ -1,4 +1,5 @@
 #include "shell/language/LanguageList.h"
+#include "files/RegularFile.h"
 
 #include "settings/IniDocument.h"
 
@@ -88,10 +89,10 @@ QHash<QString, QString> stringSection(const QString& text)
 
 LanguageList LanguageList::fromFile(const QString& path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return fromBytes(QByteArray());
-    return fromBytes(file.readAll());
+    // A language file is a few kilobytes; a pipe or a device named as one
+    // must neither hang nor fill the memory.
+    constexpr qint64 kLargestLanguageBytes = 16 * 1024 * 1024;
+    return fromBytes(ReadRegularFile(path, kLargestLanguageBytes).value_or(QByteArray()));
 }
 
 LanguageList LanguageList::fromBytes(const QByteArray& content)
@@ -102,6 +103,8 @@ LanguageList LanguageList::fromBytes(const QByteArray& content)
         const QString text = values.value(QString::number(key), QStringLiteral("0"));
         if (text.isEmpty()) {
             list.endMarker_ = key;
+            for (int later = kFirstLaterKey; later <= kLastLaterKey; ++later)
+                list.later_.append(values.value(QString::number(later)));
             return list;
         }
         list.texts_.append(text);
@@ -113,6 +116,8 @@ LanguageList LanguageList::fromBytes(const QByteArray& content)
 
 QString LanguageList::text(int key) const
 {
+    if (key >= kFirstLaterKey)
+        return key - kFirstLaterKey < later_.size() ? later_[key - kFirstLaterKey] : QString();
     if (key < 1 || key > texts_.size())
         return QString();
     return texts_[key - 1];

@@ -4,8 +4,8 @@ namespace pj {
 
 LanguageTexts::LanguageTexts()
 {
-    texts_.reserve(LanguageList::kMaxKeys);
-    for (int key = 1; key <= LanguageList::kMaxKeys; ++key) {
+    texts_.reserve(LanguageList::kLastLaterKey);
+    for (int key = 1; key <= LanguageList::kLastLaterKey; ++key) {
         const char* text = windowText(key);
         if (!text)
             text = fallbackSlotText(key);
@@ -18,6 +18,11 @@ int LanguageTexts::apply(const LanguageList& list)
     const int count = list.usableCount();
     for (int key = 1; key <= count; ++key)
         texts_[key - 1] = list.text(key);
+    for (int key = LanguageList::kFirstLaterKey; key <= LanguageList::kLastLaterKey; ++key) {
+        const QString text = list.text(key);
+        if (!text.isEmpty())
+            texts_[key - 1] = text;
+    }
     return count;
 }
 

@@ -17,11 +17,11 @@ public:
 
     // Takes keys 1 to list.usableCount() and returns that count; the targets
     // of those keys (textTargets(), up to that key) must then be given their
-    // new text. Keys beyond the list's end marker keep what they had.
+    // new text. Keys beyond the list's end marker keep what they had. Later
+    // keys (100 to 199) the list holds a text for take it as well.
     int apply(const LanguageList& list);
 
-    // The text in force for a key 1 to LanguageList::kMaxKeys (empty for a key
-    // nothing has set).
+    // The text in force for a key 1 to 199 (empty for a key nothing has set).
     QString text(int key) const;
 
     // A slot's text; DemoVideoText carries its four trailing blanks.

@@ -102,7 +102,6 @@ constexpr std::array kTargets = std::to_array<TextTarget>({
     {78, K::Slot, "CompositionFinishStep"},
     {79, K::Slot, "CompositionNoTemplate"},
     {80, K::Slot, "CompositionFileType"},
-    {81, K::MenuCaption, "FitFaces1"},
     // Dropped files that are refused, and undo in the options menu.
     {83, K::Slot, "DropNotPictures"},
     {84, K::Slot, "DropTooManyPictures"},
@@ -125,6 +124,9 @@ constexpr std::array kTargets = std::to_array<TextTarget>({
     {111, K::Slot, "UnsavedChangesMessage"},
     {112, K::Slot, "SaveChangesButton"},
     {113, K::Slot, "DiscardChangesButton"},
+    // Later keys: the smart fit's menu entry, and transparent frames.
+    {130, K::MenuCaption, "FitFaces1"},
+    {131, K::Slot, "FrameHolesMessage"},
 });
 
 static_assert(std::ranges::is_sorted(kTargets, {}, &TextTarget::key),
@@ -186,7 +188,7 @@ constexpr std::array kWindowTexts = std::to_array<KeyText>({
     {62, "Point size"},
     {73, "Save composition..."},
     {74, "Open composition..."},
-    {81, "Fit faces"},
+    {130, "Smart fit"},
     {86, "Undo"},
     {87, "Redo"},
 });
@@ -236,6 +238,8 @@ constexpr std::array kFallbackSlotTexts = std::to_array<KeyText>({
     {111, "This composition has changes that were not saved. Do you want to save them first?"},
     {112, "Save"},
     {113, "Don't save"},
+    {131, "This picture has %1 transparent areas, and a template holds at most three photos: its three "
+          "largest areas became the holes. You can change them with \"Edit this template\"."},
 });
 
 const char* find(std::span<const KeyText> table, int key)

@@ -51,6 +51,7 @@ enum class TextSlot : int {
     UnsavedChangesMessage = 111,
     SaveChangesButton = 112,
     DiscardChangesButton = 113,
+    FrameHolesMessage = 131,  // %1 transparent areas, of which three became holes
 };
 
 // The title slot of a page of the page stack (0 Main, 1 Temple, 2 Photo,
@@ -77,6 +78,8 @@ std::span<const TextTarget> textTargets();
 
 // The targets of one key; empty for the keys that carry no interface text
 // (1, 2, 7, 13 and 63 and above, except the slots above).
+// (1, 2, 7, 13 and 63 to 99, except the slots above; 81 named the smart
+// fit's entry before it took key 130).
 std::span<const TextTarget> textTargetsOf(int key);
 
 // The window's own English text for a key whose targets are controls or

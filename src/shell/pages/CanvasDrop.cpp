@@ -147,14 +147,21 @@ std::optional<bool> CanvasDrop::handleComposition(const QStringList& files)
 
 bool CanvasDrop::readPictures(const QStringList& files, std::vector<Bitmap>* pictures)
 {
+    // Without `pictures` only the headers are read: enough to know that
+    // every file is a picture, at no cost whatever their size.
     QStringList unreadable;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         for (const QString& file : files) {
+            if (!pictures) {
+                if (!Bitmap::probeSize(file).isValid())
+                    unreadable << QDir::toNativeSeparators(file);
+                continue;
+            }
             Bitmap picture = Bitmap::decodeFile(file);
             if (picture.isNull())
                 unreadable << QDir::toNativeSeparators(file);
-            else if (pictures)
+            else
                 pictures->push_back(std::move(picture));
         }
         QApplication::restoreOverrideCursor();
@@ -189,14 +196,17 @@ bool CanvasDrop::dropOnCanvas(const QList<QUrl>& urls, QPoint canvasPoint)
     const std::vector<int> holes = HolesToFill(under != 0 ? under : s.CurrentHole, existing);
     if (holes.empty())
         return false;
-    // What cannot be read is the first thing to tell.
-    std::vector<Bitmap> photos;
-    if (!readPictures(files, &photos))
+    // What cannot be read is the first thing to tell, from the headers
+    // alone; then the count; only photos that will be used are decoded.
+    if (!readPictures(files, nullptr))
         return false;
-    if (holes.size() < photos.size()) {
+    if (holes.size() < size_t(files.size())) {
         refuse(context_.texts.slot(TextSlot::DropTooManyPictures));
         return false;
     }
+    std::vector<Bitmap> photos;
+    if (!readPictures(files, &photos))
+        return false;
 
     // The whole drop is one step to undo.
     if (context_.undo)

@@ -55,8 +55,9 @@ private:
     // A lone composition file is handed on (true), one among other files
     // refused (false); nothing when the drop holds none.
     std::optional<bool> handleComposition(const QStringList& files);
-    // Decodes every file; false (with the message shown) when one is not a
-    // readable picture.
+    // Decodes every file into `pictures`, or with none only reads their
+    // headers; false (with the message shown) when one is not a readable
+    // picture.
     bool readPictures(const QStringList& files, std::vector<imaging::Bitmap>* pictures);
     void putIntoHole(int hole, const imaging::Bitmap& photo, const QString& path = QString());
     void refuse(const QString& text);

@@ -77,17 +77,18 @@ void FaceFitController::finish(QFutureWatcher<QRectF>* watcher)
 
     CompositionState& s = context_.state;
     const bool current = TakePlacementStamp(s, search.hole) == search.stamp && s.CanvasMode == 2 && s.ZoomFit == 1;
-    if (face.isEmpty() || !current || !enabled(context_.settings)) {
+    if (!current || !enabled(context_.settings)) {
         emit searchDropped(search.hole);
         return;
     }
-    // The one placement change of the face fit, and so one undo step of its
+    // The one placement change of the smart fit (the face fit, or the cover
+    // fit when no face was found), and so one undo step of its
     // own (unless an action of the user is under way and takes it in).
     UndoController* undo = context_.undo;
     const bool record = undo && !undo->placementOpen() && !undo->applying();
     if (record)
         undo->beginPlacement();
-    const bool applied = ApplyFaceFit(s, search.hole, face);
+    const bool applied = ApplySmartFit(s, search.hole, face);
     if (record)
         undo->endPlacement();
     if (!applied) {

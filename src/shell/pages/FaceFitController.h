@@ -1,11 +1,13 @@
 #pragma once
-// The "Fit faces" option in the window: the photo put into a hole gets the
+// The "Smart fit" option in the window: the photo put into a hole gets the
 // design's fit at once, and a worker searches it for a face meanwhile. When
-// the search finds one, the face fit replaces the design's fit in one
-// placement change (ApplyFaceFit), provided the hole still holds the same
-// photo, placed as the design's fit left it, on the photo or edit step with
-// the view not zoomed. A result for a photo that has been replaced, moved,
-// zoomed, turned or mirrored since is dropped: the user's own placement wins.
+// the search ends, the smart fit replaces the design's fit in one placement
+// change (ApplySmartFit: the face fit, or the cover fit when there is no
+// face), provided the hole still holds the same photo, placed as the
+// design's fit left it, on the photo or edit step with the view not zoomed.
+// A result for a photo that has been replaced, moved, zoomed, turned or
+// mirrored since is dropped: the user's own placement wins. config.ini keeps
+// the option under its old key (NoFaceFit), so earlier settings still hold.
 
 #include "faces/FaceFit.h"
 #include "settings/Settings.h"
@@ -41,10 +43,10 @@ public:
     int pendingSearches() const { return int(searches_.size()); }
 
 signals:
-    // The face fit has been applied to the hole and the canvas refreshed.
+    // The smart fit has been applied to the hole and the canvas refreshed.
     void faceFitApplied(int hole);
-    // A search ended without changing the placement (no face, option off
-    // meanwhile, or the placement changed since it began).
+    // A search ended without changing the placement (option off meanwhile,
+    // or the placement changed since it began).
     void searchDropped(int hole);
 
 private:

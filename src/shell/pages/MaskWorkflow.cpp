@@ -117,6 +117,8 @@ void Workflow::maskOk()
     }
     if (zoom_)
         zoom_->setZoomButtonsVisible(false);
+    fitCompositionToHoles(templateChanged());
+    templateBackup_.reset();
     main_.unlockPhotoStep();
     context_.navigation.open(PageIndex::Main);
     copyCanvasTo(context_.canvases.CanvasBeforePhotoStep);

@@ -228,7 +228,9 @@ void TemplePage::clickSlot(int slot)
     s.ViewY = 0;
     {
         const WaitCursor wait(WaitCursor::Pending::Wait);
-        LoadTemplate(s, context_.canvas.picture(), path, base.value, std::move(picture));
+        FrameHoles frame;
+        LoadTemplate(s, context_.canvas.picture(), path, base.value, &frame);
+        frameAreas_ = frame.holes > 0 ? frame.areas : 0;
     }
     if (context_.captions)
         context_.captions->ResetPositions(s.CanvasWidth(), s.CanvasHeight());

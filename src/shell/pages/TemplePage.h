@@ -41,6 +41,9 @@ public:
     void deleteTemplate();
 
     ThumbnailBrowser& browser() { return *browser_; }
+    // The transparent areas of the template shown, when it is a frame without
+    // a mask container whose holes were made from its alpha; 0 otherwise.
+    int frameAreas() const { return frameAreas_; }
     QComboBox& folderSelector() { return *comboBox1_; }
     void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
@@ -56,6 +59,7 @@ private:
     TMyImage* open_ = nullptr;
     FileChooser chooseFile_;
     int listedFolder_ = -1;  // the folder item the slots were last listed for
+    int frameAreas_ = 0;
 };
 
 // The open-picture dialog: Qt's own file dialog with the picture types,

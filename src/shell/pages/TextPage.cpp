@@ -23,6 +23,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -452,6 +455,13 @@ void TextPage::chooseShadowColor()
 
 void TextPage::textEdited()
 {
+    // A caption is a few lines; a paste of megabytes would only cost memory
+    // and seconds of layout on every key. The text is cut at the bound.
+    if (memo1_->document()->characterCount() > kLargestCaptionLength + 1) {
+        const QSignalBlocker quiet(memo1_);
+        memo1_->setPlainText(memo1_->toPlainText().left(kLargestCaptionLength));
+        memo1_->moveCursor(QTextCursor::End);
+    }
     item().Text = memo1_->toPlainText();
     renderKey_ = memo1_->hasFocus() ? memoKey_ : 0;
     RenderCaptions();

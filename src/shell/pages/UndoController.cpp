@@ -6,6 +6,7 @@
 #include "editing/Zoom.h"
 #include "shell/pages/CanvasView.h"
 #include "shell/pages/Navigation.h"
+#include "shell/pages/PageBase.h"
 #include "shell/pages/ShellContext.h"
 #include "shell/pages/UndoSteps.h"
 
@@ -21,12 +22,13 @@ namespace {
 // The view a page other than Photo and Edit keeps while a scene comes back.
 struct ViewPart {
     int CurrentHole, ZoomFit, ZoomState, CanvasMode;
+    std::array<int, kHoleCount> HoleOrder;
     float ViewX, ViewY, ViewWidth, ViewHeight, ViewStepX, ViewStepY;
 };
 
 ViewPart takeView(const CompositionState& s)
 {
-    return {s.CurrentHole, s.ZoomFit, s.ZoomState, s.CanvasMode, s.ViewX, s.ViewY,
+    return {s.CurrentHole, s.ZoomFit, s.ZoomState, s.CanvasMode, s.HoleOrder, s.ViewX, s.ViewY,
             s.ViewWidth, s.ViewHeight, s.ViewStepX, s.ViewStepY};
 }
 
@@ -36,6 +38,7 @@ void putView(CompositionState& s, const ViewPart& v)
     s.ZoomFit = v.ZoomFit;
     s.ZoomState = v.ZoomState;
     s.CanvasMode = v.CanvasMode;
+    s.HoleOrder = v.HoleOrder;
     s.ViewX = v.ViewX;
     s.ViewY = v.ViewY;
     s.ViewWidth = v.ViewWidth;
@@ -195,6 +198,10 @@ void UndoController::markSession(int session)
 
 void UndoController::cancelSession(int session)
 {
+    // The Cancel put the captions back as the page found them (a template
+    // click may have cleared the steps and the session meanwhile).
+    if (context_.captions)
+        captionBaseline_ = context_.captions->CaptionItems;
     const auto it = sessions_.constFind(session);
     if (it == sessions_.constEnd())
         return;
@@ -205,8 +212,6 @@ void UndoController::cancelSession(int session)
     // step keeps whole states, so one undone meanwhile only costs a key press).
     if (stack_.count() != mark || stack_.index() != mark)
         rebuild(0, mark, mark);
-    if (context_.captions)
-        captionBaseline_ = context_.captions->CaptionItems;
 }
 
 void UndoController::restoreScene(const PlacementScene& scene)
@@ -222,9 +227,12 @@ void UndoController::restoreScene(const PlacementScene& scene)
         // Off the Edit page every placement is stated in the whole-template
         // view, as leaving the Edit page zooms out; the page's own view stays.
         ViewPart view = takeView(s);
-        // The Photo page has no zoom, only the hole its buttons act on.
-        if (context_.navigation.current() == PageIndex::Photo)
+        // The Photo page has no zoom, only the hole its buttons act on (and
+        // the order they were chosen in, which the zoom steps follow later).
+        if (context_.navigation.current() == PageIndex::Photo) {
             view.CurrentHole = scene.CurrentHole;
+            view.HoleOrder = scene.HoleOrder;
+        }
         RestorePlacementScene(s, scene);
         if (s.ZoomFit > 1) {
             s.CanvasMode = 2;
@@ -305,10 +313,15 @@ void UndoController::redraw(int what)
         if (context_.captions)
             RenderCaptions(s, *context_.captions, canvases.PhotoStepResult, canvases.CaptionLayer);
         if (page == PageIndex::Main) {
-            // The hub lays the caption layer over the composite itself.
-            QPainter p(&context_.canvas.picture().image());
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.drawImage(0, 0, canvases.PhotoStepResult.image());
+            // The hub lays the caption layer over the composite itself, as
+            // when it is shown: the composite goes back first.
+            {
+                QPainter p(&context_.canvas.picture().image());
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.drawImage(0, 0, canvases.PhotoStepResult.image());
+            }
+            if (PageBase* hub = context_.navigation.page(PageIndex::Main))
+                hub->onShown();
         }
         break;
     case PageIndex::Temple:

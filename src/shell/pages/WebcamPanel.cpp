@@ -7,6 +7,7 @@
 #include "shell/language/LanguageTexts.h"
 #include "shell/language/TextTargets.h"
 #include "shell/pages/CanvasView.h"
+#include "shell/pages/FaceFitController.h"
 #include "shell/pages/ControlRegistry.h"
 #include "shell/pages/Messages.h"
 #include "shell/pages/ShellContext.h"
@@ -190,6 +191,8 @@ void WebcamPanel::WebcamPowerOn()
     }
     if (panel5_)
         panel5_->show();
+    follower_.reset();
+    followFaces_ = FaceFitController::enabled(context_.settings);
     timer_.start();
 }
 
@@ -205,6 +208,8 @@ void WebcamPanel::WebcamTick()
         });
     }
     if (t.rendered) {
+        if (followFaces_)
+            follower_.frameShown(context_.state);
         context_.canvas.refresh();
         emit frameShown();
     }
@@ -219,9 +224,13 @@ void WebcamPanel::WebcamTakePicture()
     if (panel5_)
         panel5_->hide();
     if (capture_.takePicture()) {
+        // The picture taken keeps the face where the preview showed it.
+        if (followFaces_)
+            follower_.frameShown(context_.state);
         context_.canvas.refresh();
         emit frameShown();
     }
+    follower_.reset();
 }
 
 void WebcamPanel::WebcamConfig()

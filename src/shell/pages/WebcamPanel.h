@@ -3,6 +3,7 @@
 // "Take pictures!" and "Config", the live-preview tick and the recording
 // indicator. The camera itself comes from a frame source made on first use.
 
+#include "faces/FaceFollow.h"
 #include "library/WebcamCapture.h"
 
 #include <QList>
@@ -51,6 +52,10 @@ public:
     // The camera to use from the next power-on; the current one is dropped.
     void setSourceFactory(SourceFactory makeSource);
     WebcamCapture& capture() { return capture_; }
+    // Follows the face in the live picture while "Smart fit" is on (read at
+    // power-on).
+    const FaceFollower& follower() const { return follower_; }
+    bool followingFaces() const { return followFaces_; }
     FrameSource* source() const { return source_.get(); }
     TMyImage* powerButton() const { return power_; }
     TMyImage* takeButton() const { return take_; }
@@ -71,6 +76,8 @@ private:
     FormatChooser chooseFormat_;
     std::unique_ptr<FrameSource> source_;
     WebcamCapture capture_;
+    FaceFollower follower_;
+    bool followFaces_ = false;
     QLabel* background_ = nullptr;
     TMyImage* power_ = nullptr;
     TMyImage* take_ = nullptr;

@@ -2,8 +2,11 @@
 
 #include "caption/CaptionRender.h"
 #include "composition/Geometry.h"
+#include "composition/Placement.h"
 #include "composition/Renderer.h"
 #include "library/HoleMaskLoader.h"
+#include "library/TemplateAuthoring.h"
+#include "library/TemplateFiles.h"
 #include "output/SaveComposition.h"
 #include "settings/DialogFolders.h"
 #include "shell/language/LanguageTexts.h"
@@ -21,6 +24,7 @@
 #include "shell/pages/SaveDialog.h"
 #include "shell/pages/ShellContext.h"
 #include "shell/pages/TemplePage.h"
+#include "shell/pages/ThumbnailBrowser.h"
 #include "shell/pages/WebcamPanel.h"
 #include "shell/pages/TextPage.h"
 #include "shell/pages/UndoController.h"
@@ -28,6 +32,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 
 namespace pj {
@@ -78,6 +83,12 @@ void Workflow::stepTemplate()
     context_.state.CanvasMode = 1;
     templateBackup_ = TakeTemplateStepBackup(context_.state);
     replacingAsked_ = false;
+    if (context_.captions) {
+        for (int i = 1; i <= kCaptionCount; ++i) {
+            const CaptionItem& item = context_.captions->CaptionItems[size_t(i)];
+            captionPlacesBeforeTemplate_[size_t(i)] = QPointF(item.CaptionX, item.CaptionY);
+        }
+    }
     if (context_.undo)
         context_.undo->markSession(int(PageIndex::Temple));
     copyCanvasTo(context_.canvases.CanvasBeforeTemplateStep);
@@ -97,14 +108,86 @@ bool Workflow::mayReplaceComposition()
     return true;
 }
 
+bool Workflow::templateChanged() const
+{
+    const CompositionState& s = context_.state;
+    return templateBackup_
+        && (templateBackup_->TemplatePath != s.TemplatePath
+            || templateBackup_->TemplatePicture.size() != s.TemplatePicture.size()
+            || templateBackup_->TemplateScale != s.TemplateScale);
+}
+
+void Workflow::fitCompositionToHoles(bool refit)
+{
+    CompositionState& s = context_.state;
+    bool anyPhoto = false;
+    for (int hole = 1; hole <= kHoleCount; ++hole)
+        anyPhoto = anyPhoto || HasPhoto(s, hole);
+    if (anyPhoto) {
+        // The photo step's start: the whole template with its holes tinted
+        // (no photo, no caption on it) is what empty holes show.
+        s.ZoomFit = 1;
+        ResetView(s);
+        RenderTemplateView(s);
+        RenderMaskOverlay(s);
+        s.CanvasMode = 2;
+        for (int hole = 1; hole <= kHoleCount; ++hole)
+            s.HoleBounds[hole] = ComputeHoleBounds(s.HoleMask[hole]).box;
+        PreparePhotoStepLayers(s);
+        for (int hole = kHoleCount; hole >= 1; --hole) {
+            PhotoPlacement& p = s.Placement[hole];
+            if (!HasPhoto(s, hole))
+                continue;
+            if (!ComputeHoleBounds(s.HoleMask[hole]).found) {
+                p = PhotoPlacement();
+                continue;
+            }
+            if (!refit)
+                continue;
+            // A placement made for other holes means nothing here: the photo
+            // is fitted as if chosen again, its mirror and colours kept.
+            const Bitmap photo = p.SourcePhoto;
+            const QString source = p.SourcePath;
+            s.CurrentHole = hole;
+            if (FitBitmapIntoHole(s, photo))
+                p.SourcePath = source;
+            else
+                p = PhotoPlacement();
+        }
+        s.CurrentHole = s.HoleOrder[0];
+        RebuildLayers(s);
+        RenderComposite(s);
+        context_.canvases.PhotoStepResult = Bitmap(context_.canvas.picture().image().copy());
+    }
+    if (context_.captions)
+        RenderCaptionLayer(s, *context_.captions, context_.canvases.CaptionLayer);
+    if (!HasPhoto(s, 1))
+        main_.lockAdjustAndOutput();
+    context_.canvas.refresh();
+}
+
 void Workflow::templateOk()
 {
     CompositionState& s = context_.state;
+    // A transparent frame has no container yet: LoadHoleMasks leaves the
+    // holes its alpha gave, and they are kept as the Mask page's OK keeps
+    // drawn ones, so that the template has them from now on.
+    const bool frame = temple_.frameAreas() > 0 && !QFileInfo(MaskContainerPath(s.CurrentMaskBase)).isFile();
     LoadHoleMasks(s);
     if (!ComputeHoleBounds(s.HoleMask[1]).found) {
         warn(TextSlot::EmptyHoleMessage);
         return;
     }
+    if (frame) {
+        // Not saved (a read-only folder): the holes still serve this session.
+        (void)SaveTemplateMasks(s, context_.settings, temple_.browser().markedPath());
+        if (temple_.frameAreas() > kHoleCount) {
+            showNote(context_.window, context_.texts.slot(TextSlot::WarningCaption),
+                     context_.texts.slot(TextSlot::FrameHolesMessage).arg(temple_.frameAreas()));
+            ActivateWindowAfterDialog(context_.window);
+        }
+    }
+    fitCompositionToHoles(templateChanged());
     templateBackup_.reset();
     main_.unlockPhotoStep();
     context_.navigation.open(PageIndex::Main);
@@ -118,6 +201,13 @@ void Workflow::templateCancel()
     if (templateBackup_) {
         RestoreTemplateStepBackup(context_.state, *templateBackup_);
         templateBackup_.reset();
+        if (context_.captions) {
+            for (int i = 1; i <= kCaptionCount; ++i) {
+                CaptionItem& item = context_.captions->CaptionItems[size_t(i)];
+                item.CaptionX = float(captionPlacesBeforeTemplate_[size_t(i)].x());
+                item.CaptionY = float(captionPlacesBeforeTemplate_[size_t(i)].y());
+            }
+        }
     }
     putBackCanvas(context_.canvases.CanvasBeforeTemplateStep);
     context_.navigation.open(PageIndex::Main);

@@ -2,11 +2,15 @@
 // The order of the workflow steps: what each step button, OK and Cancel
 // shows, hides, resets and keeps, and the warnings that stop a step.
 
+#include "caption/CaptionItem.h"
 #include "imaging/Imaging.h"
 #include "shell/pages/TemplateStepBackup.h"
 
 #include <QObject>
 
+#include <QPointF>
+
+#include <array>
 #include <optional>
 
 namespace pj {
@@ -69,15 +73,27 @@ private:
     void copyCanvasTo(imaging::Bitmap& target);
     void putBackCanvas(imaging::Bitmap& saved);
     void setControlShown(const char* name, bool shown);
+    // Whether the template step loaded another picture than it found.
+    bool templateChanged() const;
+    // After the holes changed (another template, edited masks): the photos
+    // go into the new holes (fitted afresh when the template changed, where
+    // they were otherwise; dropped where their hole is gone), the composite
+    // and the caption layer are made again, and steps 3, 4 and the outputs
+    // stay open only while hole 1 holds a photo. The canvas, the composition
+    // and every output then show the same picture.
+    void fitCompositionToHoles(bool refit);
 
     ShellContext& context_;
     MainPage& main_;
     TemplePage& temple_;
     PhotoPage& photo_;
-    // The template as it was when step 1 opened, for the template Cancel.
+    // The template as it was when step 1 opened, for the template Cancel,
+    // and where the captions were: a thumbnail click moves them to the new
+    // template's default place.
     std::optional<TemplateStepBackup> templateBackup_;
     // Whether this template step already asked about unsaved changes.
     bool replacingAsked_ = false;
+    std::array<QPointF, kCaptionCount + 1> captionPlacesBeforeTemplate_{};
     // Every hole's placement, photos included, as step 2 found it: the
     // placement backup alone keeps neither the photos nor whether a hole
     // had one, so a photo chosen before the Cancel would stay in its hole.

@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace pj {
 namespace {
 
@@ -42,6 +44,21 @@ public:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("not a picture at all");
         }
+        // A PNG whose header is sound and whose pixels are not: only
+        // decoding finds out.
+        damagedPixels = path(u"/outside/damaged.png");
+        QFile source(small);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QByteArray bytes = source.readAll();
+        const qsizetype data = bytes.indexOf("IDAT");
+        ASSERT_GT(data, 0);
+        for (qsizetype i = data + 8; i < bytes.size() - 20; ++i)
+            bytes[i] = char(0xA5);
+        QFile damaged(damagedPixels);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(bytes);
+        fifo = path(u"/outside/fifo.png");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     }
 
     static QList<QUrl> urls(const QStringList& files)
@@ -74,7 +91,7 @@ public:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    QString small, tall, wide, notes, broken, composition;
+    QString small, tall, wide, notes, broken, composition, damagedPixels, fifo;
 };
 
 TEST_F(CanvasDropTest, HoleHitTestFollowsTheMasksAndPutsTheCurrentHoleOnTop)
@@ -175,6 +192,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"MorePicturesThanHoles",
                     [](const CanvasDropTest& t) { return QStringList{t.tall, t.wide, t.small}; },
                     TextSlot::DropTooManyPictures},
+        // Counted from the headers before anything is decoded: a drop of too
+        // many is refused as such even when one would not decode.
+        RefusedCase{"MorePicturesThanHolesCountedBeforeDecoding",
+                    [](const CanvasDropTest& t) { return QStringList{t.tall, t.wide, t.small, t.damagedPixels}; },
+                    TextSlot::DropTooManyPictures},
+        RefusedCase{"SoundHeaderDamagedPixels", [](const CanvasDropTest& t) { return QStringList{t.damagedPixels}; },
+                    TextSlot::DropNotPictures},
+        // A pipe would block the window for good in open().
+        RefusedCase{"APipe", [](const CanvasDropTest& t) { return QStringList{t.tall, t.fifo}; },
+                    TextSlot::DropNotPictures},
         RefusedCase{"CompositionWithPictures",
                     [](const CanvasDropTest& t) { return QStringList{t.tall, t.composition}; },
                     TextSlot::DropCompositionAlone}),

@@ -1,4 +1,4 @@
-// The options menu's "Fit faces" switch in the main window: it shows what
+// The options menu's "Smart fit" switch in the main window: it shows what
 // config.ini holds, keeps every change there, reads in each language, and a
 // settings file that cannot be written leaves it as stored.
 
@@ -27,7 +27,7 @@ TEST_F(FitFacesMenu, ShowsAndKeepsTheSwitch)
         ASSERT_NE(action, nullptr);
         EXPECT_TRUE(action->isCheckable());
         EXPECT_TRUE(action->isChecked()) << "on when config.ini says nothing";
-        EXPECT_EQ(action->text(), QStringLiteral("Fit faces"));
+        EXPECT_EQ(action->text(), QStringLiteral("Smart fit"));
         action->trigger();
         EXPECT_FALSE(action->isChecked());
         EXPECT_EQ(settings.ReadSetting(u"Options", u"NoFaceFit"), QStringLiteral("1"));
@@ -51,7 +51,7 @@ TEST_F(FitFacesMenu, ReadsInTheChosenLanguage)
     TForm1 window(Settings(folder.path()), nullptr);
     ASSERT_TRUE(window.create());
     ASSERT_NE(fitFaces(window), nullptr);
-    EXPECT_EQ(fitFaces(window)->text(), QStringLiteral("Gesichter einpassen"));
+    EXPECT_EQ(fitFaces(window)->text(), QStringLiteral("Intelligent einpassen"));
 }
 
 TEST_F(FitFacesMenu, UnwritableSettingsLeaveTheSwitchAsStored)

@@ -93,6 +93,31 @@ hole=$(pixel "$work/canvas-after.png" 264 163)
 near "$hole" "#C81E28" 40 && fail "the hole shows the template, not the photo ($hole)" || pass "the hole shows the photo ($hole)"
 close_program
 
+# Hostile files given to the window: a composition that is a link to
+# /dev/zero, and one whose photo is a pipe. Each is refused or reported in a
+# message box at once; the window neither hangs in open() nor runs out of
+# memory, and stays usable.
+mkfifo "$work/pipe.jpg"
+sed -E 's#"path": "[^"]*photo[^"]*"#"path": "'"$work"'/pipe.jpg"#' "$pjc" >"$work/pipe-photo.pjc"
+grep -q pipe.jpg "$work/pipe-photo.pjc" || fail "the photo path was not replaced in the copy"
+ln -s /dev/zero "$work/zero.pjc"
+for hostile in zero.pjc pipe-photo.pjc; do
+  start_program "$work/$hostile"
+  if box=$(wait_dialog); then
+    sleep 0.5
+    shot "$work/$hostile-message.png"
+    pass "$hostile: the window says so in a message box"
+    xdotool windowfocus --sync "$box" 2>/dev/null
+    xdotool key Return
+    sleep 0.5
+  else
+    fail "$hostile: no message box"
+  fi
+  kill -0 "$app_pid" 2>/dev/null && pass "$hostile: the window is still running" || fail "$hostile: the window ended"
+  close_program
+done
+grep -q "bad_alloc" "$work/run.log" && fail "the window aborted: $(grep bad_alloc "$work/run.log")"
+
 out="$work/rendered.png"
 if "$src/picjester-render" "$pjc" -o "$out" 2>"$work/render.log"; then
   size=$(identify -format '%wx%h' "$out" 2>/dev/null)

@@ -45,8 +45,7 @@ TEST(LanguageListEndMarker, ListEndsAtTheFirstEmptyKey)
         {"an empty quoted value counts as empty", numberedFile(72, {{20, "\"\""}}), 20, 19},
         {"empty key 1 leaves nothing to apply", numberedFile(72, {{1, ""}}), 1, 0},
         {"a missing key does not end the list", numberedFile(73, {{5, std::nullopt}}), 74, 73},
-        {"keys past 199 are never read", numberedFile(199), 0, 0},
-        {"keys past 99 are read", numberedFile(120), 121, 120},
+        {"keys past 99 are never read", numberedFile(99), 0, 0},
         {"an empty file has no end marker", QByteArray(), 0, 0},
         {"texts outside the String section do not count",
          "[Other]\n1=a\n2=\n[String]\n1=b\n3=\n", 3, 2},
@@ -69,6 +68,27 @@ TEST(LanguageListEndMarker, KeysAfterTheMarkerAreNotTaken)
     EXPECT_EQ(list.text(72), "");
 }
 
+// Texts added later stand under keys 100 to 199, each read on its own:
+// after the end marker, a missing or empty one simply absent, none at all
+// from a list that is not usable.
+TEST(LanguageListEndMarker, LaterKeysAreReadPastTheMarker)
+{
+    const LanguageList list =
+        LanguageList::fromBytes("[String]\n1=a\n2=\n3=c\n100=first\n131=  later  \n150=\n199=last\n200=never\n");
+    EXPECT_EQ(list.usableCount(), 1);
+    EXPECT_EQ(list.text(3), "");
+    EXPECT_EQ(list.text(100), "first");
+    EXPECT_EQ(list.text(131), "later");
+    EXPECT_EQ(list.text(150), "");
+    EXPECT_EQ(list.text(130), "") << "missing: no \"0\"";
+    EXPECT_EQ(list.text(199), "last");
+    EXPECT_EQ(list.text(200), "");
+
+    QByteArray noMarker = numberedFile(99);
+    noMarker += "130=unused\n";
+    EXPECT_EQ(LanguageList::fromBytes(noMarker).text(130), "");
+}
+
 TEST(LanguageListEndMarker, MissingKeyReadsAsZero)
 {
     const LanguageList list = LanguageList::fromBytes(numberedFile(73, {{5, std::nullopt}}));
@@ -79,9 +99,9 @@ TEST(LanguageListEndMarker, MissingKeyReadsAsZero)
 
 TEST(LanguageListEndMarker, ListWithoutEndMarkerOffersNoText)
 {
-    const LanguageList list = LanguageList::fromBytes(numberedFile(199));
+    const LanguageList list = LanguageList::fromBytes(numberedFile(99));
     EXPECT_EQ(list.text(1), "");
-    EXPECT_EQ(list.text(199), "");
+    EXPECT_EQ(list.text(99), "");
 }
 
 TEST(LanguageListFile, MissingOrUnnamedFileReadsAsEmpty)

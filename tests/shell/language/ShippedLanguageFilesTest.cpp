@@ -25,8 +25,8 @@ struct KeyRange {
     int first;
     int last;
 };
-constexpr KeyRange kFilledKeys[] = {{1, 81}, {83, 87}, {89, 89}, {91, 91}, {100, 113}};
-constexpr int kEndMarker = 199;
+constexpr KeyRange kFilledKeys[] = {{1, 81}, {83, 87}, {89, 89}, {91, 91}, {100, 113}, {130, 131}};
+constexpr int kEndMarker = 92;
 
 TEST(ShippedLanguageFiles, EveryFileFillsItsKeysAndEndsAfterTheLast)
 {
@@ -59,6 +59,18 @@ TEST(ShippedLanguageFiles, TheTooLargeMessageKeepsItsFourPlaceholders)
               pj::LanguageTexts().slot(pj::TextSlot::PictureTooLargeMessage));
 }
 
+TEST(ShippedLanguageFiles, TheFrameMessageNamesTheNumberOfAreas)
+{
+    for (const pj::LanguageInfo& language : pj::kLanguages) {
+        SCOPED_TRACE(language.fileName);
+        const QString text = LanguageList::fromFile(shippedFile(language)).text(131);
+        EXPECT_TRUE(text.contains(QLatin1String("%1"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("%2"))) << text.toStdString();
+    }
+    EXPECT_EQ(LanguageList::fromFile(shippedFile(*pj::findLanguage(1))).text(131),
+              pj::LanguageTexts().slot(pj::TextSlot::FrameHolesMessage));
+}
+
 TEST(ShippedLanguageFiles, EnglishFileHoldsTheWindowsOwnTexts)
 {
     const LanguageList english = LanguageList::fromFile(shippedFile(*pj::findLanguage(1)));
@@ -79,6 +91,8 @@ TEST(ShippedLanguageFiles, TranslationsAreNotEnglish)
         int same = 0;
         for (int key = 1; key <= 80; ++key)
             same += list.text(key) == english.text(key);
+        for (int key : {130, 131})
+            EXPECT_NE(list.text(key), english.text(key)) << key;
         // Names, "OK", "Zoom +" and the like may stay as they are; little else.
         EXPECT_LE(same, 8);
     }

@@ -24,7 +24,7 @@ std::vector<std::pair<K, std::string>> targetsOf(int key)
 
 TEST(TextTargets, KeysThatCarryNoInterfaceText)
 {
-    for (int key : {-1, 0, 1, 2, 7, 13, 63, 64, 72, 82, 88, 99, 114, 199}) {
+    for (int key : {-1, 0, 1, 2, 7, 13, 63, 64, 72, 81, 82, 88, 99, 114, 129, 200}) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(pj::textTargetsOf(key).empty());
         EXPECT_EQ(pj::windowText(key), nullptr);
@@ -63,7 +63,8 @@ TEST(TextTargets, KeysWithSeveralOrUnusualTargets)
         {51, {{K::Hint, "MyImage81"}, {K::Hint, "MyImage78"}, {K::Hint, "MyImage77"}, {K::Hint, "MyImage74"}}},
         {61, {{K::Hint, "MyImage37"}}},
         {62, {{K::Hint, "MyImage45"}, {K::Hint, "MyImage46"}, {K::Hint, "MyImage47"}, {K::Hint, "MyImage48"}}},
-        {81, {{K::MenuCaption, "FitFaces1"}}},
+        {130, {{K::MenuCaption, "FitFaces1"}}},
+        {131, {{K::Slot, "FrameHolesMessage"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -135,6 +136,7 @@ TEST(TextTargets, EverySlotIsFilledByItsOwnKey)
         {pj::TextSlot::UnsavedChangesMessage, "UnsavedChangesMessage"},
         {pj::TextSlot::SaveChangesButton, "SaveChangesButton"},
         {pj::TextSlot::DiscardChangesButton, "DiscardChangesButton"},
+        {pj::TextSlot::FrameHolesMessage, "FrameHolesMessage"},
     };
     int slotTargets = 0;
     for (const TextTarget& target : pj::textTargets())
@@ -156,10 +158,12 @@ TEST(TextTargets, TargetsComeInApplyingOrder)
     for (const TextTarget& target : pj::textTargets()) {
         EXPECT_GE(target.key, previous);
         EXPECT_GE(target.key, 1);
-        EXPECT_LE(target.key, pj::LanguageList::kMaxKeys);
+        EXPECT_TRUE(target.key <= pj::LanguageList::kMaxKeys ||
+                    (target.key >= pj::LanguageList::kFirstLaterKey && target.key <= pj::LanguageList::kLastLaterKey))
+            << target.key;
         previous = target.key;
     }
-    EXPECT_EQ(previous, 113);  // the last key with a target: the question's "Don't save"
+    EXPECT_EQ(previous, 131);  // the last key with a target: the transparent frame's message
 }
 
 }  // namespace

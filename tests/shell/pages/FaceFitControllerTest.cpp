@@ -1,4 +1,4 @@
-// The "Fit faces" option in the window: the face search in a worker, its
+// The "Smart fit" option in the window: the face search in a worker, its
 // result applied as one placement change only while the placement is still
 // the design's fit of the same photo, and the switch kept in config.ini.
 
@@ -97,33 +97,38 @@ TEST_F(FaceFitControllerTest, SwitchIsOnByDefaultAndKeptUnderOptions)
     EXPECT_EQ(controller->pendingSearches(), 0);
 }
 
-// The design's fit shows at once; the face fit follows from the worker and
-// ends where the synchronous entry point puts the same photo.
-TEST_F(FaceFitControllerTest, FaceFitArrivesAsTheSynchronousFitWouldPlaceIt)
+// The design's fit shows at once; the smart fit follows from the worker and
+// ends where the synchronous entry point puts the same photo: the face fit
+// for a portrait, the cover fit for a cup.
+TEST_F(FaceFitControllerTest, SmartFitArrivesAsTheSynchronousFitWouldPlaceIt)
 {
     PJ_REQUIRE_SAMPLE(astronaut, "astronaut.png");
-    const Bitmap photo = Bitmap::decodeFile(astronaut);
-    QSignalSpy applied(controller.get(), &FaceFitController::faceFitApplied);
-    QSignalSpy dropped(controller.get(), &FaceFitController::searchDropped);
-    place(photo);
-    const PhotoPlacement designFit = state.Placement[1];
-    EXPECT_EQ(controller->pendingSearches(), 1);
-    ASSERT_EQ(waitForSearches(applied, dropped, 1), 1);
-    EXPECT_EQ(applied.takeFirst().at(0).toInt(), 1);
-    EXPECT_EQ(controller->pendingSearches(), 0);
+    PJ_REQUIRE_SAMPLE(coffee, "coffee.png");
+    for (const QString& path : {astronaut, coffee}) {
+        SCOPED_TRACE(path.toStdString());
+        const Bitmap photo = Bitmap::decodeFile(path);
+        QSignalSpy applied(controller.get(), &FaceFitController::faceFitApplied);
+        QSignalSpy dropped(controller.get(), &FaceFitController::searchDropped);
+        place(photo);
+        const PhotoPlacement designFit = state.Placement[1];
+        EXPECT_EQ(controller->pendingSearches(), 1);
+        ASSERT_EQ(waitForSearches(applied, dropped, 1), 1);
+        EXPECT_EQ(applied.takeFirst().at(0).toInt(), 1);
+        EXPECT_EQ(controller->pendingSearches(), 0);
 
-    CompositeFixture reference(528, 327, state.TemplatePicture.image());
-    reference.state.HoleMask[1] = state.HoleMask[1];
-    reference.beginPhotoStep();
-    ASSERT_TRUE(FitBitmapIntoHole(reference.state, photo, FaceFitMode::On));
-    const PhotoPlacement& want = reference.state.Placement[1];
-    const PhotoPlacement& got = state.Placement[1];
-    EXPECT_NE(got.DrawY, designFit.DrawY);
-    EXPECT_EQ(got.DrawX, want.DrawX);
-    EXPECT_EQ(got.DrawY, want.DrawY);
-    EXPECT_EQ(got.FitWidth, want.FitWidth);
-    EXPECT_EQ(got.FaceRect, want.FaceRect);
-    EXPECT_EQ(canvas->picture().image(), reference.canvas());
+        CompositeFixture reference(528, 327, state.TemplatePicture.image());
+        reference.state.HoleMask[1] = state.HoleMask[1];
+        reference.beginPhotoStep();
+        ASSERT_TRUE(FitBitmapIntoHole(reference.state, photo, FaceFitMode::On));
+        const PhotoPlacement& want = reference.state.Placement[1];
+        const PhotoPlacement& got = state.Placement[1];
+        EXPECT_TRUE(got.FitWidth != designFit.FitWidth || got.DrawY != designFit.DrawY) << "the fit changed";
+        EXPECT_EQ(got.DrawX, want.DrawX);
+        EXPECT_EQ(got.DrawY, want.DrawY);
+        EXPECT_EQ(got.FitWidth, want.FitWidth);
+        EXPECT_EQ(got.FaceRect, want.FaceRect);
+        EXPECT_EQ(canvas->picture().image(), reference.canvas());
+    }
 }
 
 // The user's own step, or another photo, before the result arrives: the old
@@ -140,8 +145,9 @@ TEST_F(FaceFitControllerTest, LateResultForAChangedPlacementIsDropped)
     } cases[] = {
         {"moved", [](FaceFitControllerTest& t) { MovePhotoDown(t.state); }, 0},
         {"zoomed", [](FaceFitControllerTest& t) { EnlargePhoto(t.state); }, 0},
+        // The first search is dropped; the cup's own search gives it the cover fit.
         {"another photo without a face",
-         [&coffee](FaceFitControllerTest& t) { t.place(Bitmap::decodeFile(coffee)); }, 0},
+         [&coffee](FaceFitControllerTest& t) { t.place(Bitmap::decodeFile(coffee)); }, 1},
         {"the same photo again", [&face](FaceFitControllerTest& t) { t.place(face); }, 1},
         {"photo step left", [](FaceFitControllerTest& t) { t.state.CanvasMode = 3; }, 0},
         {"switched off meanwhile",

@@ -257,6 +257,18 @@ TEST_F(TextSavePages, CaptionsEachKeepTheirOwnFields)
     EXPECT_EQ(captions.CaptionItems[2].Text, QStringLiteral("second"));
 }
 
+// A paste of megabytes would cost seconds of layout on every key: the text
+// is cut at the longest caption, in the memo as in the caption.
+TEST_F(TextSavePages, AHugePasteIsCutAtTheLongestCaption)
+{
+    click("MyImage67");
+    text->memo().setPlainText(QString(20'000, QLatin1Char('w')));
+    EXPECT_EQ(text->memo().toPlainText().size(), kLargestCaptionLength);
+    EXPECT_EQ(captions.CaptionItems[1].Text, QString(kLargestCaptionLength, QLatin1Char('w')));
+    text->memo().setPlainText(QStringLiteral("short again"));
+    EXPECT_EQ(captions.CaptionItems[1].Text, QStringLiteral("short again"));
+}
+
 TEST_F(TextSavePages, OkKeepsTheCaptionOnTheMainPage)
 {
     click("MyImage67");

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drives the real program under a virtual X display: a real portrait (the
 # astronaut of Debian's python3-skimage, copied in at run time) put into the
-# bundled magazine cover lands with her face where "Fit faces" places it, in
+# bundled magazine cover lands with her face where "Smart fit" places it, in
 # the cover's upper part; switched off in the options menu, the same photo
 # gets the usual fit, which shows her suit there instead.
 #
@@ -81,27 +81,27 @@ shot at-once
 sleep 2.5
 shot faces
 colour=$(head_colour faces)
-echo "where the face belongs, Fit faces on: $colour"
+echo "where the face belongs, Smart fit on: $colour"
 skin "$colour" && pass "her face lands where it belongs on the cover" || fail "the face's place shows $colour, not a face"
 [ "$(canvas at-once)" != "$(canvas faces)" ] && pass "the face fit follows the first fit" \
   || echo "note: the face fit was already there at the first screenshot"
 
 # Options menu (the Options button at 68, 480), its entry above the last
-# (the language list): "Fit faces".
+# (the language list): "Smart fit".
 xdotool mousemove $((wx + 68 + 12)) $((wy + 480 + 8)) click 1
 sleep 0.8
 xdotool key Up Up Return
 sleep 0.6
-grep -q '^NoFaceFit=1' "$prog/config.ini" && pass "switching Fit faces off is kept in config.ini" \
+grep -q '^NoFaceFit=1' "$prog/config.ini" && pass "switching Smart fit off is kept in config.ini" \
   || fail "config.ini does not hold NoFaceFit=1 after the switch"
 
 # The same portrait again, now with the usual fit.
 click_page 88 131 2.5
 shot design
 colour=$(head_colour design)
-echo "the same place, Fit faces off: $colour"
-skin "$colour" && fail "with Fit faces off the face's place still shows a face ($colour)" \
-  || pass "with Fit faces off the usual fit puts something else there"
+echo "the same place, Smart fit off: $colour"
+skin "$colour" && fail "with Smart fit off the face's place still shows a face ($colour)" \
+  || pass "with Smart fit off the usual fit puts something else there"
 [ "$(canvas faces)" != "$(canvas design)" ] && pass "the two fits differ" || fail "both fits show the same canvas"
 
 # The close button.
