@@ -248,6 +248,47 @@ QString SwapSaveExtension(const QString& fileName, int typeIndex)
     return fileName.left(dot + 1) + extension;
 }
 
+namespace {
+
+// The position of the extension's dot in the file-name part; -1 when none.
+qsizetype extensionDot(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const qsizetype slash = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
+    return dot > slash ? dot : -1;
+}
+
+}  // namespace
+
+int SaveTypeOfName(const QString& fileName)
+{
+    const qsizetype dot = extensionDot(fileName);
+    if (dot < 0)
+        return 0;
+    const QString extension = fileName.mid(dot + 1).toLower();
+    static const struct {
+        const char* extension;
+        int type;
+    } kNames[] = {{"jpg", 1}, {"jpeg", 1}, {"jpe", 1}, {"bmp", 2}, {"png", 3},
+                  {"tif", 4}, {"tiff", 4}, {"gif", 5}};
+    for (const auto& n : kNames) {
+        if (extension == QLatin1String(n.extension))
+            return n.type;
+    }
+    return 0;
+}
+
+SaveTarget ResolveSaveTarget(const QString& fileName, int chosenType)
+{
+    if (const int named = SaveTypeOfName(fileName))
+        return {fileName, named};
+    const int type = chosenType >= 1 && chosenType <= kSaveTypeCount ? chosenType : 1;
+    QString name = fileName;
+    if (!name.endsWith(QLatin1Char('.')))
+        name += QLatin1Char('.');
+    return {name + SaveTypeExtension(type), type};
+}
+
 Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions)
 {
     const int W = s.TemplatePicture.width();

@@ -13,6 +13,9 @@
 namespace pj {
 
 inline constexpr int kSaveTypeCount = 5;
+// The mail attachment is a JPEG; the print's picture is a BMP, lossless.
+inline constexpr int kMailSaveType = 1;
+inline constexpr int kPrintSaveType = 2;
 
 // "image/jpeg", "image/bmp", "image/png", "image/tiff", "image/gif" for the
 // dialog's type index 1..5; empty outside.
@@ -22,6 +25,19 @@ QString SaveTypeExtension(int typeIndex);
 // The dialog's file name after a type change: the text after the last "."
 // becomes the type's extension; a name without "." stays as it is.
 QString SwapSaveExtension(const QString& fileName, int typeIndex);
+
+// The type a file name's extension names: jpg, jpeg, jpe, bmp, png, tif,
+// tiff or gif in any case. 0 for no extension or one of no picture type.
+int SaveTypeOfName(const QString& fileName);
+
+// What a save writes, so that a file's extension never disagrees with its
+// content: a typed extension of a known type chooses that type; without one
+// (or with one of no picture type) the chosen type's extension is added.
+struct SaveTarget {
+    QString fileName;
+    int typeIndex = 1;
+};
+SaveTarget ResolveSaveTarget(const QString& fileName, int chosenType);
 
 struct SaveResult {
     imaging::Status status = imaging::Status::Ok;

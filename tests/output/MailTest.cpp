@@ -136,6 +136,38 @@ TEST(PrintLayout, ThePrintedSizeFollowsTheStoredResolution)
         EXPECT_EQ(UnscaledPrintRect(c.pixels, c.dpmX, c.dpmY, c.printerDpi, c.printerDpi), c.expected) << c.name;
 }
 
+// A picture that fits the printable area prints unscaled; one that does not
+// is scaled down to it with its aspect kept, never up.
+TEST(PrintLayout, APictureLargerThanThePrintableAreaIsScaledDownToFit)
+{
+    const struct {
+        const char* name;
+        QSize pixels;
+        int dpm;
+        QSize printable;
+        QRect expected;
+        bool fits;
+    } cases[] = {
+        {"FitsUnscaled", {300, 200}, 3937, {827, 1169}, {0, 0, 300, 200}, true},
+        {"ExactlyTheArea", {827, 1169}, 3937, {827, 1169}, {0, 0, 827, 1169}, true},
+        {"TooWide", {2000, 1400}, 3937, {827, 1169}, {0, 0, 827, 579}, false},
+        {"TooTall", {1000, 3000}, 3937, {827, 1169}, {0, 0, 390, 1169}, false},
+        {"LandscapePage", {2000, 1400}, 3937, {1169, 827}, {0, 0, 1169, 818}, false},
+        {"OnePixelOver", {828, 100}, 3937, {827, 1169}, {0, 0, 827, 100}, false},
+        {"At96DpiByDefault", {1000, 500}, 0, {1000, 1000}, {0, 0, 1000, 500}, false},
+        {"NoPrintableArea", {100, 100}, 3937, {0, 0}, {}, false},
+    };
+    for (const auto& c : cases) {
+        const QRect r = FittedPrintRect(c.pixels, c.dpm, c.dpm, 100, 100, c.printable);
+        EXPECT_EQ(r, c.expected) << c.name;
+        EXPECT_EQ(FitsUnscaled(c.pixels, c.dpm, c.dpm, 100, 100, c.printable), c.fits) << c.name;
+        if (!r.isEmpty()) {
+            EXPECT_LE(r.width(), c.printable.width()) << c.name;
+            EXPECT_LE(r.height(), c.printable.height()) << c.name;
+        }
+    }
+}
+
 TEST(PrintLayout, TemporaryFilesLieInTheTempFolder)
 {
     EXPECT_EQ(PrintTempPath(QStringLiteral("/opt/pj")), QStringLiteral("/opt/pj/Temp/Print.bmp"));

@@ -267,6 +267,34 @@ TEST(SaveExtension, OnlyTheTextAfterTheLastDotChanges)
     }
 }
 
+// What "Save as" writes: a typed extension of a picture type chooses the
+// type, any other name gets the chosen type's extension, so that no file's
+// extension disagrees with its content.
+TEST(SaveExtension, TheWrittenNameAndTypeAgree)
+{
+    struct Case {
+        const char* typed;
+        int chosen;
+        const char* written;
+        int type;
+    };
+    for (const Case& c : {Case{"film-png", 3, "film-png.png", 3}, Case{"third.png", 5, "third.png", 3},
+                          Case{"photo", 1, "photo.jpg", 1}, Case{"Holiday.JPEG", 3, "Holiday.JPEG", 1},
+                          Case{"scan.TIFF", 1, "scan.TIFF", 4}, Case{"a.jpe", 2, "a.jpe", 1},
+                          Case{"same.gif", 5, "same.gif", 5}, Case{"my.holiday", 3, "my.holiday.png", 3},
+                          Case{"trailing.", 2, "trailing.bmp", 2}, Case{"/tmp/dir.png/name", 4, "/tmp/dir.png/name.tif", 4},
+                          Case{"odd", 9, "odd.jpg", 1}}) {
+        const SaveTarget t = ResolveSaveTarget(QString::fromUtf8(c.typed), c.chosen);
+        EXPECT_EQ(t.fileName, QString::fromUtf8(c.written)) << c.typed;
+        EXPECT_EQ(t.typeIndex, c.type) << c.typed;
+        // Settled once, a name stays as it is.
+        const SaveTarget again = ResolveSaveTarget(t.fileName, c.chosen);
+        EXPECT_EQ(again.fileName, t.fileName) << c.typed;
+        EXPECT_EQ(again.typeIndex, t.typeIndex) << c.typed;
+        EXPECT_EQ(SaveTypeOfName(t.fileName), t.typeIndex) << c.typed;
+    }
+}
+
 TEST_F(Save, MissingFolderFailsAndSaysSo)
 {
     const SaveResult r = SaveComposition(f.state, captions, file("no/such/folder/x.jpg"), 1, 90);

@@ -98,6 +98,7 @@ void PageShellFixture::buildShell(const QStringList& templateFolders, const QStr
     context->undo = undo;
     saveDialog = new SaveDialog(window);
     context->saveDialog = saveDialog;
+    saveDialog->setSettings(&settings);
 
     main = new MainPage(*context);
     temple = new TemplePage(*context);
@@ -120,6 +121,12 @@ void PageShellFixture::buildShell(const QStringList& templateFolders, const QStr
     workflow->attachEditPage(*edit);
     edit->setHoleSwitch([this](int n) { workflow->editPageHoleSelected(n); });
     compositionFiles = new CompositionFileController(*context, window);
+    context->compositionFiles = compositionFiles;
+    // The question before unsaved work is lost, answered without a box.
+    compositionFiles->setQuestion([this](QWidget*) {
+        ++questionsAsked;
+        return questionAnswer;
+    });
 
     temple->setFolders(templateFolders);
     photo->setPhotoFolderItem(photoFolder);

@@ -10,6 +10,7 @@
 #include "composition/CompositionState.h"
 #include "composition/RepeatTimer.h"
 #include "shell/language/LanguageTexts.h"
+#include "shell/pages/CompositionFileController.h"
 #include "shell/pages/ControlRegistry.h"
 #include "shell/pages/ShellContext.h"
 #include "settings/Settings.h"
@@ -86,6 +87,10 @@ protected:
     ZoomControls* zoom = nullptr;
     CanvasDrop* drops = nullptr;
     CompositionFileController* compositionFiles = nullptr;
+    // How often the question before unsaved work is lost was asked, and the
+    // answer it gets.
+    int questionsAsked = 0;
+    CompositionFileController::Answer questionAnswer = CompositionFileController::Answer::Discard;
 };
 
 }  // namespace test

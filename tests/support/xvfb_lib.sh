@@ -174,3 +174,17 @@ wait_dialog() {
 # A click at page pixels (X, Y) of the page stack (596, 74 in the window),
 # then a pause (0.8 s unless given).
 page_click() { xdotool mousemove $((wx + 596 + $1)) $((wy + 74 + $2)) click 1; sleep "${3:-0.8}"; }
+
+# The close button (at scale $1, 1 by default). A composition changed since
+# it was last saved makes the program ask first; the check's work is not
+# kept, so the question is answered "Don't save" (Ctrl+D).
+close_discarding() {
+  local s=${1:-1} _ dialog
+  xdotool mousemove $((wx + 763 * s)) $((wy + 30 * s)) click 1
+  for _ in $(seq 10); do kill -0 "$app_pid" 2>/dev/null || return 0; sleep 0.1; done
+  if dialog=$(wait_dialog); then
+    xdotool windowfocus --sync "$dialog" 2>/dev/null
+    sleep 0.3
+    xdotool key ctrl+d
+  fi
+}

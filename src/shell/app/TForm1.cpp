@@ -42,6 +42,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -247,6 +248,9 @@ void TForm1::buildChrome()
 void TForm1::buildPages()
 {
     navigation_ = std::make_unique<Navigation>(*pageControl_, *title_, texts_);
+    // The About picture covers the canvas; a page change shows the canvas
+    // the new page works on.
+    connect(navigation_.get(), &Navigation::pageChanged, this, &TForm1::hideAbout);
     context_ = std::make_unique<ShellContext>(ShellContext{state_, settings_, texts_, *canvas_, controls_,
                                                            *navigation_, canvases_, *timer2_, this, nullptr});
     context_->captions = &captions_;
@@ -265,6 +269,7 @@ void TForm1::buildPages()
     context_->thumbnailCache = thumbnailCache_.get();
     saveDialog_ = new SaveDialog(this);
     context_->saveDialog = saveDialog_;
+    saveDialog_->setSettings(&settings_);
     context_->faceFit = new FaceFitController(*context_, this);
     mainPage_ = new MainPage(*context_);
     templePage_ = new TemplePage(*context_);
@@ -285,24 +290,33 @@ void TForm1::buildPages()
     context_->webcam = webcam_.get();
     printing_ = std::make_unique<PrintController>(*context_);
     mailing_ = std::make_unique<MailController>(*context_, QString::fromLatin1(MainMenu::kHomePage));
-    // Printing and e-mail render the same full-size picture as "Save as",
-    // with the save dialog's current file type and quality.
-    auto renderToFile = [this](const QString& path, QString* error) {
-        const SaveResult result = SaveComposition(state_, captions_, path, saveDialog_->typeIndex(),
-                                                  saveDialog_->quality());
-        if (!result.ok() && error)
-            *error = result.status == imaging::Status::DiskFull ? texts_.slot(TextSlot::DiskFullMessage)
-                                                                : imaging::statusText(result.status);
-        return result.ok();
+    // Printing and e-mail render the same full-size picture as "Save as".
+    // The mail attachment is a JPEG at the save dialog's quality, as its
+    // name says; the print gets a lossless picture, whatever type the last
+    // save chose.
+    auto renderToFile = [this](int typeIndex) {
+        return [this, typeIndex](const QString& path, QString* error) {
+            const SaveResult result = SaveComposition(state_, captions_, path, typeIndex, saveDialog_->quality());
+            if (!result.ok() && error) {
+                if (result.status == imaging::Status::DiskFull)
+                    *error = texts_.slot(TextSlot::DiskFullMessage);
+                else if (result.status == imaging::Status::WriteFailed)
+                    *error = texts_.slot(TextSlot::FileNotWrittenMessage).arg(QDir::toNativeSeparators(path));
+                else
+                    *error = imaging::statusText(result.status);
+            }
+            return result.ok();
+        };
     };
-    printing_->setRenderer(renderToFile);
-    mailing_->setRenderer(renderToFile);
+    printing_->setRenderer(renderToFile(kPrintSaveType));
+    mailing_->setRenderer(renderToFile(kMailSaveType));
     new CanvasPointer(*context_, this);
     drops_ = new CanvasDrop(*context_, *templePage_, this);
     workflow_->setMaskEditing(maskPage, new ZoomControls(*context_, this));
     workflow_->attachEditPage(*editPage);
     editPage->setHoleSwitch([this](int n) { workflow_->editPageHoleSelected(n); });
     compositionFiles_ = new CompositionFileController(*context_, this);
+    context_->compositionFiles = compositionFiles_;
     connect(menu_, &MainMenu::saveComposition, compositionFiles_, &CompositionFileController::saveComposition);
     connect(menu_, &MainMenu::openComposition, compositionFiles_, &CompositionFileController::openComposition);
     connect(drops_, &CanvasDrop::compositionDropped, this, [this](const QString& path) { openCompositionFile(path); });
@@ -429,6 +443,14 @@ void TForm1::showAbout()
         splash_->lendPanel(scrollBox_);
 }
 
+void TForm1::hideAbout()
+{
+    // Only a panel lent to the canvas is taken back: during start-up the
+    // splash shows it itself.
+    if (splash_ && splash_->panel()->parentWidget() == scrollBox_)
+        splash_->takePanelBack();
+}
+
 KeyContext TForm1::keyContext() const
 {
     KeyContext c;
@@ -551,6 +573,11 @@ void TForm1::paintEvent(QPaintEvent*)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // A composition changed since it was last saved is not lost unasked.
+    if (!compositionFiles_->askToKeepChanges()) {
+        event->ignore();
+        return;
+    }
     timer1_.stop();
     webcam_->stop();
     webcamPanel_->hide();

@@ -103,6 +103,7 @@ private:
     void openHelp();
     void openDemoVideo();
     void showAbout();
+    void hideAbout();
     bool reportFailure(const SettingsStatus& status);
 
     Settings settings_;

@@ -34,6 +34,23 @@ enum class TextSlot : int {
     DropCompositionAlone = 85,
     PictureTooLargeMessage = 89,  // %1 x %2 pixels, %3 megapixels, limit %4 megapixels
     DiskFullMessage = 91,
+    // Files refused as photos or templates: %1 the file.
+    NotAPictureMessage = 100,
+    PictureDamagedMessage = 101,
+    PictureMissingMessage = 102,
+    // Outputs that failed.
+    SaveFailedMessage = 103,  // %1 the file, %2 why
+    PrintPrepareFailedMessage = 104,
+    PrintReadFailedMessage = 105,
+    PrinterFailedMessage = 106,
+    FileNotWrittenMessage = 107,  // %1 the file
+    UnableToWriteMessage = 108,   // %1 the file or folder
+    MasksKeptMessage = 109,
+    MailPrepareFailedMessage = 110,  // followed by the reason
+    // The question before unsaved changes are lost, and its buttons.
+    UnsavedChangesMessage = 111,
+    SaveChangesButton = 112,
+    DiscardChangesButton = 113,
     FrameHolesMessage = 131,  // %1 transparent areas, of which three became holes
 };
 
@@ -60,6 +77,7 @@ struct TextTarget {
 std::span<const TextTarget> textTargets();
 
 // The targets of one key; empty for the keys that carry no interface text
+// (1, 2, 7, 13 and 63 and above, except the slots above).
 // (1, 2, 7, 13 and 63 to 99, except the slots above; 81 named the smart
 // fit's entry before it took key 130).
 std::span<const TextTarget> textTargetsOf(int key);

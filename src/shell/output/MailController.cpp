@@ -9,6 +9,7 @@
 #include "shell/pages/Messages.h"
 #include "shell/pages/ShellContext.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace pj {
@@ -38,14 +39,19 @@ bool MailController::sendPicture()
     QString error;
     QFile::remove(path);
     bool ok = render_ && render_(path, &error) && QFile::exists(path);
-    // A full disk is the user's to mend, not the mail program's.
-    if (!ok && error == context_.texts.slot(TextSlot::DiskFullMessage)) {
-        showWarning(context_.window, context_.texts.slot(TextSlot::OutputCaption), error);
+    // A render that failed is not the mail program's fault: the user is
+    // told the real cause (a full disk, a missing Temp folder ...).
+    if (!ok) {
+        const QString cause = error.isEmpty() ? context_.texts.slot(TextSlot::FileNotWrittenMessage)
+                                                    .arg(QDir::toNativeSeparators(path))
+                                              : error;
+        showWarning(context_.window, context_.texts.slot(TextSlot::OutputCaption),
+                    error == context_.texts.slot(TextSlot::DiskFullMessage)
+                        ? error
+                        : context_.texts.slot(TextSlot::MailPrepareFailedMessage) + QStringLiteral("\n\n") + cause);
         return false;
     }
-    // Without the file the mail program would get a dead attachment.
-    if (ok)
-        ok = SendMailWithAttachments(request(), launch_, &error);
+    ok = SendMailWithAttachments(request(), launch_, &error);
     if (!ok) {
         showWarning(context_.window, context_.texts.slot(TextSlot::OutputCaption),
                     context_.texts.slot(TextSlot::MailFailureMessage));

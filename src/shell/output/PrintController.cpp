@@ -1,6 +1,7 @@
 #include "shell/output/PrintController.h"
 
 #include "output/PrintLayout.h"
+#include "settings/DialogFolders.h"
 #include "settings/Settings.h"
 #include "shell/controls/TMyImage.h"
 #include "shell/language/LanguageTexts.h"
@@ -124,7 +125,12 @@ bool PrintController::PrintSetup()
         writeFailureLine();
         return false;
     }
+    // Only a turn made here counts as the user's choice; until then each
+    // print turns the page to its picture.
+    if (choice.pageLayout().orientation() != setup_->pageLayout().orientation())
+        orientationChosen_ = true;
     CopyPrinterSetup(choice, *setup_);
+    printerChosen_ = setup_->outputFormat() == QPrinter::NativeFormat;
     return true;
 }
 
@@ -132,6 +138,19 @@ void PrintController::tellFailure(const QString& text, const QString& detail)
 {
     showWarning(context_.window, context_.texts.slot(TextSlot::WarningCaption),
                 detail.isEmpty() ? text : text + QStringLiteral("\n\n") + detail);
+}
+
+void PrintController::offerPictureOrientation(QPrinter& printer, const QImage& picture) const
+{
+    if (orientationChosen_ || picture.width() == picture.height())
+        return;
+    const auto fits = [&] {
+        return FitsUnscaled(picture.size(), picture.dotsPerMeterX(), picture.dotsPerMeterY(), printer.resolution(),
+                            printer.resolution(), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    };
+    if (fits())
+        return;
+    printer.setPageOrientation(picture.width() > picture.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 PrintController::Outcome PrintController::Print()
@@ -146,36 +165,48 @@ PrintController::Outcome PrintController::Print()
     QString error;
     QFile::remove(path);
     if (!render_ || !render_(path, &error) || !QFile::exists(path)) {
-        tellFailure(QStringLiteral("The picture could not be prepared for printing. Nothing was printed."),
-                    error.isEmpty() ? QStringLiteral("The file %1 could not be written.").arg(path) : error);
+        tellFailure(context_.texts.slot(TextSlot::PrintPrepareFailedMessage),
+                    error.isEmpty() ? context_.texts.slot(TextSlot::FileNotWrittenMessage).arg(path) : error);
         return Outcome::RenderFailed;
     }
     const QImage picture = readBack(path, &error);
     if (picture.isNull()) {
-        tellFailure(QStringLiteral("The picture prepared for printing could not be read. Nothing was printed."), error);
+        tellFailure(context_.texts.slot(TextSlot::PrintReadFailedMessage), error);
         return Outcome::ReadFailed;
     }
 
     // This print's choices stay with this print.
     QPrinter printer(QPrinter::HighResolution);
     CopyPrinterSetup(*setup_, printer);
+    offerPictureOrientation(printer, picture);
+    // The file printed to last time is offered again, unless a printer or
+    // file was chosen in Print setup.
+    const QString lastFile = LastDialogFile(context_.settings, keys::kPrintFile);
+    if (!lastFile.isEmpty() && printer.outputFileName().isEmpty() && !printerChosen_)
+        printer.setOutputFileName(lastFile);
     if (!printDialog_ || !printDialog_(printer, context_.window)) {
         writeFailureLine();
         return Outcome::Cancelled;
     }
+    // Not worth a message when config.ini cannot keep it. A print to a
+    // printer forgets the file, so the next dialog offers the printer.
+    RememberDialogFile(context_.settings, keys::kPrintFile,
+                       printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString());
     printer.setDocName(QStringLiteral("GdiplusPrint"));
     printer.setFromTo(0, 0);
     QPainter painter;
     if (!painter.begin(&printer)) {
-        tellFailure(QStringLiteral("The printer could not be started. Nothing was printed."),
+        tellFailure(context_.texts.slot(TextSlot::PrinterFailedMessage),
                     printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName());
         return Outcome::PrinterFailed;
     }
     // Lossless, or a PDF would carry the picture as JPEG.
     painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRect target = UnscaledPrintRect(picture.size(), picture.dotsPerMeterX(), picture.dotsPerMeterY(),
-                                           printer.resolution(), printer.resolution());
+    // The painter's origin is the printable area's top-left.
+    const QRect target = FittedPrintRect(picture.size(), picture.dotsPerMeterX(), picture.dotsPerMeterY(),
+                                         printer.resolution(), printer.resolution(),
+                                         printer.pageLayout().paintRectPixels(printer.resolution()).size());
     painter.drawImage(target, picture);
     painter.end();
     return Outcome::Printed;

@@ -1,7 +1,9 @@
 #pragma once
 // Printing from the Main page: the print button's menu with "Print..." and
 // "Print setup", the printer setup kept for the whole run, and the print of
-// the full-size picture at the top-left of one page, unscaled.
+// the full-size picture at the top-left of one page: unscaled when it fits,
+// otherwise scaled down to the printable area on a page turned to the
+// picture (unless the user turned the page in Print setup).
 
 #include "shell/output/RenderToFile.h"
 
@@ -52,7 +54,13 @@ public:
     static bool runSetupDialog(QPrinter& printer, QWidget* parent);
     static bool runPrintDialog(QPrinter& printer, QWidget* parent);
 
+    // Whether the page's orientation was chosen in Print setup.
+    bool orientationChosen() const { return orientationChosen_; }
+
 private:
+    // Turns the page offered in the print dialog to the picture when the
+    // picture does not fit unscaled and the user has not chosen a turn.
+    void offerPictureOrientation(QPrinter& printer, const QImage& picture) const;
     void tellFailure(const QString& text, const QString& detail);
 
     ShellContext& context_;
@@ -62,6 +70,8 @@ private:
     PrinterDialog printDialog_ = runPrintDialog;
     TMyImage* button_ = nullptr;
     QMenu* menu_ = nullptr;
+    bool orientationChosen_ = false;
+    bool printerChosen_ = false;  // a printer (not a file) chosen in Print setup
 };
 
 // Copies what a print dialog chooses (printer or file, paper, orientation,

@@ -5,6 +5,9 @@
 #include "shell/pages/Messages.h"
 #include "shell/pages/ShellContext.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QtGlobal>
 
 namespace pj {
@@ -33,6 +36,51 @@ bool WarnIfPictureTooLarge(ShellContext& context, const QString& path)
     showWarning(context.window, context.texts.slot(TextSlot::WarningCaption),
                 PictureTooLargeText(context, size.width(), size.height()));
     return true;
+}
+
+QString PictureRefusalText(const ShellContext& context, const QString& path, imaging::Status status)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    switch (status) {
+    case imaging::Status::Ok:
+        return QString();
+    case imaging::Status::TooLarge: {
+        const QSize size = imaging::oversizedPictureSize(path);
+        if (size.isValid())
+            return name + QStringLiteral("\n\n") + PictureTooLargeText(context, size.width(), size.height());
+        return context.texts.slot(TextSlot::PictureDamagedMessage).arg(name);
+    }
+    case imaging::Status::FileNotFound:
+        return context.texts.slot(TextSlot::PictureMissingMessage).arg(name);
+    case imaging::Status::UnknownImageFormat:
+        return context.texts.slot(TextSlot::NotAPictureMessage).arg(name);
+    default:
+        return context.texts.slot(TextSlot::PictureDamagedMessage).arg(name);
+    }
+}
+
+imaging::Bitmap DecodePictureOrSay(ShellContext& context, const QString& path)
+{
+    // A folder, a pipe or a device is no picture; a pipe would not even
+    // answer a read.
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        showWarning(context.window, context.texts.slot(TextSlot::WarningCaption),
+                    PictureRefusalText(context, path,
+                                       file.exists() ? imaging::Status::UnknownImageFormat
+                                                     : imaging::Status::FileNotFound));
+        return imaging::Bitmap();
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    imaging::Bitmap picture = imaging::Bitmap::decodeFile(path);
+    QApplication::restoreOverrideCursor();
+    if (picture.isNull()) {
+        const imaging::Status status =
+            picture.status() == imaging::Status::Ok ? imaging::Status::DecodeFailed : picture.status();
+        showWarning(context.window, context.texts.slot(TextSlot::WarningCaption),
+                    PictureRefusalText(context, path, status));
+    }
+    return picture;
 }
 
 }  // namespace pj

@@ -1,6 +1,10 @@
 #pragma once
 // The warning for a picture refused for its size: it names the picture's
-// sides and megapixels and the largest size that opens.
+// sides and megapixels and the largest size that opens. And the check every
+// file opened as a photo or a template passes first: a file that does not
+// decode whole is refused with a message naming it and why.
+
+#include "imaging/Imaging.h"
 
 #include <QString>
 
@@ -14,5 +18,13 @@ QString PictureTooLargeText(const ShellContext& context, int width, int height);
 // Shows the warning when the picture at `path` claims more pixels than a
 // picture may have; true when it did.
 bool WarnIfPictureTooLarge(ShellContext& context, const QString& path);
+
+// Why the file at `path` does not open as a picture, naming it; empty when
+// `status` (of its decode) is Ok.
+QString PictureRefusalText(const ShellContext& context, const QString& path, imaging::Status status);
+
+// Decodes the whole file (a truncated one shows only then). When it does not
+// open, the user is told which file and why, and the result is null.
+imaging::Bitmap DecodePictureOrSay(ShellContext& context, const QString& path);
 
 }  // namespace pj

@@ -2,6 +2,7 @@
 
 #include "caption/CaptionRender.h"
 #include "document/CompositionFile.h"
+#include "settings/DialogFolders.h"
 #include "shell/language/LanguageTexts.h"
 #include "shell/language/TextTargets.h"
 #include "shell/pages/CanvasView.h"
@@ -17,7 +18,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 
 namespace pj {
 
@@ -25,6 +30,7 @@ namespace {
 
 constexpr int kSaveMenuKey = 73;
 constexpr int kOpenMenuKey = 74;
+constexpr int kCancelKey = 18;
 
 // The dialog's title is the menu entry without its trailing dots.
 QString dialogTitle(const QString& menuText)
@@ -46,8 +52,11 @@ public:
 }  // namespace
 
 CompositionFileController::CompositionFileController(ShellContext& context, QObject* parent)
-    : QObject(parent), context_(context), lastFolder_(QDir::homePath())
+    : QObject(parent), context_(context)
 {
+    lastFolder_ = LastDialogFolder(context_.settings, keys::kCompositionFolder);
+    if (lastFolder_.isEmpty())
+        lastFolder_ = QDir::homePath();
     chooseFile_ = [this](QWidget* parentWidget, bool forSaving) {
         const QString filter = context_.texts.slot(TextSlot::CompositionFileType) + QStringLiteral(" (*.pjc)");
         if (forSaving)
@@ -84,6 +93,8 @@ QString CompositionFileController::askForFile(bool forSaving)
     if (forSaving && QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pjc");
     lastFolder_ = QFileInfo(path).absolutePath();
+    // Not worth a message when config.ini cannot keep it.
+    RememberDialogFolder(context_.settings, keys::kCompositionFolder, path);
     return path;
 }
 
@@ -118,6 +129,8 @@ bool CompositionFileController::saveCompositionFile(const QString& path)
         const BusyCursor busy;
         written = WriteCompositionFile(context_.state, *context_.captions, path);
     }
+    if (written.ok)
+        markSaved();
     if (!written.ok && written.diskFull)
         warn(TextSlot::DiskFullMessage, written.message);
     else if (!written.ok)
@@ -125,9 +138,79 @@ bool CompositionFileController::saveCompositionFile(const QString& path)
     return written.ok;
 }
 
+QByteArray CompositionFileController::fingerprint() const
+{
+    if (!context_.captions || context_.state.TemplatePicture.isNull())
+        return QByteArray();
+    // Paths are compared as written beside one fixed place.
+    const QByteArray json = CompositionToJson(context_.state, *context_.captions, QDir::rootPath() + QStringLiteral("x.pjc"));
+    QJsonObject root = QJsonDocument::fromJson(json).object();
+    for (const char* onlyLooking : {"view", "currentHole", "holeOrder"})
+        root.remove(QLatin1String(onlyLooking));
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+bool CompositionFileController::hasUnsavedChanges() const
+{
+    if (context_.state.TemplatePicture.isNull())
+        return false;
+    return fingerprint() != saved_;
+}
+
+void CompositionFileController::markSaved()
+{
+    saved_ = fingerprint();
+}
+
+CompositionFileController::Answer CompositionFileController::ask(QWidget* parent) const
+{
+    if (question_)
+        return question_(parent);
+    QMessageBox box(QMessageBox::Question, context_.texts.slot(TextSlot::WarningCaption),
+                    context_.texts.slot(TextSlot::UnsavedChangesMessage), QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* save = box.addButton(context_.texts.slot(TextSlot::SaveChangesButton), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        box.addButton(context_.texts.slot(TextSlot::DiscardChangesButton), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(context_.texts.text(kCancelKey), QMessageBox::RejectRole);
+    // The keys of the usual save question: Ctrl+S saves, Ctrl+D does not,
+    // Escape stays.
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    discard->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return Answer::Save;
+    if (box.clickedButton() == discard)
+        return Answer::Discard;
+    return Answer::Cancel;
+}
+
+bool CompositionFileController::askToKeepChanges()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    const Answer answer = ask(context_.window);
+    ActivateWindowAfterDialog(context_.window);
+    switch (answer) {
+    case Answer::Discard:
+        return true;
+    case Answer::Cancel:
+        return false;
+    case Answer::Save:
+        break;
+    }
+    // Saved from wherever the user is: the composition as it stands.
+    const QString path = askForFile(true);
+    return !path.isEmpty() && saveCompositionFile(path);
+}
+
 bool CompositionFileController::openCompositionFile(const QString& path)
 {
     if (!context_.captions || !onHub())
+        return false;
+    if (!askToKeepChanges())
         return false;
     CompositionReadResult read;
     {
@@ -171,6 +254,7 @@ bool CompositionFileController::openCompositionFile(const QString& path)
     context_.navigation.open(PageIndex::Main);
     context_.canvas.refresh();
 
+    markSaved();
     if (!read.message.isEmpty())
         warn(TextSlot::CompositionPhotosMissing, read.message);
     return true;

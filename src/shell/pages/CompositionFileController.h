@@ -5,6 +5,7 @@
 // under way keeps copies of the canvas and placements for its Cancel, which
 // an opened composition would make wrong.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -38,14 +39,37 @@ public:
     // shown as a warning and changes nothing. True when opened.
     bool openCompositionFile(const QString& path);
 
+    // Whether the composition has changed since it was last saved (as a
+    // composition file or a picture) or opened. Nothing to lose without a
+    // template.
+    bool hasUnsavedChanges() const;
+    // Before the composition is closed or replaced: when it has unsaved
+    // changes, asks whether to save them, throw them away or stay. True
+    // when the caller may go on (saved, thrown away, or nothing to lose).
+    bool askToKeepChanges();
+    // The composition as it is now counts as saved.
+    void markSaved();
+    // Runs the question instead of a message box (tests): returns the
+    // answer.
+    enum class Answer { Save, Discard, Cancel };
+    using Question = std::function<Answer(QWidget* parent)>;
+    void setQuestion(Question question) { question_ = std::move(question); }
+
 private:
     bool onHub();
     void warn(TextSlot heading, const QString& detail);
     QString askForFile(bool forSaving);
 
     ShellContext& context_;
+    // The composition without what only looks at it (the view, the
+    // selected hole), as compared for unsaved changes.
+    QByteArray fingerprint() const;
+    Answer ask(QWidget* parent) const;
+
     FileChooser chooseFile_;
     QString lastFolder_;
+    QByteArray saved_;  // fingerprint at the last save or open
+    Question question_;
 };
 
 }  // namespace pj

@@ -9,6 +9,7 @@
 #include "editing/Zoom.h"
 #include "library/TemplateAuthoring.h"
 #include "shell/controls/TMyImage.h"
+#include "shell/language/LanguageTexts.h"
 #include "shell/language/TextTargets.h"
 #include "shell/pages/CanvasView.h"
 #include "shell/pages/ControlRegistry.h"
@@ -26,6 +27,8 @@
 #include "shell/pages/ZoomControls.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace pj {
 
@@ -98,11 +101,19 @@ void Workflow::maskOk()
     context_.canvas.refresh();
     const TemplateSaveResult saved = SaveTemplateMasks(s, context_.settings, temple_.browser().markedPath());
     QApplication::restoreOverrideCursor();
+    // A template whose masks cannot be written (a folder of someone else's,
+    // a read-only medium) is still used: the user is told, and the masks
+    // drawn stay in memory for this composition.
     if (saved.status != TemplateSaveStatus::Saved) {
-        showError(context_.window, saved.message.isEmpty() ? QStringLiteral("The template could not be saved.")
-                                                           : saved.message);
+        QString cause = saved.message;
+        if (saved.status == TemplateSaveStatus::FolderNotWritable)
+            cause = context_.texts.slot(TextSlot::UnableToWriteMessage)
+                        .arg(QDir::toNativeSeparators(QFileInfo(saved.container).absolutePath()));
+        else if (saved.status == TemplateSaveStatus::WriteFailed)
+            cause = context_.texts.slot(TextSlot::UnableToWriteMessage).arg(QDir::toNativeSeparators(saved.container));
+        showWarning(context_.window, context_.texts.slot(TextSlot::WarningCaption),
+                    cause + QStringLiteral("\n\n") + context_.texts.slot(TextSlot::MasksKeptMessage));
         ActivateWindowAfterDialog(context_.window);
-        return;
     }
     if (zoom_)
         zoom_->setZoomButtonsVisible(false);

@@ -16,6 +16,7 @@
 #include "shell/pages/TemplePage.h"
 #include "shell/pages/ThumbnailBrowser.h"
 #include "shell/pages/Workflow.h"
+#include "settings/DialogFolders.h"
 #include "settings/Settings.h"
 
 #include <QComboBox>
@@ -39,8 +40,11 @@ const ThumbnailBrowserLayout kLayout{
 }  // namespace
 
 PhotoPage::PhotoPage(ShellContext& context, QWidget* parent)
-    : PageBase(context, PageIndex::Photo, parent), chooseFile_(choosePictureFile)
+    : PageBase(context, PageIndex::Photo, parent)
 {
+    chooseFile_ = [this](QWidget* parentWidget) {
+        return choosePictureFile(parentWidget, LastDialogFolder(context_.settings, keys::kOpenPictureFolder));
+    };
     makeOkCancel(QStringLiteral("MyImage14"), QStringLiteral("MyImage16"));
     connect(okButton_, &TMyImage::clicked, this, [this] { context_.workflow->photoOk(); });
     connect(cancelButton_, &TMyImage::clicked, this, [this] { context_.workflow->photoCancel(); });
@@ -133,7 +137,8 @@ void PhotoPage::clickSlot(int slot)
     if (fitted && context_.faceFit)
         context_.faceFit->photoPlaced(hole);
     context_.canvas.refresh();
-    if (!fitted && WarnIfPictureTooLarge(context_, path))
+    // A listed photo that no longer opens says which and why.
+    if (!fitted && DecodePictureOrSay(context_, path).isNull())
         ActivateWindowAfterDialog(this);
 }
 
@@ -143,6 +148,13 @@ void PhotoPage::openPhoto()
     ActivateWindowAfterDialog(this);
     if (path.isEmpty())
         return;
+    RememberPictureFolder(context_.settings, path);
+    // Only a picture that opens is listed: anything else would stay in the
+    // list as a black thumbnail, also after a restart.
+    if (DecodePictureOrSay(context_, path).isNull()) {
+        ActivateWindowAfterDialog(this);
+        return;
+    }
     if (const SettingsStatus added = AddListedPhoto(context_.settings, path); !added.ok()) {
         reportError(added.message());
         return;

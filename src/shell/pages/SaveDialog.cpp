@@ -1,6 +1,7 @@
 #include "shell/pages/SaveDialog.h"
 
 #include "output/SaveComposition.h"
+#include "settings/DialogFolders.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -20,12 +21,29 @@ const QStringList kFilters = {
 // The longest name the file-name box is read with.
 constexpr int kMaxTypedName = 260;
 
+// Qt's file dialog with a last word before it accepts, so that the name it
+// checks for an existing file is the name that gets written.
+class PictureFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    std::function<void()> beforeAccept;
+
+    void accept() override
+    {
+        if (beforeAccept)
+            beforeAccept();
+        QFileDialog::accept();
+    }
+};
+
 }  // namespace
 
 SaveDialog::SaveDialog(QWidget* parent) : QObject(parent)
 {
     // Qt's own widget dialog, so that the quality panel can sit inside it.
-    dialog_ = new QFileDialog(parent);
+    auto* dialog = new PictureFileDialog(parent);
+    dialog->beforeAccept = [this] { settleTypedName(); };
+    dialog_ = dialog;
     dialog_->setObjectName(QStringLiteral("SavePictureDialog1"));
     dialog_->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog_->setAcceptMode(QFileDialog::AcceptSave);
@@ -75,6 +93,7 @@ void SaveDialog::setTypeIndex(int index)
         return;
     typeIndex_ = index;
     dialog_->selectNameFilter(kFilters[index - 1]);
+    dialog_->setDefaultSuffix(SaveTypeExtension(index));
     qualityBar_->setVisible(index == 1);
 }
 
@@ -106,11 +125,25 @@ void SaveDialog::typeChanged(int index)
     if (index < 1 || index > kSaveTypeCount)
         return;
     typeIndex_ = index;
+    // A name typed without an extension gets the chosen type's.
+    dialog_->setDefaultSuffix(SaveTypeExtension(index));
     qualityBar_->setVisible(index == 1);
     const QString typed = typedName();
     const QString swapped = SwapSaveExtension(typed, index);
     if (swapped != typed)
         setTypedName(swapped);
+}
+
+void SaveDialog::settleTypedName()
+{
+    const QString typed = typedName();
+    if (typed.trimmed().isEmpty())
+        return;
+    const SaveTarget target = ResolveSaveTarget(typed, typeIndex_);
+    if (target.typeIndex != typeIndex_)
+        setTypeIndex(target.typeIndex);
+    // Choosing the filter may have swapped the extension just typed.
+    setTypedName(target.fileName);
 }
 
 QString SaveDialog::run()
@@ -120,8 +153,12 @@ QString SaveDialog::run()
 
 QString SaveDialog::runDialog()
 {
-    dialog_->selectNameFilter(kFilters[typeIndex_ - 1]);
-    qualityBar_->setVisible(typeIndex_ == 1);
+    setTypeIndex(typeIndex_);
+    if (settings_) {
+        const QString folder = LastDialogFolder(*settings_, keys::kSavePictureFolder);
+        if (!folder.isEmpty())
+            dialog_->setDirectory(folder);
+    }
     if (dialog_->exec() != QDialog::Accepted)
         return QString();
     const QStringList files = dialog_->selectedFiles();

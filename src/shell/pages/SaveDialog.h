@@ -15,6 +15,8 @@ class QWidget;
 
 namespace pj {
 
+class Settings;
+
 class SaveDialog : public QObject {
     Q_OBJECT
 public:
@@ -32,9 +34,12 @@ public:
     int quality() const;
     void setQuality(int value);
 
-    // Runs the dialog; the chosen name as typed, with whatever extension it has.
+    // Runs the dialog; the chosen name, its extension naming the type the
+    // dialog now shows.
     QString run();
     void setRunner(Runner runner) { runner_ = std::move(runner); }
+    // Where the dialog starts: the folder "Save as" last wrote to.
+    void setSettings(const Settings* settings) { settings_ = settings; }
 
     // The file-type change handler: the quality bar only for JPEG, and the
     // typed name's extension follows the type.
@@ -46,6 +51,9 @@ public:
     // The file-name box's text (what the user typed).
     QString typedName() const;
     void setTypedName(const QString& name);
+    // What OK does first: a typed extension of a picture type chooses that
+    // type; without one the chosen type's extension is added to the name.
+    void settleTypedName();
 
 private:
     QString runDialog();
@@ -57,6 +65,7 @@ private:
     QSlider* qualityBar_ = nullptr;
     int typeIndex_ = 1;
     Runner runner_;
+    const Settings* settings_ = nullptr;
 };
 
 }  // namespace pj

@@ -10,6 +10,7 @@ class QWidget;
 namespace pj {
 
 class CanvasView;
+class CompositionFileController;
 class FaceFitController;
 struct CaptionSet;
 class SaveDialog;
@@ -48,6 +49,8 @@ struct ShellContext {
     SaveDialog* saveDialog = nullptr;    // file type and quality of every save
     UndoController* undo = nullptr;      // undo and redo of the user's actions
     FaceFitController* faceFit = nullptr;  // face search of a photo put into a hole
+    // Composition files, and the question before unsaved changes are lost.
+    CompositionFileController* compositionFiles = nullptr;
     // The shared thumbnail cache; with one, the browsers make their
     // thumbnails in the background (with a copy of it: it names a folder
     // only). Set before the pages are made.

@@ -14,6 +14,7 @@
 #include "shell/pages/ThumbnailBrowser.h"
 #include "shell/pages/UndoController.h"
 #include "shell/pages/Workflow.h"
+#include "settings/DialogFolders.h"
 #include "settings/Settings.h"
 
 #include <QApplication>
@@ -77,19 +78,29 @@ void ActivateWindowAfterDialog(QWidget* widget)
         window->activateWindow();
 }
 
-QString choosePictureFile(QWidget* parent)
+void RememberPictureFolder(Settings& settings, const QString& chosen)
+{
+    // Not worth a message when config.ini cannot keep it: the next Open
+    // would only start elsewhere.
+    RememberDialogFolder(settings, keys::kOpenPictureFolder, chosen);
+}
+
+QString choosePictureFile(QWidget* parent, const QString& folder)
 {
     static const QString filters = QStringLiteral(
         "All pictures (*.jpg *.jpeg *.bmp *.png *.gif *.tif *.tiff);;"
         "JPEG pictures (*.jpg *.jpeg);;Bitmaps (*.bmp);;PNG pictures (*.png);;GIF pictures (*.gif);;"
         "TIFF pictures (*.tif *.tiff)");
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), QString(), filters, nullptr,
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), folder, filters, nullptr,
                                         QFileDialog::DontUseNativeDialog);
 }
 
 TemplePage::TemplePage(ShellContext& context, QWidget* parent)
-    : PageBase(context, PageIndex::Temple, parent), chooseFile_(choosePictureFile)
+    : PageBase(context, PageIndex::Temple, parent)
 {
+    chooseFile_ = [this](QWidget* parentWidget) {
+        return choosePictureFile(parentWidget, LastDialogFolder(context_.settings, keys::kOpenPictureFolder));
+    };
     makeOkCancel(QStringLiteral("MyImage5"), QStringLiteral("MyImage6"));
     connect(okButton_, &TMyImage::clicked, this, [this] { context_.workflow->templateOk(); });
     connect(cancelButton_, &TMyImage::clicked, this, [this] { context_.workflow->templateCancel(); });
@@ -192,6 +203,17 @@ void TemplePage::clickSlot(int slot)
         reportError(base.status.message());
         return;
     }
+    // The composition on the canvas goes: not unasked when it has changes.
+    if (context_.workflow && !context_.workflow->mayReplaceComposition())
+        return;
+    // A listed file that no longer opens as a picture (gone, damaged,
+    // replaced) is refused before anything changes: the composition keeps
+    // its template and the canvas what it shows.
+    Bitmap picture = DecodePictureOrSay(context_, path);
+    if (picture.isNull()) {
+        ActivateWindowAfterDialog(this);
+        return;
+    }
 
     const int slotTop = kSlotTops[size_t(slot - 1)];
     browser_->markSlot(slot);
@@ -204,11 +226,10 @@ void TemplePage::clickSlot(int slot)
     ResetTemplateColorMatrix(s);
     s.ViewX = 0;
     s.ViewY = 0;
-    bool loaded = false;
     {
         const WaitCursor wait(WaitCursor::Pending::Wait);
         FrameHoles frame;
-        loaded = LoadTemplate(s, context_.canvas.picture(), path, base.value, &frame);
+        LoadTemplate(s, context_.canvas.picture(), path, base.value, &frame);
         frameAreas_ = frame.holes > 0 ? frame.areas : 0;
     }
     if (context_.captions)
@@ -216,8 +237,6 @@ void TemplePage::clickSlot(int slot)
     if (context_.undo)
         context_.undo->clear();
     context_.canvas.refresh();
-    if (!loaded && WarnIfPictureTooLarge(context_, path))
-        ActivateWindowAfterDialog(this);
 }
 
 void TemplePage::openTemplate()
@@ -226,6 +245,13 @@ void TemplePage::openTemplate()
     ActivateWindowAfterDialog(this);
     if (path.isEmpty())
         return;
+    RememberPictureFolder(context_.settings, path);
+    // Only a picture that opens is listed: anything else would stay in the
+    // list as a black thumbnail, also after a restart.
+    if (DecodePictureOrSay(context_, path).isNull()) {
+        ActivateWindowAfterDialog(this);
+        return;
+    }
     addTemplateFiles({path});
 }
 

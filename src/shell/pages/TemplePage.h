@@ -13,6 +13,7 @@ class QComboBox;
 
 namespace pj {
 
+class Settings;
 class ThumbnailBrowser;
 
 class TemplePage : public PageBase {
@@ -61,8 +62,11 @@ private:
     int frameAreas_ = 0;
 };
 
-// The open-picture dialog: Qt's own file dialog with the picture types.
-QString choosePictureFile(QWidget* parent);
+// The open-picture dialog: Qt's own file dialog with the picture types,
+// starting in `folder` (empty: where Qt chooses).
+QString choosePictureFile(QWidget* parent, const QString& folder);
+// Keeps the folder of a picture chosen with it for the next Open.
+void RememberPictureFolder(Settings& settings, const QString& chosen);
 
 // Makes the window of `widget` the active one again after a modal dialog
 // closed. Without a window manager nobody else does, and keys would go

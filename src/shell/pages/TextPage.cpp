@@ -294,7 +294,14 @@ void TextPage::ShowCaptionControls()
 {
     const CaptionItem c = item();
     showStyleButtons(c.FontStyle == 1 || c.FontStyle == 3, c.FontStyle == 2 || c.FontStyle == 3);
-    const int font = comboBox3_->findText(c.FontName);
+    int font = comboBox3_->findText(c.FontName);
+    // A font the list lacks (a composition made elsewhere) stays the
+    // caption's own: it joins the list, so that the next change of any
+    // control reads it back instead of the list's entry.
+    if (font < 0 && !c.FontName.isEmpty()) {
+        comboBox3_->addItem(c.FontName);
+        font = comboBox3_->count() - 1;
+    }
     if (font >= 0)
         comboBox3_->setCurrentIndex(font);
     edit1_->setText(QString::number(c.FontSize));

@@ -8,9 +8,11 @@
 #include "library/TemplateAuthoring.h"
 #include "library/TemplateFiles.h"
 #include "output/SaveComposition.h"
+#include "settings/DialogFolders.h"
 #include "shell/language/LanguageTexts.h"
 #include "shell/language/TextTargets.h"
 #include "shell/pages/CanvasView.h"
+#include "shell/pages/CompositionFileController.h"
 #include "shell/pages/ControlRegistry.h"
 #include "shell/pages/Cursors.h"
 #include "shell/pages/EditPage.h"
@@ -80,6 +82,7 @@ void Workflow::stepTemplate()
     context_.state.ZoomFit = 1;
     context_.state.CanvasMode = 1;
     templateBackup_ = TakeTemplateStepBackup(context_.state);
+    replacingAsked_ = false;
     if (context_.captions) {
         for (int i = 1; i <= kCaptionCount; ++i) {
             const CaptionItem& item = context_.captions->CaptionItems[size_t(i)];
@@ -91,6 +94,18 @@ void Workflow::stepTemplate()
     copyCanvasTo(context_.canvases.CanvasBeforeTemplateStep);
     context_.navigation.open(PageIndex::Temple);
     temple_.RefreshTemplateBrowser();
+}
+
+bool Workflow::mayReplaceComposition()
+{
+    // Asked once a step: the template clicked before this one was the
+    // user's own choice in this step, and Cancel still brings it all back.
+    if (replacingAsked_ || !context_.compositionFiles)
+        return true;
+    if (!context_.compositionFiles->askToKeepChanges())
+        return false;
+    replacingAsked_ = true;
+    return true;
 }
 
 bool Workflow::templateChanged() const
@@ -374,21 +389,32 @@ void Workflow::saveAs()
 {
     if (!context_.saveDialog || !context_.captions)
         return;
-    const QString fileName = context_.saveDialog->run();
+    const QString chosen = context_.saveDialog->run();
     ActivateWindowAfterDialog(context_.window);
-    if (fileName.isEmpty())
+    if (chosen.isEmpty())
         return;
+    // The next dialog starts here. Not worth a message when config.ini
+    // cannot keep it: the dialog would only start elsewhere.
+    RememberDialogFolder(context_.settings, keys::kSavePictureFolder, chosen);
+    // The written name's extension and the content agree: the dialog's OK
+    // has settled both already, and a name from elsewhere is settled here.
+    const SaveTarget target = ResolveSaveTarget(chosen, context_.saveDialog->typeIndex());
+    if (target.typeIndex != context_.saveDialog->typeIndex())
+        context_.saveDialog->setTypeIndex(target.typeIndex);
+    const QString& fileName = target.fileName;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     runPendingWork();
-    const SaveResult result = SaveComposition(context_.state, *context_.captions, fileName,
-                                              context_.saveDialog->typeIndex(), context_.saveDialog->quality());
+    const SaveResult result = SaveComposition(context_.state, *context_.captions, fileName, target.typeIndex,
+                                              context_.saveDialog->quality());
     QApplication::restoreOverrideCursor();
+    if (result.ok() && context_.compositionFiles)
+        context_.compositionFiles->markSaved();
     if (result.status == imaging::Status::DiskFull) {
         showError(context_.window, context_.texts.slot(TextSlot::DiskFullMessage) + QStringLiteral("\n\n")
                                        + QDir::toNativeSeparators(fileName));
         ActivateWindowAfterDialog(context_.window);
     } else if (!result.ok()) {
-        showError(context_.window, QStringLiteral("The picture could not be saved as \"%1\": %2.")
+        showError(context_.window, context_.texts.slot(TextSlot::SaveFailedMessage)
                                        .arg(QDir::toNativeSeparators(fileName), imaging::statusText(result.status)));
         ActivateWindowAfterDialog(context_.window);
     }

@@ -32,6 +32,9 @@ public:
     void stepTemplate();
     void templateOk();
     void templateCancel();
+    // Before a template click replaces the composition: asks, once a step,
+    // whether to save unsaved changes. False when the user stays.
+    bool mayReplaceComposition();
 
     void stepPhotos();
     void photoOk();
@@ -88,6 +91,8 @@ private:
     // and where the captions were: a thumbnail click moves them to the new
     // template's default place.
     std::optional<TemplateStepBackup> templateBackup_;
+    // Whether this template step already asked about unsaved changes.
+    bool replacingAsked_ = false;
     std::array<QPointF, kCaptionCount + 1> captionPlacesBeforeTemplate_{};
     // Every hole's placement, photos included, as step 2 found it: the
     // placement backup alone keeps neither the photos nor whether a hole

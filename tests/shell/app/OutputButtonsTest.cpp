@@ -3,6 +3,7 @@
 // poppler, the temporary files, and the mail hand-off's arguments and
 // failures.
 
+#include "BoxTemplate.h"
 #include "ProgramFolderFixture.h"
 #include "UrlRecorder.h"
 
@@ -16,9 +17,13 @@
 #include "shell/pages/MainPage.h"
 #include "shell/pages/CanvasView.h"
 #include "shell/pages/Navigation.h"
+#include "shell/pages/PhotoPage.h"
+#include "shell/pages/SaveDialog.h"
+#include "shell/pages/TemplePage.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QImageReader>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QLabel>
@@ -29,6 +34,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace pj {
 namespace {
@@ -169,21 +176,77 @@ TEST_F(OutputButtonsTest, PrintPutsThePictureUnscaledAtTheTopLeftOfOnePageAndRem
     EXPECT_TRUE(near(page.pixel(296, 196), qRgb(255, 255, 0)));
     EXPECT_TRUE(near(page.pixel(304, 100), qRgb(255, 255, 255)));
     EXPECT_TRUE(near(page.pixel(150, 204), qRgb(255, 255, 255)));
+    EXPECT_GT(page.height(), page.width()) << "a picture that fits leaves the page as it was";
 }
 
-TEST_F(OutputButtonsTest, ALargePictureIsClippedAtThePageEdgesNotScaled)
+// A picture larger than the page is scaled down to the printable area with
+// its aspect kept, on a page turned to the picture unless the user turned it
+// in Print setup; nothing is cut off.
+TEST_F(OutputButtonsTest, ALargePictureIsScaledDownToThePageTurnedToIt)
 {
     if (tool("pdftoppm").isEmpty())
         GTEST_SKIP() << "poppler-utils missing";
-    picture = quarters(2000, 2000);  // 20 inches square on an A5 page
-    setUpPdfPrinter(pdf("big.pdf"), QPageSize::A5);
-    printing().setPrintDialog([](QPrinter&, QWidget*) { return true; });
-    ASSERT_EQ(printing().Print(), PrintController::Outcome::Printed);
-    const QImage page = pageAt100Dpi(pdf("big.pdf"));
-    ASSERT_FALSE(page.isNull());
-    // The whole A5 page lies inside the red quarter.
-    EXPECT_TRUE(near(page.pixel(3, 3), qRgb(255, 0, 0)));
-    EXPECT_TRUE(near(page.pixel(page.width() - 3, page.height() - 3), qRgb(255, 0, 0)));
+    const struct {
+        const char* name;
+        QSize pixels;  // at 100 dpi
+        std::optional<QPageLayout::Orientation> chosen;
+        bool landscape;
+    } cases[] = {
+        {"wide, page turned", {2000, 1400}, std::nullopt, true},
+        {"tall, page kept upright", {1400, 2000}, std::nullopt, false},
+        {"wide, user chose portrait", {2000, 1400}, QPageLayout::Portrait, false},
+        {"tall, user chose landscape", {1400, 2000}, QPageLayout::Landscape, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        window = std::make_unique<TForm1>(Settings(folder.path()), nullptr);
+        ASSERT_TRUE(window->create());
+        picture = quarters(c.pixels.width(), c.pixels.height());
+        printing().setRenderer([this](const QString& path, QString*) { return picture.save(path, "BMP"); });
+        const QString file = pdf("big.pdf");
+        QFile::remove(file);
+        setUpPdfPrinter(file, QPageSize::A4);
+        if (c.chosen) {
+            // The user turns the page in Print setup.
+            printing().setSetupDialog([&c](QPrinter& p, QWidget*) {
+                p.setPageOrientation(*c.chosen == QPageLayout::Portrait ? QPageLayout::Landscape : QPageLayout::Portrait);
+                return true;
+            });
+            ASSERT_TRUE(printing().PrintSetup());
+            printing().setSetupDialog([&c](QPrinter& p, QWidget*) {
+                p.setPageOrientation(*c.chosen);
+                return true;
+            });
+            ASSERT_TRUE(printing().PrintSetup());
+            ASSERT_TRUE(printing().orientationChosen());
+        }
+        QPageLayout::Orientation offered = QPageLayout::Portrait;
+        printing().setPrintDialog([&](QPrinter& p, QWidget*) {
+            offered = p.pageLayout().orientation();
+            return true;
+        });
+        ASSERT_EQ(printing().Print(), PrintController::Outcome::Printed);
+        EXPECT_EQ(offered == QPageLayout::Landscape, c.landscape);
+        const QImage page = pageAt100Dpi(file);
+        ASSERT_FALSE(page.isNull());
+        EXPECT_EQ(page.width() > page.height(), c.landscape) << page.width() << "x" << page.height();
+        // The picture's box: as wide or as tall as the page, aspect kept.
+        const double k = std::min(double(page.width()) / c.pixels.width(), double(page.height()) / c.pixels.height());
+        const int w = int(c.pixels.width() * k), h = int(c.pixels.height() * k);
+        EXPECT_TRUE(near(page.pixel(3, 3), qRgb(255, 0, 0)));
+        EXPECT_TRUE(near(page.pixel(w - 4, 3), qRgb(0, 255, 0))) << "the right edge is on the page";
+        EXPECT_TRUE(near(page.pixel(3, h - 4), qRgb(0, 0, 255))) << "the bottom edge is on the page";
+        EXPECT_TRUE(near(page.pixel(w - 4, h - 4), qRgb(255, 255, 0)));
+        EXPECT_TRUE(near(page.pixel(w / 2 - 4, h / 2 - 4), qRgb(255, 0, 0))) << "the quarters meet in the middle";
+        EXPECT_TRUE(near(page.pixel(w / 2 + 4, h / 2 + 4), qRgb(255, 255, 0)));
+        if (h + 6 < page.height()) {
+            EXPECT_TRUE(near(page.pixel(w / 2, h + 4), qRgb(255, 255, 255))) << "white below the picture";
+        }
+        if (w + 6 < page.width()) {
+            EXPECT_TRUE(near(page.pixel(w + 4, h / 2), qRgb(255, 255, 255))) << "white beside the picture";
+        }
+    }
 }
 
 // The render writes the save dialog's type whatever the name says; the
@@ -348,6 +411,130 @@ TEST_F(OutputButtonsTest, QtsPrintDialogsKeepTheChosenPdfPrinterAndPrintToIt)
     }
 }
 
+// --- What the outputs write -------------------------------------------------
+
+// The real window with a composition made through its pages and the real
+// full-size renderers behind Print and E-mail.
+class OutputFilesTest : public OutputButtonsTest {
+protected:
+    void SetUp() override
+    {
+        OutputButtonsTest::SetUp();
+        test::WriteBoxTemplate(path(u"/PhotoTemplates/MyTemplate/a.png"), QSize(600, 300), {QRect(100, 75, 150, 150)},
+                               QColor(200, 60, 40));
+        ASSERT_TRUE(test::PixelGradient(QSize(400, 300)).save(path(u"/PhotoTemplates/MyPhoto/a.png")));
+        window = std::make_unique<TForm1>(Settings(folder.path()), nullptr);
+        ASSERT_TRUE(window->create());
+        window->show();
+        click("MyImage64");
+        static_cast<TemplePage*>(window->navigation().page(PageIndex::Temple))->clickSlot(1);
+        click("MyImage5");
+        click("MyImage65");
+        static_cast<PhotoPage*>(window->navigation().page(PageIndex::Photo))->clickSlot(1);
+        click("MyImage14");
+        ASSERT_EQ(window->navigation().current(), PageIndex::Main);
+    }
+
+    void click(const char* name) { ASSERT_TRUE(window->controls().click(QString::fromLatin1(name))) << name; }
+    SaveDialog& saveDialog() { return *window->context().saveDialog; }
+
+    // "Save as" with the dialog answering `typed` under type `type`.
+    void saveAs(int type, const QString& typed)
+    {
+        saveDialog().setTypeIndex(type);
+        saveDialog().setRunner([typed](SaveDialog&) { return typed; });
+        click("MyImage68");
+    }
+
+    static QByteArray formatOf(const QString& file)
+    {
+        QImageReader reader(file);
+        reader.setDecideFormatFromContent(true);
+        return reader.format();
+    }
+};
+
+// One GIF save does not make the mail attachment a GIF nor posterise the
+// print: the attachment is a JPEG at the dialog's quality, the print's
+// picture holds exactly the saved composition's pixels.
+TEST_F(OutputFilesTest, MailAndPrintDoNotInheritTheLastSavesType)
+{
+    saveAs(3, out.filePath(QStringLiteral("reference.png")));
+    const QImage reference = QImage(out.filePath(QStringLiteral("reference.png"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(reference.size(), QSize(600, 300));
+    saveAs(5, out.filePath(QStringLiteral("once.gif")));
+    ASSERT_EQ(formatOf(out.filePath(QStringLiteral("once.gif"))), QByteArray("gif"));
+    ASSERT_EQ(saveDialog().typeIndex(), 5);
+
+    // Print: a lossless picture, whatever the last save's type.
+    setUpPdfPrinter(pdf("print.pdf"), QPageSize::A4);
+    QByteArray printFormat;
+    QImage printed;
+    printing().setPrintDialog([&](QPrinter&, QWidget*) {
+        printFormat = formatOf(path(u"/Temp/Print.bmp"));
+        printed = QImage(path(u"/Temp/Print.bmp")).convertToFormat(QImage::Format_RGB32);
+        return true;
+    });
+    ASSERT_EQ(printing().Print(), PrintController::Outcome::Printed);
+    EXPECT_EQ(printFormat, QByteArray("bmp"));
+    EXPECT_EQ(printed, reference);
+
+    // E-mail: a JPEG at the dialog's quality, whatever the last save's type.
+    mailing().setLauncher([](const QString&, const QStringList&, QString*) { return true; });
+    qint64 sizes[2] = {0, 0};
+    const int qualities[2] = {10, 95};
+    for (int i = 0; i < 2; ++i) {
+        saveDialog().setQuality(qualities[i]);
+        ASSERT_TRUE(mailing().sendPicture());
+        const QString attachment = path(u"/Temp/MyPhoto.jpg");
+        EXPECT_EQ(formatOf(attachment), QByteArray("jpeg")) << qualities[i];
+        sizes[i] = QFileInfo(attachment).size();
+        const QImage mailed = QImage(attachment).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(mailed.size(), reference.size());
+        if (qualities[i] == 95) {
+            // JPEG at 95 stays within a few levels of the lossless picture
+            // on average (the gradient photo is its worst case).
+            qint64 sum = 0;
+            for (int y = 0; y < mailed.height(); ++y)
+                for (int x = 0; x < mailed.width(); ++x)
+                    sum += std::abs(qGreen(mailed.pixel(x, y)) - qGreen(reference.pixel(x, y)));
+            EXPECT_LT(double(sum) / (mailed.width() * mailed.height()), 6.0);
+        }
+    }
+    EXPECT_LT(sizes[0], sizes[1]) << "the quality reaches the encoder";
+    EXPECT_EQ(saveDialog().typeIndex(), 5) << "the outputs leave the dialog's type alone";
+}
+
+// "Save as" through the window: the written file's extension and content
+// agree whatever was typed under whichever type.
+TEST_F(OutputFilesTest, SaveAsWritesTheTypeItsNameSays)
+{
+    const struct {
+        int type;
+        const char* typed;
+        const char* written;
+        const char* format;
+        int typeAfter;
+    } cases[] = {
+        {3, "film-png", "film-png.png", "png", 3},
+        {5, "third.png", "third.png", "png", 3},
+        {1, "holiday.tiff", "holiday.tiff", "tiff", 4},
+        {2, "scan", "scan.bmp", "bmp", 2},
+        {5, "my.holiday", "my.holiday.gif", "gif", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        saveAs(c.type, out.filePath(QString::fromLatin1(c.typed)));
+        const QString written = out.filePath(QString::fromLatin1(c.written));
+        ASSERT_TRUE(QFile::exists(written));
+        EXPECT_EQ(formatOf(written), QByteArray(c.format));
+        EXPECT_EQ(QImageReader(written).size(), QSize(600, 300));
+        EXPECT_EQ(saveDialog().typeIndex(), c.typeAfter) << "the dialog opens next time on the type written";
+    }
+    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("film-png.jpg"))));
+    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("film-png"))));
+}
+
 // --- E-mail -----------------------------------------------------------------
 
 struct Launch {
@@ -392,18 +579,39 @@ TEST_F(OutputButtonsTest, AMissingMailProgramIsReported)
     EXPECT_EQ(boxes.titles.value(0), QStringLiteral("E-mail"));
 }
 
-TEST_F(OutputButtonsTest, AFailedRenderIsReportedInsteadOfMailingADeadAttachment)
+// A render that fails before the hand-off is reported with its real cause,
+// not as a missing mail program, and no message is started.
+TEST_F(OutputButtonsTest, AFailedRenderIsReportedWithItsCauseInsteadOfMailingADeadAttachment)
 {
-    int launches = 0;
-    mailing().setRenderer([](const QString&, QString*) { return false; });
-    mailing().setLauncher([&](const QString&, const QStringList&, QString*) {
-        ++launches;
-        return true;
-    });
-    MessageBoxCatcher boxes;
-    EXPECT_FALSE(mailing().sendPicture());
-    EXPECT_EQ(launches, 0);
-    EXPECT_EQ(boxes.texts, QStringList{window->texts().slot(TextSlot::MailFailureMessage)});
+    const QString attachment = QDir::toNativeSeparators(path(u"/Temp/MyPhoto.jpg"));
+    const QString prepared = window->texts().slot(TextSlot::MailPrepareFailedMessage) + QStringLiteral("\n\n");
+    const struct {
+        const char* name;
+        QString error;  // what the render says
+        QString shown;
+    } cases[] = {
+        {"a reason given", QStringLiteral("Not enough memory"), prepared + QStringLiteral("Not enough memory")},
+        {"no reason given", QString(),
+         prepared + window->texts().slot(TextSlot::FileNotWrittenMessage).arg(attachment)},
+        {"a full disk", window->texts().slot(TextSlot::DiskFullMessage), window->texts().slot(TextSlot::DiskFullMessage)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int launches = 0;
+        mailing().setRenderer([&c](const QString&, QString* error) {
+            *error = c.error;
+            return false;
+        });
+        mailing().setLauncher([&](const QString&, const QStringList&, QString*) {
+            ++launches;
+            return true;
+        });
+        MessageBoxCatcher boxes;
+        EXPECT_FALSE(mailing().sendPicture());
+        EXPECT_EQ(launches, 0);
+        EXPECT_EQ(boxes.texts, QStringList{c.shown});
+        EXPECT_NE(boxes.texts.value(0), window->texts().slot(TextSlot::MailFailureMessage));
+    }
 }
 
 // --- Help -------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "library/MaskPreview.h"
 #include "library/TemplateFiles.h"
 #include "shell/app/TForm1.h"
+#include "shell/pages/CompositionFileController.h"
 #include "shell/controls/TMyImage.h"
 #include "shell/language/LanguageTexts.h"
 #include "shell/language/TextTargets.h"
@@ -74,7 +75,10 @@ public:
 
         window = std::make_unique<TForm1>(Settings(folder.path()), nullptr);
         ASSERT_TRUE(window->create());
-        window->show();
+        window->show();        // The walks change templates with work on the canvas: the question
+        // before unsaved work is lost gets "Don't save".
+        window->compositionFiles().setQuestion(
+            [](QWidget*) { return CompositionFileController::Answer::Discard; });
     }
 
     void writeTemplate(const QString& picture, const std::vector<QRect>& boxes, QColor colour)

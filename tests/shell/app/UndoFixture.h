@@ -12,6 +12,7 @@
 #include "library/MaskPreview.h"
 #include "library/TemplateFiles.h"
 #include "shell/app/TForm1.h"
+#include "shell/pages/CompositionFileController.h"
 #include "shell/pages/CanvasView.h"
 #include "shell/pages/Navigation.h"
 #include "shell/pages/PhotoPage.h"
@@ -57,7 +58,10 @@ public:
         ASSERT_TRUE(undoGradient(QSize(300, 400)).mirrored(true, false).save(path(u"/PhotoTemplates/MyPhoto/b.png")));
         window = std::make_unique<TForm1>(Settings(folder.path()), nullptr);
         ASSERT_TRUE(window->create());
-        window->show();
+        window->show();        // The walks change templates with work on the canvas: the question
+        // before unsaved work is lost gets "Don't save".
+        window->compositionFiles().setQuestion(
+            [](QWidget*) { return CompositionFileController::Answer::Discard; });
     }
 
     void writeTemplate(const QString& picture, const std::vector<QRect>& boxes, QColor colour)

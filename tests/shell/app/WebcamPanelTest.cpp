@@ -9,6 +9,7 @@
 #include "composition/Renderer.h"
 #include "library/SyntheticFrameSource.h"
 #include "shell/app/TForm1.h"
+#include "shell/pages/CompositionFileController.h"
 #include "shell/controls/TMyImage.h"
 #include "shell/pages/CanvasView.h"
 #include "shell/pages/WebcamPanel.h"
@@ -245,6 +246,9 @@ TEST_F(WebcamPanelTest, LeavingThePageStopsTheTickButTheCloseButtonDisconnects)
     QTest::qWait(30);
     EXPECT_EQ(window->canvas().picture().image(), before);
 
+    // The camera's pictures are not kept: the question before unsaved work
+    // is lost gets "Don't save".
+    window->compositionFiles().setQuestion([](QWidget*) { return CompositionFileController::Answer::Discard; });
     window->close();
     EXPECT_FALSE(camera->isActive());
 }

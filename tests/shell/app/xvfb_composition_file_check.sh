@@ -41,7 +41,7 @@ start_program() {
   sleep 1
 }
 close_program() {
-  xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
+  close_discarding
   for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
   app_pid=

@@ -90,7 +90,7 @@ left=$(find "$full" -name '.*.pjtmp-*' | wc -l)
   || fail "old.jpg changed"
 
 sleep 0.5
-xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
+close_discarding
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
 app_pid=

@@ -105,7 +105,7 @@ shot "$work/after_ok.png"
 cmp -s "$container" "$work/original.pjt" && fail "the container was not rewritten" \
   || pass "OK rewrites the template's container"
 ls "${templ%.*}".msk* >/dev/null 2>&1 && fail "temporary mask files are left" || pass "no temporary mask files"
-xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
+close_discarding
 sleep 1
 
 # ---- second run: the template keeps the new hole ----
@@ -117,7 +117,7 @@ shot "$work/second.png"
 again=$(pixel "$work/second.png" $((wx + 47 + 350)) $((wy + 91 + 200)))
 [ "$again" != "$before" ] && pass "after a restart the template shows the drawn hole" \
   || fail "after a restart the lasso area shows $again as before"
-xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
+close_discarding
 sleep 1
 
 [ "$failures" = 0 ] || { echo "$failures check(s) failed; screenshots in $work"; exit 1; }

@@ -263,7 +263,7 @@ if save_as "$out2"; then
 fi
 
 # The close button ends the program.
-xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
+close_discarding
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app_pid" 2>/dev/null; then
   fail "the program did not end"

@@ -74,7 +74,7 @@ TEST(LanguageTextsStart, SlotsHoldUsableEnglishBeforeAnyLanguage)
 TEST(LanguageTextsStart, KeysWithoutTextAndOutOfRangeKeysAreEmpty)
 {
     const LanguageTexts texts;
-    for (int key : {-1, 0, 1, 2, 7, 13, 63, 99, 100}) {
+    for (int key : {-1, 0, 1, 2, 7, 13, 63, 99, 114}) {
         SCOPED_TRACE(key);
         EXPECT_EQ(texts.text(key), "");
     }

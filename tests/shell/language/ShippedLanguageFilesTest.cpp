@@ -25,7 +25,7 @@ struct KeyRange {
     int first;
     int last;
 };
-constexpr KeyRange kFilledKeys[] = {{1, 81}, {83, 87}, {89, 89}, {91, 91}, {130, 131}};
+constexpr KeyRange kFilledKeys[] = {{1, 81}, {83, 87}, {89, 89}, {91, 91}, {100, 113}, {130, 131}};
 constexpr int kEndMarker = 92;
 
 TEST(ShippedLanguageFiles, EveryFileFillsItsKeysAndEndsAfterTheLast)
@@ -142,3 +142,24 @@ TEST(ShippedLanguageFiles, CaptionsFitTheirControls)
 }
 
 }  // namespace
+
+// The messages that name a file (and why) keep their placeholders in every
+// language, and the English file says what the window says without one.
+TEST(ShippedLanguageFiles, TheFileMessagesKeepTheirPlaceholders)
+{
+    const struct {
+        int key;
+        std::vector<const char*> placeholders;
+    } messages[] = {{100, {"%1"}}, {101, {"%1"}}, {102, {"%1"}}, {103, {"%1", "%2"}}, {107, {"%1"}}, {108, {"%1"}}};
+    for (const pj::LanguageInfo& language : pj::kLanguages) {
+        SCOPED_TRACE(language.fileName);
+        const LanguageList list = LanguageList::fromFile(shippedFile(language));
+        for (const auto& m : messages)
+            for (const char* placeholder : m.placeholders)
+                EXPECT_TRUE(list.text(m.key).contains(QLatin1String(placeholder))) << m.key << " " << placeholder;
+    }
+    const LanguageList english = LanguageList::fromFile(shippedFile(*pj::findLanguage(1)));
+    const pj::LanguageTexts fallback;
+    for (int key = 100; key <= 113; ++key)
+        EXPECT_EQ(english.text(key), fallback.text(key)) << key;
+}

@@ -24,7 +24,7 @@ std::vector<std::pair<K, std::string>> targetsOf(int key)
 
 TEST(TextTargets, KeysThatCarryNoInterfaceText)
 {
-    for (int key : {-1, 0, 1, 2, 7, 13, 63, 64, 72, 81, 82, 88, 99, 100, 129, 200}) {
+    for (int key : {-1, 0, 1, 2, 7, 13, 63, 64, 72, 81, 82, 88, 99, 114, 129, 200}) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(pj::textTargetsOf(key).empty());
         EXPECT_EQ(pj::windowText(key), nullptr);
@@ -122,6 +122,20 @@ TEST(TextTargets, EverySlotIsFilledByItsOwnKey)
         {pj::TextSlot::DropCompositionAlone, "DropCompositionAlone"},
         {pj::TextSlot::PictureTooLargeMessage, "PictureTooLargeMessage"},
         {pj::TextSlot::DiskFullMessage, "DiskFullMessage"},
+        {pj::TextSlot::NotAPictureMessage, "NotAPictureMessage"},
+        {pj::TextSlot::PictureDamagedMessage, "PictureDamagedMessage"},
+        {pj::TextSlot::PictureMissingMessage, "PictureMissingMessage"},
+        {pj::TextSlot::SaveFailedMessage, "SaveFailedMessage"},
+        {pj::TextSlot::PrintPrepareFailedMessage, "PrintPrepareFailedMessage"},
+        {pj::TextSlot::PrintReadFailedMessage, "PrintReadFailedMessage"},
+        {pj::TextSlot::PrinterFailedMessage, "PrinterFailedMessage"},
+        {pj::TextSlot::FileNotWrittenMessage, "FileNotWrittenMessage"},
+        {pj::TextSlot::UnableToWriteMessage, "UnableToWriteMessage"},
+        {pj::TextSlot::MasksKeptMessage, "MasksKeptMessage"},
+        {pj::TextSlot::MailPrepareFailedMessage, "MailPrepareFailedMessage"},
+        {pj::TextSlot::UnsavedChangesMessage, "UnsavedChangesMessage"},
+        {pj::TextSlot::SaveChangesButton, "SaveChangesButton"},
+        {pj::TextSlot::DiscardChangesButton, "DiscardChangesButton"},
         {pj::TextSlot::FrameHolesMessage, "FrameHolesMessage"},
     };
     int slotTargets = 0;

@@ -486,7 +486,7 @@ TEST_F(BrowserPages, DoubleClickingATemplateActsAsEdit)
     EXPECT_EQ(edit.count(), 1);
 }
 
-TEST_F(BrowserPages, TemplatesThatDoNotDecodeLeaveTheCanvasBlackAndOkWarns)
+TEST_F(BrowserPages, TemplatesThatDoNotDecodeAreRefusedAndBrokenContainersWarnAtOk)
 {
     const QString folder = path("/PhotoTemplates/Fun");
     const OddFiles odd = addOddFiles(folder);
@@ -534,6 +534,18 @@ TEST_F(BrowserPages, TemplatesThatDoNotDecodeLeaveTheCanvasBlackAndOkWarns)
         EXPECT_EQ(shownText(widget->toolTip()), c.picture);
 
         canvas->picture().fill(0xFFFF00FFu);
+        if (!c.decodes) {
+            // A listed picture that does not open is refused naming it, and
+            // nothing changes: not the template, not the canvas.
+            const int warningsBefore = boxes.warnings();
+            const QString templateBefore = state.TemplatePath;
+            QTest::mouseClick(widget, Qt::LeftButton);
+            EXPECT_EQ(boxes.warnings(), warningsBefore + 1);
+            EXPECT_TRUE(boxes.texts.value(boxes.texts.size() - 1).contains(QFileInfo(c.picture).fileName()));
+            EXPECT_EQ(state.TemplatePath, templateBefore);
+            EXPECT_EQ(canvas->picture().image().pixel(10, 10), 0xFFFF00FFu) << "the canvas is left alone";
+            continue;
+        }
         QTest::mouseClick(widget, Qt::LeftButton);
         EXPECT_TRUE(shown("Shape1"));
         EXPECT_TRUE(shown("MyImage7"));
@@ -558,7 +570,7 @@ TEST_F(BrowserPages, TemplatesThatDoNotDecodeLeaveTheCanvasBlackAndOkWarns)
         }
     }
     EXPECT_EQ(boxes.errors(), 0);
-    EXPECT_EQ(boxes.texts.value(0), texts.slot(TextSlot::EmptyHoleMessage));
+    EXPECT_TRUE(boxes.texts.contains(texts.slot(TextSlot::EmptyHoleMessage)));
 
     // Scrolling over them by arrows, knob and track.
     if (navigation->current() != PageIndex::Temple)
@@ -589,6 +601,8 @@ TEST_F(BrowserPages, TemplatesThatDoNotDecodeLeaveTheCanvasBlackAndOkWarns)
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), filesBefore);
 }
 
+// Open lists only a picture that opens: anything else is refused with a
+// warning naming it, and the template on the canvas stays.
 TEST_F(BrowserPages, OpenTakesAnyFileWithoutHarm)
 {
     const OddFiles odd = addOddFiles(path("/elsewhere"));
@@ -605,28 +619,34 @@ TEST_F(BrowserPages, OpenTakesAnyFileWithoutHarm)
         bool listed;    // the settings take it
         bool shown;     // it shows in slot 1 and is clicked
         bool decodes;
+        bool refused;   // a warning names it
     };
     const Case cases[] = {
-        {"corrupt JPEG", odd.corrupt, true, true, false},
-        {"empty PNG", odd.empty, true, true, false},
-        {"PNG too large to decode", odd.huge, true, true, false},
-        {"markup in the name", odd.named, true, true, true},
-        // Not a file: it stays in the settings but is never listed, so the
-        // template of another entry must not be loaded in its place.
-        {"a folder named like a picture", path("/elsewhere/x.jpg"), true, false, false},
-        {"a named pipe", path("/elsewhere/pipe.jpg"), true, false, false},
-        {"a name a settings line cannot hold", lineBreak, false, false, false},
+        {"corrupt JPEG", odd.corrupt, false, false, false, true},
+        {"empty PNG", odd.empty, false, false, false, true},
+        {"PNG too large to decode", odd.huge, false, false, false, true},
+        {"markup in the name", odd.named, true, true, true, false},
+        // Not a file: refused, so the template of another entry is not
+        // loaded in its place.
+        {"a folder named like a picture", path("/elsewhere/x.jpg"), false, false, false, true},
+        {"a named pipe", path("/elsewhere/pipe.jpg"), false, false, false, true},
+        {"a name a settings line cannot hold", lineBreak, false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Bitmap before = state.TemplatePicture;
         const int count = settings.ReadSettingNumber(u"TemplateFiles", u"Count").value;
         const int errors = boxes.errors();
+        const int warnings = boxes.warnings();
         temple->setFileChooser([&](QWidget*) { return c.picture; });
         clickButton("MyImage10");
 
         EXPECT_EQ(settings.ReadSettingNumber(u"TemplateFiles", u"Count").value, count + (c.listed ? 1 : 0));
-        EXPECT_EQ(boxes.errors(), errors + (c.listed ? 0 : 1));
+        EXPECT_EQ(boxes.warnings(), warnings + (c.refused ? 1 : 0));
+        if (c.refused) {
+            EXPECT_TRUE(boxes.texts.value(boxes.texts.size() - 1).contains(QFileInfo(c.picture).fileName()));
+        }
+        EXPECT_EQ(boxes.errors(), errors + (c.listed || c.refused ? 0 : 1));
         EXPECT_EQ(hint("Image1") == c.picture, c.shown);
         if (c.listed) {
             EXPECT_EQ(shown("Shape1"), c.shown);
@@ -640,7 +660,7 @@ TEST_F(BrowserPages, OpenTakesAnyFileWithoutHarm)
         }
     }
     // The listed entries come back exactly as they were opened.
-    EXPECT_EQ(FindListedTemplate(settings, odd.named).value, 4);
+    EXPECT_EQ(FindListedTemplate(settings, odd.named).value, 1);
 }
 
 // The user clicks a template and then OK before the template has loaded:
@@ -799,10 +819,14 @@ TEST_F(PhotoStep, PhotosThatDoNotDecodeLeaveTheHoleEmptyAndOkWarns)
         EXPECT_EQ(navigation->current(), c.decodes ? PageIndex::Main : PageIndex::Photo);
         EXPECT_EQ(boxes.warnings(), warnings + (c.decodes ? 0 : 1));
     }
-    EXPECT_EQ(boxes.texts.value(0), texts.slot(TextSlot::NoPhotoMessage));
+    // A listed photo that does not open says so first, naming it; OK then
+    // warns that hole 1 holds no photo.
+    EXPECT_TRUE(boxes.texts.contains(texts.slot(TextSlot::NoPhotoMessage)));
     EXPECT_EQ(boxes.errors(), 0);
 }
 
+// Open lists only a photo that opens: anything else is refused with a
+// warning naming it, and the hole keeps its photo.
 TEST_F(PhotoStep, OpenTakesAnyFileWithoutHarm)
 {
     const OddFiles odd = addOddFiles(path("/elsewhere"));
@@ -817,9 +841,9 @@ TEST_F(PhotoStep, OpenTakesAnyFileWithoutHarm)
         bool decodes;
     };
     const Case cases[] = {
-        {"corrupt JPEG", odd.corrupt, true, false},
-        {"empty PNG", odd.empty, true, false},
-        {"PNG too large to decode", odd.huge, true, false},
+        {"corrupt JPEG", odd.corrupt, false, false},
+        {"empty PNG", odd.empty, false, false},
+        {"PNG too large to decode", odd.huge, false, false},
         {"a folder named like a picture", path("/elsewhere/x.jpg"), false, false},
         {"a named pipe", path("/elsewhere/pipe.jpg"), false, false},
         {"markup in the name", odd.named, true, true},
@@ -828,13 +852,17 @@ TEST_F(PhotoStep, OpenTakesAnyFileWithoutHarm)
         SCOPED_TRACE(c.name);
         const Bitmap before = state.Placement[1].SourcePhoto;
         const int count = settings.ReadSettingNumber(u"PhotoFiles", u"Count").value;
+        const int warnings = boxes.warnings();
         photo->setFileChooser([&](QWidget*) { return c.picture; });
         clickButton("MyImage11");
 
-        EXPECT_EQ(settings.ReadSettingNumber(u"PhotoFiles", u"Count").value, count + 1);
+        EXPECT_EQ(settings.ReadSettingNumber(u"PhotoFiles", u"Count").value, count + (c.decodes ? 1 : 0));
+        EXPECT_EQ(boxes.warnings(), warnings + (c.decodes ? 0 : 1));
         EXPECT_EQ(hint("Image5") == c.picture, c.shown);
-        EXPECT_EQ(shown("Shape2"), c.shown);
-        EXPECT_EQ(shown("MyImage13"), c.shown);
+        if (c.shown) {
+            EXPECT_TRUE(shown("Shape2"));
+            EXPECT_TRUE(shown("MyImage13"));
+        }
         EXPECT_TRUE(HasPhoto(state, 1));
         // Only a photo that decodes replaces the one in the hole.
         EXPECT_EQ(state.Placement[1].SourcePhoto.image().constBits() == before.image().constBits(), !c.decodes);

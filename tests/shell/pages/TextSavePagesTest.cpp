@@ -19,6 +19,7 @@
 #include "shell/pages/TemplePage.h"
 #include "shell/pages/TextPage.h"
 #include "shell/pages/Workflow.h"
+#include "output/SaveComposition.h"
 #include "settings/Settings.h"
 #include "support/PageShellFixture.h"
 
@@ -326,6 +327,37 @@ TEST_F(TextSavePages, TypeChangeSwapsTheExtensionAndShowsQualityForJpegOnly)
     }
     saveDialog->qualityBar().setValue(37);
     EXPECT_EQ(saveDialog->qualityNumber().text(), QStringLiteral("37"));
+}
+
+// The dialog itself, run as the user runs it: what is typed and the chosen
+// type settle into a name whose extension names the type written.
+TEST_F(TextSavePages, TheDialogsOkSettlesTheNameAndType)
+{
+    const struct {
+        int type;
+        const char* typed;
+        const char* chosen;
+        int typeAfter;
+        bool quality;
+    } cases[] = {
+        {3, "film-png", "film-png.png", 3, false},
+        {5, "third.png", "third.png", 3, false},
+        {3, "photo.JPG", "photo.JPG", 1, true},
+        {2, "my.holiday", "my.holiday.bmp", 2, false},
+    };
+    saveDialog->dialog().setDirectory(root.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        saveDialog->setTypeIndex(c.type);
+        QTimer::singleShot(0, window, [&] {
+            saveDialog->setTypedName(QLatin1String(c.typed));
+            QMetaObject::invokeMethod(&saveDialog->dialog(), "accept", Qt::DirectConnection);
+        });
+        EXPECT_EQ(saveDialog->run(), root.filePath(QLatin1String(c.chosen)));
+        EXPECT_EQ(saveDialog->typeIndex(), c.typeAfter);
+        EXPECT_EQ(saveDialog->dialog().selectedNameFilter(), QStringLiteral("*.") + SaveTypeExtension(c.typeAfter));
+        EXPECT_EQ(!saveDialog->qualityBar().isHidden(), c.quality);
+    }
 }
 
 TEST_F(TextSavePages, SaveAsWritesTheChosenFile)

@@ -119,7 +119,7 @@ hub_step=$(area hub $((wx + 596 + 52)) $((wy + 74 + 57)) 56 50)
   || fail "the hub's step 1 button is not where it was"
 
 # The close button.
-xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
+close_discarding
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not end"; else wait "$app_pid"; rc=$?; app_pid=; [ $rc = 0 ] || fail "the program ended with $rc"; fi
 

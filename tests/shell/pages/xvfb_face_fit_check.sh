@@ -105,7 +105,7 @@ skin "$colour" && fail "with Smart fit off the face's place still shows a face (
 [ "$(canvas faces)" != "$(canvas design)" ] && pass "the two fits differ" || fail "both fits show the same canvas"
 
 # The close button.
-xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
+close_discarding
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not end"; else wait "$app_pid"; rc=$?; app_pid=; [ $rc = 0 ] || fail "the program ended with $rc"; fi
 

@@ -86,7 +86,7 @@ shot all_undone
 [ "$(canvas all_undone)" = "$(canvas before_move)" ] && pass "a second Ctrl+Z takes the button's move back" \
   || fail "the second Ctrl+Z did not reach the state before the move"
 
-xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
+close_discarding
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not end"; else wait "$app_pid"; rc=$?; app_pid=; [ $rc = 0 ] || fail "the program ended with $rc"; fi
 
