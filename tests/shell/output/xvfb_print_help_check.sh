@@ -103,8 +103,8 @@ else
   fail "no Print Setup dialog"
 fi
 
-# The close button ends the program.
-click $((wx + 763)) $((wy + 30)) 0.2
+# The close button ends the program (answering "Don't save" if it asks).
+close_discarding
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app_pid" 2>/dev/null; then
   fail "the program is still running"
