@@ -121,7 +121,7 @@ near "$edge" '#1E8CDC' 20 && pass "the photo covers the ellipse up to its edge" 
 near "$around" '#C828A0' 16 && pass "the frame stays around it" || fail "the frame shows $around"
 
 # The close button.
-xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
+close_discarding
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not end"; else wait "$app_pid"; rc=$?; app_pid=; [ $rc = 0 ] || fail "the program ended with $rc"; fi
 
