@@ -55,9 +55,21 @@ xdotool type --delay 60 "Space Create"
 sleep 0.5
 page_click 49 445 1       # Text OK
 shot "$work/first.png"
+# Choosing another template asks about the unsaved composition: "Don't save".
+answer_dont_save() {
+  local dialog
+  if dialog=$(wait_dialog); then
+    xdotool windowfocus --sync "$dialog" 2>/dev/null
+    sleep 0.3
+    xdotool key ctrl+d
+    sleep 1
+  fi
+}
 page_click 80 82 1.5      # step 1 again
 page_click 87 216 1.5     # tall.jpg, slot 2
+answer_dont_save
 page_click 49 445 1.5     # template OK
+answer_dont_save
 shot "$work/main.png"
 page_click 129 413 1      # Save as
 
@@ -105,7 +117,7 @@ else
   fail "nothing was written to $out"; cat "$work/run.log"
 fi
 
-xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
+close_discarding
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
 app_pid=
