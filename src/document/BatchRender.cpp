@@ -140,7 +140,8 @@ bool BuildBatchComposition(const BatchTemplate& tmpl, const QStringList& photos,
     s.CurrentHole = 1;
     // The photos are decoded and searched for faces side by side (the second
     // core would otherwise wait); they are put into their holes in order, as
-    // the photo step does: the plain fit, then the face fit on what was found.
+    // the photo step does: the plain fit, then the smart fit on what was found
+    // (the face, or the hole covered when there is none).
     struct Prepared {
         Bitmap photo;
         QRectF face;
@@ -172,7 +173,7 @@ bool BuildBatchComposition(const BatchTemplate& tmpl, const QStringList& photos,
             return false;
         }
         if (faceFit == FaceFitMode::On)
-            ApplyFaceFit(s, hole, p.face);
+            ApplySmartFit(s, hole, p.face);
         // A saved composition refers to the file the photo came from.
         s.Placement[hole].SourcePath = photos[i];
     }
