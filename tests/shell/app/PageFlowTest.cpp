@@ -15,6 +15,7 @@
 #include "shell/language/LanguageTexts.h"
 #include "shell/language/TextTargets.h"
 #include "shell/pages/CanvasView.h"
+#include "shell/pages/FaceFitController.h"
 #include "shell/pages/Navigation.h"
 #include "shell/pages/PhotoPage.h"
 #include "shell/pages/ShellContext.h"
@@ -115,7 +116,12 @@ public:
         }
         click("MyImage14");
         ASSERT_EQ(page(), PageIndex::Main);
+        settleFits();
     }
+
+    // The smart fit of a photo lands when its search ends; pictures are
+    // compared after it has.
+    void settleFits() { window->context().faceFit->settle(); }
 
     QString holes;
     std::unique_ptr<TForm1> window;
@@ -392,6 +398,7 @@ TEST_F(PageFlowTest, EditCancelWhileZoomedLeavesTheWholeTemplate)
 
     click("MyImage65");
     photo().clickSlot(1);
+    settleFits();
     EXPECT_LT(differingShare(screen(), whole), 0.005);
 }
 
