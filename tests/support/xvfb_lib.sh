@@ -163,8 +163,9 @@ box_scene_folder() {
 wait_dialog() {
   local id
   for _ in $(seq 100); do
-    id=$(program_windows | awk -v skip="${1:-}" '!($4 == 800 && $5 == 600) && !($4 == 529 && $5 == 331) \
-      && $4 > 200 && index(skip, $1) == 0 {print $1; exit}')
+    # Neither the window nor the splash, at scale 1 or 2.
+    id=$(program_windows | awk -v skip="${1:-}" '!($4 % 800 == 0 && $5 == $4 * 3 / 4) \
+      && !($4 % 529 == 0 && $5 == $4 * 331 / 529) && $4 > 200 && index(skip, $1) == 0 {print $1; exit}')
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done

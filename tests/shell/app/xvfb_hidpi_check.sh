@@ -64,7 +64,7 @@ run_at_scale() {
   sleep 0.5
   shot "$work/photo$s.png"
   if [ -n "$probe" ] && [ -x "$probe" ]; then "$probe" >"$work/cursor$s.txt" 2>/dev/null; fi
-  xdotool mousemove $((wx + 763 * s)) $((wy + 30 * s)) click 1
+  close_discarding "$s"
   for _ in $(seq 100); do
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1
