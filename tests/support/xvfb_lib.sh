@@ -176,6 +176,33 @@ wait_dialog() {
 # then a pause (0.8 s unless given).
 page_click() { xdotool mousemove $((wx + 596 + $1)) $((wy + 74 + $2)) click 1; sleep "${3:-0.8}"; }
 
+# Starts "$prog/picjester" (output in $work/run.log), clicks its splash away
+# and waits for the main window. Sets app_pid, win, wx and wy; ends the check
+# when either window does not come.
+start_program() {
+  local splash main _ sx sy
+  "$prog/picjester" >"$work/run.log" 2>&1 &
+  app_pid=$!
+  splash=$(wait_window 529x331) || { fail "no splash"; cat "$work/run.log"; exit 1; }
+  read -r _ sx sy <<<"$splash"
+  xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
+  main=$(wait_window 800x600) || { fail "no main window"; cat "$work/run.log"; exit 1; }
+  read -r win wx wy <<<"$main"
+  sleep 0.5
+}
+
+# Answers the question before unsaved work is lost with "Don't save"
+# (Ctrl+D), when it comes.
+answer_dont_save() {
+  local dialog
+  if dialog=$(wait_dialog); then
+    xdotool windowfocus --sync "$dialog" 2>/dev/null
+    sleep 0.3
+    xdotool key ctrl+d
+    sleep 1
+  fi
+}
+
 # The close button (at scale $1, 1 by default). A composition changed since
 # it was last saved makes the program ask first; the check's work is not
 # kept, so the question is answered "Don't save" (Ctrl+D).

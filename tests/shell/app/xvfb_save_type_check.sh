@@ -25,17 +25,7 @@ box_scene_folder "$src" "$prog" "$work" xc:'#1E3CDC'
 mkdir -p "$work/out"
 xvfb_start
 
-"$prog/picjester" >"$work/run.log" 2>&1 &
-app_pid=$!
-if splash=$(wait_window 529x331); then
-  read -r _ sx sy <<<"$splash"
-  xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
-else
-  fail "no splash"; cat "$work/run.log"; exit 1
-fi
-main=$(wait_window 800x600) || { fail "no main window"; cat "$work/run.log"; exit 1; }
-read -r _ wx wy <<<"$main"
-sleep 0.5
+start_program
 
 page_click 80 82 1.5      # step 1
 page_click 87 131 1.5     # the template in slot 1

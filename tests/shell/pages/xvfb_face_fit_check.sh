@@ -61,14 +61,7 @@ skin() {
   [ $r -ge 150 ] && [ $r -gt $g ] && [ $g -gt $b ] && [ $((r - b)) -ge 35 ] && [ $((r - g)) -le 90 ]
 }
 
-"$prog/picjester" >"$work/run.log" 2>&1 &
-app_pid=$!
-splash=$(wait_window 529x331) || { fail "no splash window"; cat "$work/run.log"; exit 1; }
-read -r _ sx sy <<<"$splash"
-xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
-main=$(wait_window 800x600) || { fail "no main window"; cat "$work/run.log"; exit 1; }
-read -r win wx wy <<<"$main"
-sleep 0.5
+start_program
 
 # Step 1: the cover in slot 1, OK; step 2: the portrait in slot 1.
 click_page 80 82 1

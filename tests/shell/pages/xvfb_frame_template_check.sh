@@ -49,14 +49,7 @@ canvas_x() { awk -v t="$1" -v s="$scale" -v f="$fit_x" -v w="$wx" 'BEGIN { print
 canvas_y() { awk -v t="$1" -v s="$scale" -v f="$fit_y" -v w="$wy" 'BEGIN { printf "%d", w + 91 + f + t / s }'; }
 colour_at() { pixel "$work/$1.png" "$(canvas_x "$2")" "$(canvas_y "$3")"; }
 
-"$prog/picjester" >"$work/run.log" 2>&1 &
-app_pid=$!
-splash=$(wait_window 529x331) || { fail "no splash window"; cat "$work/run.log"; exit 1; }
-read -r _ sx sy <<<"$splash"
-xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
-main=$(wait_window 800x600) || { fail "no main window"; cat "$work/run.log"; exit 1; }
-read -r win wx wy <<<"$main"
-sleep 0.5
+start_program
 
 page_click 80 82 1        # step 1: the template page
 # The drag source sits top left, outside the window (placed at 100, 100).

@@ -31,17 +31,7 @@ convert -size 600x900 xc:white -fill black -draw 'rectangle 100,450 399,799' -ty
 
 xvfb_start
 
-"$prog/picjester" >"$work/run.log" 2>&1 &
-app_pid=$!
-if splash=$(wait_window 529x331); then
-  read -r _ sx sy <<<"$splash"
-  xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
-else
-  fail "no splash"; cat "$work/run.log"; exit 1
-fi
-main=$(wait_window 800x600) || { fail "no main window"; cat "$work/run.log"; exit 1; }
-read -r _ wx wy <<<"$main"
-sleep 0.5
+start_program
 
 page_click 80 82 1.5      # step 1
 page_click 87 131 1.5     # scene.jpg, slot 1
@@ -56,15 +46,6 @@ sleep 0.5
 page_click 49 445 1       # Text OK
 shot "$work/first.png"
 # Choosing another template asks about the unsaved composition: "Don't save".
-answer_dont_save() {
-  local dialog
-  if dialog=$(wait_dialog); then
-    xdotool windowfocus --sync "$dialog" 2>/dev/null
-    sleep 0.3
-    xdotool key ctrl+d
-    sleep 1
-  fi
-}
 page_click 80 82 1.5      # step 1 again
 page_click 87 216 1.5     # tall.jpg, slot 2
 answer_dont_save

@@ -37,14 +37,7 @@ click_page() { xdotool mousemove $((wx + 596 + $1)) $((wy + 74 + $2)) click 1; s
 canvas() { area "$1" $((wx + 47)) $((wy + 91)) 528 327; }
 keys() { xdotool key --window "$win" "$@"; sleep 0.6; }
 
-"$prog/picjester" >"$work/run.log" 2>&1 &
-app_pid=$!
-splash=$(wait_window 529x331) || { fail "no splash window"; cat "$work/run.log"; exit 1; }
-read -r _ sx sy <<<"$splash"
-xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
-main=$(wait_window 800x600) || { fail "no main window"; cat "$work/run.log"; exit 1; }
-read -r win wx wy <<<"$main"
-sleep 0.5
+start_program
 
 # Step 1 (template), step 2 (the photo into the hole), step 3.
 click_page 80 82 1
