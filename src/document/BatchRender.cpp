@@ -142,19 +142,42 @@ bool BuildBatchComposition(const BatchTemplate& tmpl, const QStringList& photos,
     // core would otherwise wait); they are put into their holes in order, as
     // the photo step does: the plain fit, then the smart fit on what was found
     // (the face, or the hole covered when there is none).
+    //
+    // A camera photo is usually drawn at a fraction of its size, so it is
+    // decoded reduced (JPEG DCT scaling, proportions kept exactly): enough
+    // for the face search's finer copy, or 1/8 without a search. Once the
+    // fits are known, a photo drawn larger than that is decoded again at the
+    // size its drawing needs.
     struct Prepared {
         Bitmap photo;
         QRectF face;
+        int denominator = 1;
+    };
+    const auto searchDenominator = [faceFit](const QString& path) {
+        if (faceFit != FaceFitMode::On)
+            return 8;
+        const QSize stored = Bitmap::probeSize(path);
+        const int longSide = std::max(stored.width(), stored.height());
+        int d = 8;
+        while (d > 1 && longSide / d < kFaceSearchFineLongSide)
+            d /= 2;
+        return d;
     };
     std::vector<std::future<Prepared>> prepared;
     for (const QString& path : photos) {
-        prepared.push_back(std::async(std::launch::async, [path, faceFit] {
-            Prepared p{Bitmap::decodeFile(path), QRectF()};
+        prepared.push_back(std::async(std::launch::async, [path, faceFit, searchDenominator] {
+            Prepared p;
+            p.photo = Bitmap::decodeFileReduced(path, searchDenominator(path), &p.denominator);
             if (faceFit == FaceFitMode::On && !p.photo.isNull())
                 p.face = DetectFace(p.photo.image());
             return p;
         }));
     }
+    struct Finer {
+        int hole;
+        std::future<Bitmap> photo;
+    };
+    std::vector<Finer> finer;
     for (int i = 0; i < photos.size(); ++i) {
         const int hole = i + 1;
         if (hole != s.CurrentHole)
@@ -176,6 +199,36 @@ bool BuildBatchComposition(const BatchTemplate& tmpl, const QStringList& photos,
             ApplySmartFit(s, hole, p.face);
         // A saved composition refers to the file the photo came from.
         s.Placement[hole].SourcePath = photos[i];
+
+        // The size the photo is drawn at in the saved picture.
+        const PhotoPlacement& placed = s.Placement[hole];
+        const QSizeF drawn = ScaledWorkingSize(placed.FitWidth, placed.FitHeight, placed.ZoomSteps,
+                                               s.ZoomStepPixels, s.TemplateScale, s.TemplateScale);
+        int d = p.denominator;
+        while (d > 1 && (p.photo.width() * p.denominator / d < drawn.width() ||
+                         p.photo.height() * p.denominator / d < drawn.height()))
+            d /= 2;
+        if (d != p.denominator) {
+            const QString path = photos[i];
+            finer.push_back({hole, std::async(std::launch::async, [path, d] {
+                                 int used = 1;
+                                 return Bitmap::decodeFileReduced(path, d, &used);
+                             })});
+        }
+    }
+    for (Finer& f : finer) {
+        const Bitmap photo = f.photo.get();
+        PhotoPlacement& p = s.Placement[f.hole];
+        if (photo.isNull()) {
+            if (problem)
+                *problem = UnreadablePictureText(photos[f.hole - 1], photo.status());
+            return false;
+        }
+        // Same proportions, more pixels: the placement stands; the face is
+        // kept in the new pixels' units.
+        const double k = double(photo.width()) / p.SourcePhoto.width();
+        p.FaceRect = QRectF(p.FaceRect.x() * k, p.FaceRect.y() * k, p.FaceRect.width() * k, p.FaceRect.height() * k);
+        p.SourcePhoto = photo;
     }
     return true;
 }

@@ -200,6 +200,13 @@ Bitmap Bitmap::createRgb24(int width, int height, QRgb fill)
 
 Bitmap Bitmap::decodeFile(const QString& path)
 {
+    return decodeFileReduced(path, 1, nullptr);
+}
+
+Bitmap Bitmap::decodeFileReduced(const QString& path, int denominator, int* used)
+{
+    if (used)
+        *used = 1;
     Bitmap b;
     QFile file;
     QImageReader reader;
@@ -211,12 +218,25 @@ Bitmap Bitmap::decodeFile(const QString& path)
     // A colour JPEG kept as stored is decoded by libjpeg-turbo straight into
     // the 32-bit layout everything draws from: Qt's reader decodes 24-bit
     // rows and converts them, a large part of a camera picture's decode.
-    if (reader.format() == "jpeg" && reader.transformation() == QImageIOHandler::TransformationNone) {
+    // (The reader names the format after the file's suffix when it has one.)
+    const QByteArray format = reader.format();
+    if ((format == "jpeg" || format == "jpg") && reader.transformation() == QImageIOHandler::TransformationNone) {
         // From the file already opened and checked; the reader starts again
         // from its beginning if the direct way gives up.
-        QImage direct = DecodeJpegDirect(file);
+        int scale = 1;
+        if (const QSize stored = storedSize(reader); stored.isValid()) {
+            for (int d = 8; d >= 2; d /= 2) {
+                if (d <= denominator && stored.width() % d == 0 && stored.height() % d == 0) {
+                    scale = d;
+                    break;
+                }
+            }
+        }
+        QImage direct = DecodeJpegDirect(file, scale);
         if (!direct.isNull()) {
             b.image_ = std::move(direct);
+            if (used)
+                *used = scale;
             return b;
         }
         file.seek(0);

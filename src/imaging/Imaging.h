@@ -71,6 +71,13 @@ public:
     // pixels, or whose file is too short for the pixels its header claims,
     // is refused before anything is allocated.
     static Bitmap decodeFile(const QString& path);
+    // Decodes at 1/denominator of the stored size (2, 4 or 8: JPEG DCT
+    // scaling) only where that keeps the picture's proportions exactly: an
+    // upright colour JPEG whose sides both divide by it (a smaller
+    // denominator that divides them is taken instead). Anything else decodes
+    // whole, as decodeFile does. `*used` tells the denominator the pixels
+    // have (1 when decoded whole).
+    static Bitmap decodeFileReduced(const QString& path, int denominator, int* used);
     // Decodes at a reduced size (JPEG DCT scaling where the codec has it),
     // keeping the aspect ratio so that the result fits in maxWidth x maxHeight.
     static Bitmap decodeFileScaled(const QString& path, int maxWidth, int maxHeight);

@@ -17,8 +17,11 @@
 #include <QHash>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegion>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include <sys/stat.h>
@@ -407,14 +410,51 @@ TEST_P(FasterLoading, RendersWhatTheOldLoadingRendered)
     }
     edit(before);
 
-    for (int h = 1; h <= 3; ++h)
+    for (int h = 1; h <= 3; ++h) {
         EXPECT_EQ(now.HoleMask[h].image(), before.HoleMask[h].image()) << "mask " << h;
+        // A photo decoded reduced lies exactly where the whole one lies.
+        const PhotoPlacement& p = now.Placement[h];
+        const PhotoPlacement& q = before.Placement[h];
+        EXPECT_EQ(std::tuple(p.FitWidth, p.FitHeight, p.ScaledWidth, p.ScaledHeight, p.DrawX, p.DrawY),
+                  std::tuple(q.FitWidth, q.FitHeight, q.ScaledWidth, q.ScaledHeight, q.DrawX, q.DrawY))
+            << "hole " << h;
+    }
     const CaptionSet captions = BatchCaptions(QStringLiteral("Same"));
     const Bitmap a = RenderFullSize(now, captions);
     const Bitmap b = RenderFullSize(before, captions);
     ASSERT_FALSE(a.isNull());
-    EXPECT_TRUE(test::imagesNear(a.image().convertToFormat(QImage::Format_ARGB32),
-                                 b.image().convertToFormat(QImage::Format_ARGB32), 0));
+    // Where a photo drawn at a fraction of its size was decoded at that
+    // fraction, its pixels may differ by a little: the decoder averages what
+    // the scaler only samples (the test photos are high-frequency patterns,
+    // where that shows most). Everything else is the same to the level.
+    QRegion reduced;
+    for (int h = 1; h <= 3; ++h) {
+        if (now.Placement[h].SourcePhoto.width() < before.Placement[h].SourcePhoto.width()) {
+            const HoleBox box = now.HoleBounds[h];
+            reduced += QRect(QPoint(box.Left, box.Top), QPoint(box.Right, box.Bottom));
+        }
+    }
+    const QImage x = a.image().convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.image().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(x.size(), y.size());
+    int outside = 0;
+    qint64 inside = 0, insideSum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb u = x.pixel(col, row), v = y.pixel(col, row);
+            const int d = std::max({std::abs(qRed(u) - qRed(v)), std::abs(qGreen(u) - qGreen(v)),
+                                    std::abs(qBlue(u) - qBlue(v)), std::abs(qAlpha(u) - qAlpha(v))});
+            if (reduced.contains(QPoint(col, row))) {
+                ++inside;
+                insideSum += d;
+            } else {
+                outside += d != 0;
+            }
+        }
+    }
+    EXPECT_EQ(outside, 0) << "pixels changed outside the holes of photos decoded reduced";
+    if (inside > 0)
+        EXPECT_LE(double(insideSum) / double(inside), 12.0) << "mean difference in the holes of reduced photos";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, FasterLoading,

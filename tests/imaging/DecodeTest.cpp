@@ -866,4 +866,36 @@ INSTANTIATE_TEST_SUITE_P(
                       JpegCase{"Truncated", {640, 480}, false, false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A reduced decode divides both sides exactly, or decodes whole: the photo's
+// proportions, and so its fit, never change with the reduction.
+TEST_F(DecodeTest, ReducedDecodeKeepsTheProportionsExactly)
+{
+    const struct {
+        const char* name;
+        QSize size;
+        const char* format;
+        int asked;
+        int used;
+    } cases[] = {
+        {"eighth.jpg", {640, 480}, "jpeg", 8, 8},    {"asked-two.jpg", {640, 480}, "jpeg", 2, 2},
+        {"only-two.jpg", {642, 480}, "jpeg", 8, 2},  {"odd.jpg", {641, 480}, "jpeg", 8, 1},
+        {"named-jpeg.jpeg", {320, 240}, "jpeg", 4, 4}, {"png.png", {640, 480}, "png", 8, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QLatin1String(c.name));
+        ASSERT_TRUE(noisyPhoto(c.size.width(), c.size.height()).save(file, c.format, 90));
+        int used = 0;
+        const Bitmap reduced = Bitmap::decodeFileReduced(file, c.asked, &used);
+        ASSERT_FALSE(reduced.isNull());
+        EXPECT_EQ(used, c.used);
+        EXPECT_EQ(reduced.size(), c.size / c.used);
+        if (c.used == 1)
+            EXPECT_EQ(reduced.image(), Bitmap::decodeFile(file).image());
+    }
+    int used = 0;
+    EXPECT_TRUE(Bitmap::decodeFileReduced(path(QStringLiteral("missing.jpg")), 8, &used).isNull());
+    EXPECT_EQ(used, 1);
+}
+
 }  // namespace
