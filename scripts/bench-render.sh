@@ -37,7 +37,7 @@ mkdir -p "$work/three"
 mapfile -t geometry < <("$floor" make "$work/three" 3)
 cd "$work/three"
 read -r tFloor mFloor cFloor < <(measure "$floor" floor "$work/floor.jpg" stage.jpg photo01.jpg photo02.jpg photo03.jpg m1.png m2.png m3.png)
-read -r tOurs mOurs cOurs < <(measure "$tool" --template stage.jpg -o "$work/ours" --per-output 3 photo01.jpg photo02.jpg photo03.jpg)
+read -r tOurs mOurs cOurs < <(measure "$tool" --overwrite --template stage.jpg -o "$work/ours" --per-output 3 photo01.jpg photo02.jpg photo03.jpg)
 im=(convert stage.jpg)
 for i in 1 2 3; do
   g=${geometry[$((i - 1))]}

@@ -3,6 +3,7 @@
 #include <QColorSpace>
 #include <QFile>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -94,7 +95,107 @@ bool run(Decode& d, int scaleDenominator)
     return d.error.base.num_warnings == 0;
 }
 
+// The compressed bytes go to the device in blocks.
+struct Encode {
+    jpeg_compress_struct info{};
+    ErrorManager error{};
+    jpeg_destination_mgr destination{};
+    QIODevice* device = nullptr;
+    QByteArray block;
+    bool created = false;
+    bool writeFailed = false;
+    ~Encode()
+    {
+        if (created)
+            jpeg_destroy_compress(&info);
+    }
+};
+
+constexpr int kBlockBytes = 64 * 1024;
+
+Encode* encodeOf(j_compress_ptr info)
+{
+    return static_cast<Encode*>(info->client_data);
+}
+
+void startDestination(j_compress_ptr info)
+{
+    Encode* e = encodeOf(info);
+    info->dest->next_output_byte = reinterpret_cast<JOCTET*>(e->block.data());
+    info->dest->free_in_buffer = size_t(e->block.size());
+}
+
+boolean emptyDestination(j_compress_ptr info)
+{
+    Encode* e = encodeOf(info);
+    if (e->device->write(e->block.constData(), e->block.size()) != e->block.size()) {
+        e->writeFailed = true;
+        errorExit(reinterpret_cast<j_common_ptr>(info));
+    }
+    startDestination(info);
+    return TRUE;
+}
+
+void finishDestination(j_compress_ptr info)
+{
+    Encode* e = encodeOf(info);
+    const qint64 left = e->block.size() - qint64(info->dest->free_in_buffer);
+    if (left > 0 && e->device->write(e->block.constData(), left) != left)
+        e->writeFailed = true;
+}
+
+bool runEncode(Encode& e, const QImage& image, int quality)
+{
+    if (setjmp(e.error.jump))
+        return false;
+    jpeg_create_compress(&e.info);
+    e.created = true;
+    e.info.client_data = &e;
+    e.destination.init_destination = startDestination;
+    e.destination.empty_output_buffer = emptyDestination;
+    e.destination.term_destination = finishDestination;
+    e.info.dest = &e.destination;
+    e.info.image_width = JDIMENSION(image.width());
+    e.info.image_height = JDIMENSION(image.height());
+    // The 32-bit rows as they lie in memory (B, G, R, and a byte skipped).
+    e.info.input_components = 4;
+    e.info.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&e.info);
+    jpeg_set_quality(&e.info, std::clamp(quality, 1, 100), TRUE);
+    e.info.optimize_coding = TRUE;
+    // The resolution as Qt's writer stores it: dots per inch.
+    e.info.density_unit = 1;
+    e.info.X_density = UINT16(std::clamp(qRound(image.dotsPerMeterX() * 0.0254), 1, 65535));
+    e.info.Y_density = UINT16(std::clamp(qRound(image.dotsPerMeterY() * 0.0254), 1, 65535));
+    jpeg_start_compress(&e.info, TRUE);
+    const QByteArray icc = image.colorSpace().isValid() ? image.colorSpace().iccProfile() : QByteArray();
+    if (!icc.isEmpty())
+        jpeg_write_icc_profile(&e.info, reinterpret_cast<const JOCTET*>(icc.constData()), unsigned(icc.size()));
+    while (e.info.next_scanline < e.info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(image.constScanLine(int(e.info.next_scanline)));
+        jpeg_write_scanlines(&e.info, &row, 1);
+    }
+    jpeg_finish_compress(&e.info);
+    return !e.writeFailed;
+}
+
 }  // namespace
+
+bool EncodeJpegDirect(const QImage& image, QIODevice& device, int quality)
+{
+    // Straight from the 32-bit rows where their bytes are the colour as it
+    // is; any other layout needs a conversion the caller's writer makes.
+    if (image.isNull() || (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) ||
+        !image.textKeys().isEmpty())
+        return false;
+    Encode e;
+    e.device = &device;
+    e.block.resize(kBlockBytes);
+    e.info.err = jpeg_std_error(&e.error.base);
+    e.error.base.error_exit = errorExit;
+    e.error.base.output_message = noMessage;
+    return runEncode(e, image, quality);
+}
 
 QImage DecodeJpegDirect(const QString& path, int scaleDenominator)
 {

@@ -1,6 +1,7 @@
 #include "imaging/Encoders.h"
 
 #include "files/AtomicFile.h"
+#include "imaging/ReducedDecode.h"
 
 #include <QHash>
 #include <QImageWriter>
@@ -182,8 +183,13 @@ Status encodeToFile(const QImage& image, const QString& path, const QString& mim
         return file.diskFull() ? Status::DiskFull : Status::WriteFailed;
 
     Status status = Status::Ok;
+    const bool jpeg = mimeType == QLatin1String("image/jpeg");
     if (!encoder->qtFormat) {
         status = writeGif(image, file);
+    } else if (jpeg && (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32) &&
+               image.textKeys().isEmpty()) {
+        if (!EncodeJpegDirect(image, file, quality))
+            status = Status::WriteFailed;
     } else {
         QImageWriter writer(&file, encoder->qtFormat);
         if (mimeType == QLatin1String("image/jpeg")) {

@@ -17,6 +17,12 @@ namespace pj::imaging {
 // at once) or does not decode; the caller then decodes it the usual way.
 QImage DecodePngReduced(const QString& path, QSize size);
 
+// A PNG held in memory, of exactly `size`, 8 bits a channel, grey or RGB
+// without transparency, decoded row by row straight into Format_BGR888 (the
+// masks' layout), never as a 32-bit picture first. Null for anything else,
+// or when it does not decode; the caller then decodes it the usual way.
+QImage DecodeOpaquePngBgr24(const QByteArray& bytes, QSize size);
+
 // The same for a BMP with uncompressed rows of 1, 4, 8, 24 or 32 bits;
 // null for any other kind.
 QImage DecodeBmpReduced(const QString& path, QSize size);
@@ -29,5 +35,13 @@ QImage DecodeBmpReduced(const QString& path, QSize size);
 QImage DecodeJpegDirect(const QString& path, int scaleDenominator = 1);
 // The same from a device already open (read from its start).
 QImage DecodeJpegDirect(QIODevice& device, int scaleDenominator = 1);
+
+// Writes an RGB32 or ARGB32 picture (the alpha ignored, as Qt's writer
+// does) as a JPEG straight from its 32-bit rows, with the settings of the
+// save (quality, optimised coding, resolution, colour profile): Qt's writer
+// would first convert the whole picture to 24 bits, 72 MB for a camera-sized
+// one. False, with nothing written, for a picture of another format or one
+// with texts to store; false after a write error.
+bool EncodeJpegDirect(const QImage& image, QIODevice& device, int quality);
 
 }  // namespace pj::imaging

@@ -9,6 +9,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstring>
 #include <vector>
 
 namespace pj::imaging {
@@ -72,7 +73,72 @@ bool reduce(Reduction& r, QFile& file, QSize size)
     return true;
 }
 
+// An opaque 8-bit PNG read straight into 24-bit B, G, R rows.
+struct Opaque {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    const QByteArray* bytes = nullptr;
+    qsizetype offset = 0;
+    QImage image;
+
+    ~Opaque()
+    {
+        if (png)
+            png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
+};
+
+void readFromBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* o = static_cast<Opaque*>(png_get_io_ptr(png));
+    if (qsizetype(length) > o->bytes->size() - o->offset)
+        png_error(png, "data ends early");
+    std::memcpy(data, o->bytes->constData() + o->offset, length);
+    o->offset += qsizetype(length);
+}
+
+bool readOpaque(Opaque& o, QSize size)
+{
+    if (setjmp(png_jmpbuf(o.png)))
+        return false;
+    png_set_read_fn(o.png, &o, readFromBytes);
+    png_read_info(o.png, o.info);
+    const int type = png_get_color_type(o.png, o.info);
+    if (png_get_image_width(o.png, o.info) != png_uint_32(size.width()) ||
+        png_get_image_height(o.png, o.info) != png_uint_32(size.height()) ||
+        png_get_bit_depth(o.png, o.info) != 8 || png_get_interlace_type(o.png, o.info) != PNG_INTERLACE_NONE ||
+        (type != PNG_COLOR_TYPE_RGB && type != PNG_COLOR_TYPE_GRAY) || png_get_valid(o.png, o.info, PNG_INFO_tRNS))
+        return false;
+    png_set_gray_to_rgb(o.png);
+    png_set_bgr(o.png);
+    png_read_update_info(o.png, o.info);
+    if (png_get_rowbytes(o.png, o.info) != png_size_t(size.width()) * 3)
+        return false;
+    o.image = QImage(size, QImage::Format_BGR888);
+    if (o.image.isNull())
+        return false;
+    for (int y = 0; y < size.height(); ++y)
+        png_read_row(o.png, o.image.scanLine(y), nullptr);
+    png_read_end(o.png, nullptr);
+    return true;
+}
+
 }  // namespace
+
+QImage DecodeOpaquePngBgr24(const QByteArray& bytes, QSize size)
+{
+    if (size.isEmpty())
+        return {};
+    Opaque o;
+    o.bytes = &bytes;
+    o.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
+    if (!o.png)
+        return {};
+    o.info = png_create_info_struct(o.png);
+    if (!o.info || !readOpaque(o, size))
+        return {};
+    return std::move(o.image);
+}
 
 QImage DecodePngReduced(const QString& path, QSize size)
 {

@@ -1,5 +1,6 @@
 #include "library/HoleMaskLoader.h"
 #include "files/RegularFile.h"
+#include "imaging/ReducedDecode.h"
 
 #include "library/TemplateFiles.h"
 
@@ -42,8 +43,16 @@ MaskContainerStatus LoadHoleMasks(CompositionState& state)
             png = file.read(record.length);
         if (png.size() != record.length)
             png.clear();
-        decoded.push_back(std::async(std::launch::async, [png = std::move(png)] {
-            return png.isEmpty() ? Bitmap() : Bitmap::decodeBytes(png, "png");
+        // An opaque mask of the template's size goes straight into the
+        // masks' 24-bit layout: decoded as 32 bits and converted, each
+        // camera-sized mask would briefly take 168 MB instead of 72.
+        const Bitmap& current = state.HoleMask[int(k) + 1];
+        const QSize size = current.isNull() ? state.TemplatePicture.size() : current.size();
+        decoded.push_back(std::async(std::launch::async, [png = std::move(png), size] {
+            if (png.isEmpty())
+                return Bitmap();
+            QImage direct = imaging::DecodeOpaquePngBgr24(png, size);
+            return direct.isNull() ? Bitmap::decodeBytes(png, "png") : Bitmap(std::move(direct));
         }));
     }
     for (size_t k = 0; k < decoded.size(); ++k) {

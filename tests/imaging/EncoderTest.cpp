@@ -3,14 +3,18 @@
 
 #include "imaging/Encoders.h"
 #include "imaging/Imaging.h"
+#include "imaging/ReducedDecode.h"
 #include "support/ImageCompare.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -298,4 +302,71 @@ TEST_F(EncoderTest, NullBitmapIsNotSaved)
     EXPECT_FALSE(null.save(path("null.png"), QStringLiteral("image/png")));
     EXPECT_EQ(null.status(), Status::InvalidParameter);
     EXPECT_FALSE(QFileInfo::exists(path("null.png")));
+}
+
+namespace {
+
+// Qt's JPEG writer with the save's settings: what the direct writer must give.
+QByteArray qtJpeg(const QImage& image, int quality)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    writer.setOptimizedWrite(true);
+    EXPECT_TRUE(writer.write(image));
+    return buffer.data();
+}
+
+}  // namespace
+
+// The JPEG written straight from 32-bit rows is byte for byte the file Qt's
+// writer makes from the same picture: quality, coding, resolution and
+// colour profile all as before, without the whole-picture 24-bit copy.
+TEST_F(EncoderTest, DirectJpegWritesWhatQtsWriterWrites)
+{
+    QImage withProfile = photoLike(97, 61).convertToFormat(QImage::Format_RGB32);
+    withProfile.setColorSpace(QColorSpace::SRgb);
+    QImage highDpi = noise(40, 33).convertToFormat(QImage::Format_RGB32);
+    highDpi.setDotsPerMeterX(11811);  // 300 dpi
+    highDpi.setDotsPerMeterY(5906);
+    const struct {
+        const char* name;
+        QImage image;
+        int quality;
+    } cases[] = {
+        {"rgb32 q90", photoLike(160, 120).convertToFormat(QImage::Format_RGB32), 90},
+        {"argb32 q75 odd size", noise(33, 17), 75},
+        {"lowest quality", photoLike(64, 64).convertToFormat(QImage::Format_RGB32), 1},
+        {"highest quality", noise(48, 40).convertToFormat(QImage::Format_RGB32), 100},
+        {"colour profile", withProfile, 85},
+        {"resolution", highDpi, 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QBuffer direct;
+        direct.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(EncodeJpegDirect(c.image, direct, c.quality));
+        EXPECT_EQ(direct.data(), qtJpeg(c.image, c.quality));
+    }
+    // What it does not take is left to Qt's writer, with nothing written.
+    QImage described = photoLike(20, 20).convertToFormat(QImage::Format_RGB32);
+    described.setText(QStringLiteral("Description"), QStringLiteral("kept by Qt's writer"));
+    for (const QImage& other : {photoLike(20, 20).convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                                photoLike(20, 20).convertToFormat(QImage::Format_Grayscale8), described}) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_FALSE(EncodeJpegDirect(other, buffer, 90));
+        EXPECT_TRUE(buffer.data().isEmpty());
+    }
+}
+
+// A device that stops taking bytes fails the write instead of ending it early.
+TEST_F(EncoderTest, DirectJpegReportsAFailedWrite)
+{
+    QFile readOnly(path(QStringLiteral("closed.jpg")));
+    ASSERT_TRUE(readOnly.open(QIODevice::WriteOnly));
+    readOnly.close();
+    ASSERT_TRUE(readOnly.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(EncodeJpegDirect(noise(300, 300).convertToFormat(QImage::Format_RGB32), readOnly, 95));
 }
