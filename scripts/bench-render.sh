@@ -37,7 +37,12 @@ mkdir -p "$work/three"
 mapfile -t geometry < <("$floor" make "$work/three" 3)
 cd "$work/three"
 read -r tFloor mFloor cFloor < <(measure "$floor" floor "$work/floor.jpg" stage.jpg photo01.jpg photo02.jpg photo03.jpg m1.png m2.png m3.png)
-read -r tOurs mOurs cOurs < <(measure "$tool" --overwrite --template stage.jpg -o "$work/ours" --per-output 3 photo01.jpg photo02.jpg photo03.jpg)
+# The same fitted work as ImageMagick's: the plain fit, no face search. The
+# smart fit (the default) is timed beside it: its search for a face, and on
+# these faceless photos the finer search for a small one, is work ImageMagick
+# does not do.
+read -r tOurs mOurs cOurs < <(measure "$tool" --overwrite --no-face-fit --template stage.jpg -o "$work/ours" --per-output 3 photo01.jpg photo02.jpg photo03.jpg)
+read -r tSmart mSmart cSmart < <(measure "$tool" --overwrite --template stage.jpg -o "$work/smart" --per-output 3 photo01.jpg photo02.jpg photo03.jpg)
 im=(convert stage.jpg)
 for i in 1 2 3; do
   g=${geometry[$((i - 1))]}
@@ -50,13 +55,15 @@ printf 'picjester-render %.2f s %d MB, floor %.2f s %d MB, ImageMagick %.2f s %d
 printf 'CPU seconds: picjester-render %.2f, floor %.2f, ImageMagick %.2f\n' "$cOurs" "$cFloor" "$cIm"
 awk "BEGIN{printf \"ratio Render/Floor: %.2f (CPU %.2f)\nratio Render/ImageMagick: %.2f (CPU %.2f)\npeak picjester-render MB: %d\n\", \
   $tOurs/$tFloor, $cOurs/$cFloor, $tOurs/$tIm, $cOurs/$cIm, $mOurs}"
+awk "BEGIN{printf \"with the smart fit: %.2f s, CPU %.2f s, %d MB; ratio SmartRender/ImageMagick: %.2f (CPU %.2f)\n\", \
+  $tSmart, $cSmart, $mSmart, $tSmart/$tIm, $cSmart/$cIm}"
 
 # The batch: 20 phone photos into hole 1, one output each.
 mkdir -p "$work/batch"
 mapfile -t geometry < <("$floor" make "$work/batch" 20 4000 3000)
 cd "$work/batch"
 start=$(date +%s.%N)
-"$tool" --template stage.jpg -o "$work/ours-batch" photo*.jpg >/dev/null 2>&1
+"$tool" --no-face-fit --template stage.jpg -o "$work/ours-batch" photo*.jpg >/dev/null 2>&1
 tBatch=$(echo "$(date +%s.%N) - $start" | bc)
 mkdir -p "$work/im-batch"
 start=$(date +%s.%N)

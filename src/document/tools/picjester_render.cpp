@@ -40,7 +40,6 @@
 #include <cstdio>
 #include <future>
 
-#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -656,13 +655,6 @@ int main(int argc, char** argv)
     // window, so no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-#ifdef M_MMAP_THRESHOLD
-    // Every picture buffer of a megabyte or more is mapped on its own and
-    // given back when freed. glibc would otherwise raise the threshold after
-    // the first large free, and later buffers of up to 32 MB (reduced photos,
-    // the hole areas) would stay resident after use.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-#endif
     QGuiApplication app(argc, argv);
     pj::imaging::startup();
 
