@@ -453,8 +453,9 @@ TEST_P(FasterLoading, RendersWhatTheOldLoadingRendered)
         }
     }
     EXPECT_EQ(outside, 0) << "pixels changed outside the holes of photos decoded reduced";
-    if (inside > 0)
+    if (inside > 0) {
         EXPECT_LE(double(insideSum) / double(inside), 12.0) << "mean difference in the holes of reduced photos";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, FasterLoading,

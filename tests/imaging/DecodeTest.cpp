@@ -890,8 +890,9 @@ TEST_F(DecodeTest, ReducedDecodeKeepsTheProportionsExactly)
         ASSERT_FALSE(reduced.isNull());
         EXPECT_EQ(used, c.used);
         EXPECT_EQ(reduced.size(), c.size / c.used);
-        if (c.used == 1)
+        if (c.used == 1) {
             EXPECT_EQ(reduced.image(), Bitmap::decodeFile(file).image());
+        }
     }
     int used = 0;
     EXPECT_TRUE(Bitmap::decodeFileReduced(path(QStringLiteral("missing.jpg")), 8, &used).isNull());
