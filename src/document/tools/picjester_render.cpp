@@ -39,7 +39,9 @@
 #include <cmath>
 #include <cstdio>
 #include <future>
+#include <limits>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -562,8 +564,23 @@ std::vector<pj::BatchJob> nameBatchOutputs(const Options& o)
     return jobs;
 }
 
+// A batch of many jobs makes the same camera-sized buffers for every job
+// (the output, a photo, the hole areas). Taken from the heap and kept there
+// when freed, the next job reuses their pages; mapped afresh each time,
+// every page faults in again, about a third of a batch's time. A single job
+// has nothing to reuse and keeps the smaller peak of giving them back.
+void keepBuffersForReuse()
+{
+#if defined(M_MMAP_MAX) && defined(M_TRIM_THRESHOLD)
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+#endif
+}
+
 int renderBatch(const Options& o)
 {
+    if (o.photos.size() > qsizetype(std::max(1, o.perOutput)))
+        keepBuffersForReuse();
     // Unpacking the face detector takes a good part of a second: it is done
     // beside the template's decoding, not before the first photo's search.
     std::future<void> detector;
