@@ -197,7 +197,7 @@ void BM_RenderBatch(benchmark::State& st)
     for (auto _ : st) {
         QElapsedTimer t;
         t.start();
-        const int failed = pj::RunBatch(pj::LoadBatchTemplate(f.templatePath), jobs, QString(), 1, 90, threads, {});
+        const int failed = pj::RunBatch(pj::LoadBatchTemplate(f.templatePath, QString(), pj::BatchMasks::ForRenderingOnly), jobs, QString(), 1, 90, threads, {});
         total += t.nsecsElapsed() / 1e9;
         if (failed != 0)
             st.SkipWithError("a photo of the batch failed");

@@ -104,14 +104,17 @@ HoleBoundsResult scanHoleBounds(const Bitmap& mask)
     const int h = mask.height();
     int right = -1, bottom = -1, left = w, top = h;
 
-    // Read the blue byte whatever the storage: 24-bit masks are B, G, R.
-    const QImage img = mask.image().format() == QImage::Format_BGR888
+    // Read the blue byte whatever the storage: 24-bit masks are B, G, R; a
+    // grey mask's one byte says the same.
+    const QImage::Format f = mask.image().format();
+    const QImage img = f == QImage::Format_BGR888 || f == QImage::Format_Grayscale8
         ? mask.image()
         : mask.image().convertToFormat(QImage::Format_BGR888);
+    const int step = f == QImage::Format_Grayscale8 ? 1 : 3;
     for (int y = 0; y < h; ++y) {
         const uchar* line = img.constScanLine(y);
         for (int x = 0; x < w; ++x) {
-            if (line[3 * x] != 255) {
+            if (line[step * x] != 255) {
                 right = std::max(right, x);
                 left = std::min(left, x);
                 bottom = std::max(bottom, y);

@@ -58,7 +58,42 @@ QString UnreadablePictureText(const QString& path, imaging::Status status)
     }
 }
 
-BatchTemplate LoadBatchTemplate(const QString& picturePath, const QString& container)
+namespace {
+
+// Masks the template does not have are white; a render that only reads
+// its masks keeps them one byte a pixel.
+Bitmap whiteMask(QSize size, BatchMasks form)
+{
+    if (form == BatchMasks::AsInTheWindow)
+        return Bitmap::createRgb24(size.width(), size.height());
+    QImage white = imaging::NewLargePicture(size.width(), size.height(), QImage::Format_Grayscale8);
+    if (white.isNull()) {
+        Bitmap failed;
+        failed.setStatus(imaging::Status::OutOfMemory);
+        return failed;
+    }
+    white.fill(255);
+    return Bitmap(white);
+}
+
+bool settleMasks(BatchTemplate& t, BatchMasks form)
+{
+    for (int h = 1; h <= kHoleCount; ++h) {
+        if (t.masks[h].isNull())
+            t.masks[h] = whiteMask(t.picture.size(), form);
+        else if (form == BatchMasks::ForRenderingOnly)
+            t.masks[h] = Bitmap(imaging::GreyMask(t.masks[h].image()));
+        if (t.masks[h].isNull()) {
+            t.problem = QStringLiteral("the template's masks do not fit in memory");
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+BatchTemplate LoadBatchTemplate(const QString& picturePath, const QString& container, BatchMasks masks)
 {
     BatchTemplate t;
     t.picturePath = picturePath;
@@ -75,11 +110,11 @@ BatchTemplate LoadBatchTemplate(const QString& picturePath, const QString& conta
     if (!QFileInfo(containerPath).isFile() && container.isEmpty()) {
         const FrameHoles frame = HolesFromAlpha(decoded);
         if (frame.holes > 0) {
-            for (int h = 1; h <= kHoleCount; ++h)
-                t.masks[h] = h <= frame.holes ? frame.masks[h]
-                                              : Bitmap::createRgb24(t.picture.width(), t.picture.height());
+            for (int h = 1; h <= frame.holes; ++h)
+                t.masks[h] = frame.masks[h];
             t.holes = frame.holes;
             t.frameAreas = frame.areas;
+            settleMasks(t, masks);
             return t;
         }
     }
@@ -96,15 +131,14 @@ BatchTemplate LoadBatchTemplate(const QString& picturePath, const QString& conta
     CompositionState s;
     s.TemplatePicture = t.picture;
     // The masks the container holds replace white ones; only the others are
-    // made white (a camera-sized mask is 72 MB to fill for nothing).
+    // made white.
     s.CurrentMaskBase = t.maskBase;
     LoadHoleMasks(s);
+    t.masks = std::move(s.HoleMask);
+    s.HoleMask = {};
+    if (!settleMasks(t, masks))
+        return t;
     for (int h = 1; h <= kHoleCount; ++h) {
-        if (s.HoleMask[h].isNull())
-            s.HoleMask[h] = Bitmap::createRgb24(t.picture.width(), t.picture.height());
-    }
-    for (int h = 1; h <= kHoleCount; ++h) {
-        t.masks[h] = s.HoleMask[h];
         if (t.holes == h - 1 && ComputeHoleBounds(t.masks[h]).found)
             t.holes = h;
     }

@@ -36,7 +36,13 @@ struct BatchTemplate {
 // the picture (its name with ".pjt"). A transparent frame without that
 // container gets its holes from its alpha, as in the window (FrameTemplate.h);
 // nothing is written.
-BatchTemplate LoadBatchTemplate(const QString& picturePath, const QString& container = QString());
+// `masks`: kept as the window keeps them (24-bit), for a composition that
+// may be edited or written as a file, or one byte a pixel for a render that
+// only reads them (a camera-sized template's three masks are then 72 MB
+// instead of 216).
+enum class BatchMasks { AsInTheWindow, ForRenderingOnly };
+BatchTemplate LoadBatchTemplate(const QString& picturePath, const QString& container = QString(),
+                                BatchMasks masks = BatchMasks::AsInTheWindow);
 
 // The canvas the window has; the fit and the placements are computed on it.
 inline constexpr QSize kBatchCanvasSize{528, 327};

@@ -11,6 +11,8 @@
 
 #include <limits>
 
+#include <sys/mman.h>
+
 namespace pj::imaging {
 
 QString statusText(Status status)
@@ -166,6 +168,43 @@ QSize oversizedPictureSize(const QString& path)
     return QSize();
 }
 
+QImage NewLargePicture(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, format);
+#if defined(MADV_HUGEPAGE)
+    constexpr quintptr kHugePage = 2u << 20;
+    if (!image.isNull() && image.sizeInBytes() >= qsizetype(2 * kHugePage)) {
+        // Only whole huge pages inside the buffer are advised; advice the
+        // kernel does not take changes nothing.
+        const auto start = reinterpret_cast<quintptr>(image.bits());
+        const quintptr first = (start + kHugePage - 1) & ~(kHugePage - 1);
+        const quintptr last = (start + quintptr(image.sizeInBytes())) & ~(kHugePage - 1);
+        if (last > first)
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+#endif
+    return image;
+}
+
+QImage GreyMask(const QImage& mask)
+{
+    if (mask.isNull() || mask.format() == QImage::Format_Grayscale8)
+        return mask;
+    const QImage bytes = mask.format() == QImage::Format_BGR888 || mask.format() == QImage::Format_RGB888
+        ? mask
+        : mask.convertToFormat(QImage::Format_BGR888);
+    QImage grey = NewLargePicture(bytes.width(), bytes.height(), QImage::Format_Grayscale8);
+    if (grey.isNull() || bytes.isNull())
+        return QImage();
+    for (int y = 0; y < bytes.height(); ++y) {
+        const uchar* in = bytes.constScanLine(y) + 1;
+        uchar* out = grey.scanLine(y);
+        for (int x = 0; x < bytes.width(); ++x)
+            out[x] = in[3 * x];
+    }
+    return grey;
+}
+
 Bitmap Bitmap::createArgb(int width, int height)
 {
     Bitmap b;
@@ -173,7 +212,7 @@ Bitmap Bitmap::createArgb(int width, int height)
         b.status_ = Status::InvalidParameter;
         return b;
     }
-    b.image_ = QImage(width, height, QImage::Format_ARGB32);
+    b.image_ = NewLargePicture(width, height, QImage::Format_ARGB32);
     if (b.image_.isNull()) {
         b.status_ = Status::OutOfMemory;
         return b;
@@ -189,7 +228,7 @@ Bitmap Bitmap::createRgb24(int width, int height, QRgb fill)
         b.status_ = Status::InvalidParameter;
         return b;
     }
-    b.image_ = QImage(width, height, QImage::Format_BGR888);
+    b.image_ = NewLargePicture(width, height, QImage::Format_BGR888);
     if (b.image_.isNull()) {
         b.status_ = Status::OutOfMemory;
         return b;

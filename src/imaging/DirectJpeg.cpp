@@ -1,5 +1,7 @@
 #include "imaging/ReducedDecode.h"
 
+#include "imaging/Imaging.h"
+
 #include <QColorSpace>
 #include <QFile>
 
@@ -67,7 +69,7 @@ bool run(Decode& d, int scaleDenominator)
     d.info.scale_denom = unsigned(scaleDenominator);
     if (!jpeg_start_decompress(&d.info))
         return false;
-    d.image = QImage(int(d.info.output_width), int(d.info.output_height), QImage::Format_RGB32);
+    d.image = NewLargePicture(int(d.info.output_width), int(d.info.output_height), QImage::Format_RGB32);
     if (d.image.isNull())
         return false;
     while (d.info.output_scanline < d.info.output_height) {

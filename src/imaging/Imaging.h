@@ -17,6 +17,18 @@
 
 namespace pj::imaging {
 
+// A new picture (uninitialised) whose pixels are backed by huge pages where
+// the system grants them on request: a camera-sized picture then costs a
+// few dozen page faults on its first writes instead of tens of thousands,
+// which was a third of a render's time. Null when the memory cannot be had.
+QImage NewLargePicture(int width, int height, QImage::Format format);
+
+// A hole mask as one byte a pixel, the green byte of the 24-bit mask (a mask
+// is grey, so every byte of a pixel says the same). The full-size save and
+// the hole bounds read such a mask as they read the 24-bit one; it is a third
+// of the memory, for a render that only reads its masks. Null on failure.
+QImage GreyMask(const QImage& mask);
+
 enum class Status {
     Ok,
     InvalidParameter,

@@ -2,6 +2,7 @@
 
 #include "files/RegularFile.h"
 
+#include "imaging/Imaging.h"
 #include "imaging/RowReducer.h"
 
 #include <QFile>
@@ -114,7 +115,7 @@ bool readOpaque(Opaque& o, QSize size)
     png_read_update_info(o.png, o.info);
     if (png_get_rowbytes(o.png, o.info) != png_size_t(size.width()) * 3)
         return false;
-    o.image = QImage(size, QImage::Format_BGR888);
+    o.image = NewLargePicture(size.width(), size.height(), QImage::Format_BGR888);
     if (o.image.isNull())
         return false;
     for (int y = 0; y < size.height(); ++y)

@@ -34,20 +34,29 @@ bool hasFittedPhoto(const PhotoPlacement& p)
     return p.FitWidth > 0 && p.FitHeight > 0 && !p.SourcePhoto.isNull();
 }
 
-// The masks as stored: 24-bit, green in the middle byte either way round.
-QImage maskBytes(const Bitmap& mask)
+// The masks' coverage bytes: the green (middle) byte of a 24-bit mask,
+// either way round, or a grey mask's one byte.
+struct MaskBytes {
+    QImage image;
+    int step = 3;  // bytes per pixel
+    int at = 1;    // the byte read within a pixel
+};
+
+MaskBytes maskBytes(const Bitmap& mask)
 {
     const QImage::Format f = mask.image().format();
+    if (f == QImage::Format_Grayscale8)
+        return {mask.image(), 1, 0};
     if (f == QImage::Format_BGR888 || f == QImage::Format_RGB888)
-        return mask.image();
-    return mask.image().convertToFormat(QImage::Format_BGR888);
+        return {mask.image(), 3, 1};
+    return {mask.image().convertToFormat(QImage::Format_BGR888), 3, 1};
 }
 
-// First pixel of a 24-bit row from the left whose green byte is not 255, or
-// -1. Runs of white (eight bytes of 255 at a time) are skipped whole.
-int firstCovered(const uchar* line, int width)
+// First pixel of a row from the left whose coverage byte is not 255, or -1.
+// Runs of white (eight bytes of 255 at a time) are skipped whole.
+int firstCovered(const uchar* line, int width, const MaskBytes& m)
 {
-    const int bytes = 3 * width;
+    const int bytes = m.step * width;
     int i = 0;
     while (i + 8 <= bytes) {
         quint64 word;
@@ -56,25 +65,25 @@ int firstCovered(const uchar* line, int width)
             break;
         i += 8;
     }
-    for (int x = i / 3; x < width; ++x) {
-        if (line[3 * x + 1] != 255)
+    for (int x = i / m.step; x < width; ++x) {
+        if (line[m.step * x + m.at] != 255)
             return x;
     }
     return -1;
 }
 
-int lastCovered(const uchar* line, int width, int first)
+int lastCovered(const uchar* line, int width, int first, const MaskBytes& m)
 {
-    int i = 3 * width;
-    while (i - 8 >= 3 * first) {
+    int i = m.step * width;
+    while (i - 8 >= m.step * first) {
         quint64 word;
         std::memcpy(&word, line + i - 8, 8);
         if (word != ~quint64(0))
             break;
         i -= 8;
     }
-    for (int x = std::min(width - 1, i / 3 + 1); x >= first; --x) {
-        if (line[3 * x + 1] != 255)
+    for (int x = std::min(width - 1, i / m.step + 1); x >= first; --x) {
+        if (line[m.step * x + m.at] != 255)
             return x;
     }
     return first;
@@ -108,15 +117,16 @@ QRect coverageBounds(const Bitmap& mask)
 
 QRect scanCoverage(const Bitmap& mask)
 {
-    const QImage img = maskBytes(mask);
+    const MaskBytes m = maskBytes(mask);
+    const QImage& img = m.image;
     int left = img.width(), top = img.height(), right = -1, bottom = -1;
     for (int y = 0; y < img.height(); ++y) {
         const uchar* line = img.constScanLine(y);
-        const int first = firstCovered(line, img.width());
+        const int first = firstCovered(line, img.width(), m);
         if (first < 0)
             continue;
         left = std::min(left, first);
-        right = std::max(right, lastCovered(line, img.width(), first));
+        right = std::max(right, lastCovered(line, img.width(), first, m));
         top = std::min(top, y);
         bottom = y;
     }
@@ -177,13 +187,13 @@ Bitmap maskCut(const QImage& work, const Bitmap& mask, QRect box)
     Bitmap layer = Bitmap::createArgb(box.width(), box.height());
     if (layer.isNull())
         return layer;
-    const QImage m = maskBytes(mask);
+    const MaskBytes m = maskBytes(mask);
     for (int y = 0; y < box.height(); ++y) {
-        const uchar* maskLine = m.constScanLine(box.top() + y) + 3 * box.left();
+        const uchar* maskLine = m.image.constScanLine(box.top() + y) + m.step * box.left() + m.at;
         const QRgb* workLine = reinterpret_cast<const QRgb*>(work.constScanLine(y));
         QRgb* out = reinterpret_cast<QRgb*>(layer.scanLine(y));
         for (int x = 0; x < box.width(); ++x) {
-            const int g = maskLine[3 * x + 1];
+            const int g = maskLine[m.step * x];
             if (g != 255) {
                 const QRgb w = workLine[x];
                 const QRgb plain = qAlpha(w) == 255 ? w : qUnpremultiply(w);
@@ -201,7 +211,7 @@ QImage premultipliedCopy(const QImage& image, QRect area)
     const QImage::Format f = image.format();
     if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied)
         return image.copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage out(area.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage out = imaging::NewLargePicture(area.width(), area.height(), QImage::Format_ARGB32_Premultiplied);
     if (out.isNull())
         return out;
     for (int y = 0; y < area.height(); ++y)

@@ -378,7 +378,8 @@ TEST_P(FasterLoading, RendersWhatTheOldLoadingRendered)
         ReleasePlacementButton(s, nullptr);
     };
 
-    const BatchTemplate tmpl = LoadBatchTemplate(templatePath);
+    // As picjester-render loads it: masks one byte a pixel.
+    const BatchTemplate tmpl = LoadBatchTemplate(templatePath, QString(), BatchMasks::ForRenderingOnly);
     ASSERT_TRUE(tmpl.usable()) << tmpl.problem.toStdString();
     Bitmap canvas;
     CompositionState now;
@@ -411,7 +412,8 @@ TEST_P(FasterLoading, RendersWhatTheOldLoadingRendered)
     edit(before);
 
     for (int h = 1; h <= 3; ++h) {
-        EXPECT_EQ(now.HoleMask[h].image(), before.HoleMask[h].image()) << "mask " << h;
+        EXPECT_EQ(now.HoleMask[h].image().format(), QImage::Format_Grayscale8);
+        EXPECT_EQ(now.HoleMask[h].image(), imaging::GreyMask(before.HoleMask[h].image())) << "mask " << h;
         // A photo decoded reduced lies exactly where the whole one lies.
         const PhotoPlacement& p = now.Placement[h];
         const PhotoPlacement& q = before.Placement[h];

@@ -4,6 +4,7 @@
 
 #include "caption/CaptionItem.h"
 #include "composition/CompositeFixture.h"
+#include "composition/Geometry.h"
 #include "composition/Placement.h"
 #include "output/SaveComposition.h"
 #include "support/ImageCompare.h"
@@ -183,6 +184,31 @@ TEST_F(Save, CroppedWorkGivesTheWholeRebuildsPixels)
     const Bitmap out = RenderFullSize(s, captions);
     // Hole 2 has no photo and an identity matrix: the template there.
     EXPECT_TRUE(test::imagesNear(out.image().convertToFormat(QImage::Format_ARGB32), expected, 2));
+}
+
+// The batch keeps its masks one byte a pixel: the same holes, the same
+// picture, to the bit, as with the 24-bit masks the window edits.
+TEST_F(Save, GreyMasksGiveTheSamePictureAsTheirTwentyFourBitForm)
+{
+    f.state.Placement[1].SourcePhoto = Bitmap(test::gradientImage(900, 600));
+    RotatePhotoClockwise(f.state);
+    EnlargePhoto(f.state);
+    const Bitmap fromBytes = RenderFullSize(f.state, captions);
+    PerHole<HoleBox> boxes;
+    for (int h = 1; h <= kHoleCount; ++h) {
+        boxes[h] = ComputeHoleBounds(f.state.HoleMask[h]).box;
+        f.state.HoleMask[h] = Bitmap(imaging::GreyMask(f.state.HoleMask[h].image()));
+        ASSERT_EQ(f.state.HoleMask[h].image().format(), QImage::Format_Grayscale8);
+    }
+    for (int h = 1; h <= kHoleCount; ++h) {
+        SCOPED_TRACE(h);
+        const HoleBox grey = ComputeHoleBounds(f.state.HoleMask[h]).box;
+        EXPECT_EQ(QRect(QPoint(grey.Left, grey.Top), QPoint(grey.Right, grey.Bottom)),
+                  QRect(QPoint(boxes[h].Left, boxes[h].Top), QPoint(boxes[h].Right, boxes[h].Bottom)));
+    }
+    const Bitmap fromGrey = RenderFullSize(f.state, captions);
+    ASSERT_FALSE(fromGrey.isNull());
+    EXPECT_EQ(fromGrey.image(), fromBytes.image());
 }
 
 TEST_F(Save, CaptionsAreDrawnAtFullSize)

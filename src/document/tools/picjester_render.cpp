@@ -586,7 +586,7 @@ int renderBatch(const Options& o)
     std::future<void> detector;
     if (o.faceFit)
         detector = std::async(std::launch::async, pj::WarmUpFaceDetector);
-    const pj::BatchTemplate tmpl = pj::LoadBatchTemplate(o.templatePath, o.masks);
+    const pj::BatchTemplate tmpl = pj::LoadBatchTemplate(o.templatePath, o.masks, pj::BatchMasks::ForRenderingOnly);
     if (!tmpl.usable()) {
         printLine(stderr, QStringLiteral("picjester-render: %1").arg(tmpl.problem));
         return 1;
