@@ -417,8 +417,12 @@ SaveResult SaveComposition(CompositionState& s, const CaptionSet& captions, cons
     result.size = output.size();
     // An opaque picture goes to the encoders as plain RGB: a premultiplied
     // picture would be converted as a whole first, and PNG, BMP and TIFF
-    // would store an alpha channel that says nothing.
-    if (isOpaque(output.image()))
+    // would store an alpha channel that says nothing. Layers and captions
+    // drawn over an opaque template copied as it is leave it opaque; only
+    // other pictures are looked at pixel by pixel.
+    const bool opaqueTemplate =
+        s.TemplateColorMatrix.isIdentity() && !s.TemplatePicture.image().hasAlphaChannel();
+    if (opaqueTemplate || isOpaque(output.image()))
         output.image().reinterpretAsFormat(QImage::Format_RGB32);
     if (!output.save(fileName, mime, quality))
         result.status = output.status();
