@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cmath>
 #include <future>
+#include <utility>
 #include <vector>
 
 namespace pj {
@@ -330,15 +331,25 @@ CaptionSet BatchCaptions(const BatchCaption& caption, QSize templateSize)
     return captions;
 }
 
-BatchOutcome RenderBatchJob(const BatchTemplate& tmpl, const BatchJob& job, const BatchCaption& caption, int typeIndex,
-                            int quality, FaceFitMode faceFit)
+namespace {
+
+// `ownTemplate`: the template's picture, which the job may let go of once
+// its composition holds it (the job is the template's last use).
+BatchOutcome renderJob(const BatchTemplate& tmpl, const BatchJob& job, const BatchCaption& caption, int typeIndex,
+                       int quality, FaceFitMode faceFit, Bitmap* ownTemplate)
 {
     BatchOutcome outcome;
     Bitmap canvas;
     CompositionState state;
     if (!BuildBatchComposition(tmpl, job.photos, state, canvas, &outcome.message, faceFit))
         return outcome;
-    const SaveResult saved = SaveComposition(state, BatchCaptions(caption, tmpl.picture.size()), job.output, typeIndex, quality);
+    const CaptionSet captions = BatchCaptions(caption, tmpl.picture.size());
+    TemplateUse use = TemplateUse::Keep;
+    if (ownTemplate) {
+        *ownTemplate = Bitmap();
+        use = TemplateUse::LastUse;
+    }
+    const SaveResult saved = SaveComposition(state, captions, job.output, typeIndex, quality, use);
     if (!saved.ok()) {
         outcome.message = QStringLiteral("%1 could not be written (%2)")
                               .arg(shown(job.output), imaging::statusText(saved.status));
@@ -346,6 +357,14 @@ BatchOutcome RenderBatchJob(const BatchTemplate& tmpl, const BatchJob& job, cons
     }
     outcome.ok = true;
     return outcome;
+}
+
+}  // namespace
+
+BatchOutcome RenderBatchJob(const BatchTemplate& tmpl, const BatchJob& job, const BatchCaption& caption, int typeIndex,
+                            int quality, FaceFitMode faceFit)
+{
+    return renderJob(tmpl, job, caption, typeIndex, quality, faceFit, nullptr);
 }
 
 int RunBatch(const BatchTemplate& tmpl, const std::vector<BatchJob>& jobs, const BatchCaption& caption, int typeIndex,
@@ -369,6 +388,19 @@ int RunBatch(const BatchTemplate& tmpl, const std::vector<BatchJob>& jobs, const
     }
     pool.waitForDone();
     return failures;
+}
+
+int RunBatch(BatchTemplate&& tmpl, const std::vector<BatchJob>& jobs, const BatchCaption& caption, int typeIndex,
+             int quality, int threads, const std::function<void(int, const BatchOutcome&)>& done,
+             FaceFitMode faceFit)
+{
+    if (jobs.size() != 1)
+        return RunBatch(std::as_const(tmpl), jobs, caption, typeIndex, quality, threads, done, faceFit);
+    BatchTemplate own = std::move(tmpl);
+    const BatchOutcome outcome = renderJob(own, jobs[0], caption, typeIndex, quality, faceFit, &own.picture);
+    if (done)
+        done(0, outcome);
+    return outcome.ok ? 0 : 1;
 }
 
 }  // namespace pj

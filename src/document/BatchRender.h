@@ -106,5 +106,10 @@ BatchOutcome RenderBatchJob(const BatchTemplate& tmpl, const BatchJob& job, cons
 int RunBatch(const BatchTemplate& tmpl, const std::vector<BatchJob>& jobs, const BatchCaption& caption, int typeIndex,
              int quality, int threads, const std::function<void(int index, const BatchOutcome&)>& done,
              FaceFitMode faceFit = FaceFitMode::On);
+// The same with a template no one needs afterwards: a single job then draws
+// its picture onto the template itself instead of a copy of it.
+int RunBatch(BatchTemplate&& tmpl, const std::vector<BatchJob>& jobs, const BatchCaption& caption, int typeIndex,
+             int quality, int threads, const std::function<void(int index, const BatchOutcome&)>& done,
+             FaceFitMode faceFit = FaceFitMode::On);
 
 }  // namespace pj

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QMutex>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
@@ -299,7 +300,7 @@ SaveTarget ResolveSaveTarget(const QString& fileName, int chosenType)
     return {name + SaveTypeExtension(type), type};
 }
 
-Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions)
+Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions, TemplateUse use)
 {
     const int W = s.TemplatePicture.width();
     const int H = s.TemplatePicture.height();
@@ -307,15 +308,45 @@ Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions)
     if (W <= 0 || H <= 0 || scale <= 0)
         return Bitmap();
 
+    // The box each hole's mask covers: nothing of its layer lies outside.
+    PerHole<QRect> boxes{};
+    for (int h = 1; h <= kHoleCount; ++h) {
+        const Bitmap& mask = s.HoleMask[h];
+        if (!mask.isNull() && mask.size() == QSize(W, H))
+            boxes[h] = coverageBounds(mask);
+    }
+    // Drawn on in place, the template under a hole is read after the layers
+    // below it are down: only where no two boxes meet is that the template.
+    bool boxesMeet = false;
+    for (int a = 1; a <= kHoleCount; ++a)
+        for (int b = a + 1; b <= kHoleCount; ++b)
+            boxesMeet = boxesMeet || boxes[a].intersects(boxes[b]);
+    const bool drawOnTemplate = use == TemplateUse::LastUse && !boxesMeet && s.TemplateColorMatrix.isIdentity() &&
+        s.TemplatePicture.image().format() == QImage::Format_RGB32 && s.TemplatePicture.image().isDetached();
+
     // Premultiplied: the layers blend onto it without a conversion per draw.
     // The template goes straight onto the output (copied when its matrix
     // changes nothing), which is what drawing an unscaled composite onto the
-    // transparent output gives.
+    // transparent output gives. RGB32 pixels are valid premultiplied ones.
     Bitmap output;
-    if (s.TemplateColorMatrix.isIdentity())
+    if (drawOnTemplate) {
+        QImage picture = std::move(s.TemplatePicture.image());
+        picture.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        output = Bitmap(std::move(picture));
+        // While the render runs the state sees the same pixels through a
+        // read-only view (the fit and the photo layout go by its size);
+        // afterwards it has no template picture.
+        const QImage& o = output.image();
+        s.TemplatePicture =
+            Bitmap(QImage(o.constBits(), o.width(), o.height(), o.bytesPerLine(), QImage::Format_RGB32));
+    } else if (s.TemplateColorMatrix.isIdentity())
         output = Bitmap(premultipliedCopy(s.TemplatePicture.image(), s.TemplatePicture.image().rect()));
     else
         output = Bitmap(QImage(W, H, QImage::Format_ARGB32_Premultiplied));
+    const auto letGoOfTheView = qScopeGuard([&] {
+        if (drawOnTemplate)
+            s.TemplatePicture = Bitmap();
+    });
     if (output.isNull()) {
         output.setStatus(Status::OutOfMemory);
         return output;
@@ -336,11 +367,10 @@ Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions)
 
     // Hole 1 ends on top: layers go down 3, 2, 1. All the work of a hole is
     // cut to the box its mask covers: nothing of its layer lies outside.
+    const QImage& templatePixels = drawOnTemplate ? output.image() : s.TemplatePicture.image();
     for (int h = kHoleCount; h >= 1; --h) {
         const Bitmap& mask = s.HoleMask[h];
-        if (mask.isNull() || mask.size() != s.TemplatePicture.size())
-            continue;
-        const QRect box = coverageBounds(mask);
+        const QRect box = boxes[h];
         if (box.isEmpty())
             continue;
         const bool withPhoto = hasFittedPhoto(s.Placement[h]);
@@ -350,7 +380,7 @@ Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions)
         // pixels gives.
         Bitmap work;
         if (s.TemplateColorMatrix.isIdentity()) {
-            work = Bitmap(premultipliedCopy(s.TemplatePicture.image(), box));
+            work = Bitmap(premultipliedCopy(templatePixels, box));
         } else {
             work = Bitmap(QImage(box.size(), QImage::Format_ARGB32_Premultiplied));
             if (!work.isNull())
@@ -395,7 +425,7 @@ Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions)
 }
 
 SaveResult SaveComposition(CompositionState& s, const CaptionSet& captions, const QString& fileName, int typeIndex,
-                           int quality)
+                           int quality, TemplateUse use)
 {
     SaveResult result;
     const QString mime = SaveTypeMimeType(typeIndex);
@@ -409,7 +439,11 @@ SaveResult SaveComposition(CompositionState& s, const CaptionSet& captions, cons
         result.status = Status::WriteFailed;
         return result;
     }
-    Bitmap output = RenderFullSize(s, captions);
+    // Layers and captions drawn over an opaque template copied as it is
+    // leave the picture opaque.
+    const bool opaqueTemplate =
+        s.TemplateColorMatrix.isIdentity() && !s.TemplatePicture.image().hasAlphaChannel();
+    Bitmap output = RenderFullSize(s, captions, use);
     if (output.isNull()) {
         result.status = output.status() == Status::Ok ? Status::InvalidParameter : output.status();
         return result;
@@ -417,11 +451,8 @@ SaveResult SaveComposition(CompositionState& s, const CaptionSet& captions, cons
     result.size = output.size();
     // An opaque picture goes to the encoders as plain RGB: a premultiplied
     // picture would be converted as a whole first, and PNG, BMP and TIFF
-    // would store an alpha channel that says nothing. Layers and captions
-    // drawn over an opaque template copied as it is leave it opaque; only
-    // other pictures are looked at pixel by pixel.
-    const bool opaqueTemplate =
-        s.TemplateColorMatrix.isIdentity() && !s.TemplatePicture.image().hasAlphaChannel();
+    // would store an alpha channel that says nothing. Only pictures that
+    // may not be opaque are looked at pixel by pixel.
     if (opaqueTemplate || isOpaque(output.image()))
         output.image().reinterpretAsFormat(QImage::Format_RGB32);
     if (!output.save(fileName, mime, quality))

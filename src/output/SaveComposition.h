@@ -45,14 +45,22 @@ struct SaveResult {
     bool ok() const { return status == imaging::Status::Ok; }
 };
 
+// What a full-size render may do with the template picture: leave it as it
+// is (the window shows it and saves again), or, on the composition's last
+// render, draw onto it when nothing else holds it: a camera-sized template
+// is then not copied (96 MB less at the peak). The state has no template
+// picture afterwards then.
+enum class TemplateUse { Keep, LastUse };
+
 // The full-size picture without writing it (what the save encodes).
-imaging::Bitmap RenderFullSize(CompositionState& state, const CaptionSet& captions);
+imaging::Bitmap RenderFullSize(CompositionState& state, const CaptionSet& captions,
+                               TemplateUse use = TemplateUse::Keep);
 
 // Renders and writes fileName. The file is written beside its name and
 // renamed into place, so a failed save leaves an existing file as it was.
 // Afterwards every placement is as before the save (the canvas is not
 // redrawn) and CurrentHole is the first entry of HoleOrder.
 SaveResult SaveComposition(CompositionState& state, const CaptionSet& captions, const QString& fileName,
-                           int typeIndex, int quality);
+                           int typeIndex, int quality, TemplateUse use = TemplateUse::Keep);
 
 }  // namespace pj

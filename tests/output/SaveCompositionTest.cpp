@@ -211,6 +211,53 @@ TEST_F(Save, GreyMasksGiveTheSamePictureAsTheirTwentyFourBitForm)
     EXPECT_EQ(fromGrey.image(), fromBytes.image());
 }
 
+// A last render may draw onto the template itself instead of a copy: the
+// picture is the one a render that keeps the template gives, and the
+// template is only taken when nothing else holds it and no two hole boxes
+// meet (a hole's box is read after the layers below it are down).
+TEST_F(Save, ALastRenderOntoTheTemplateGivesThePictureOfOneThatKeepsIt)
+{
+    struct Case {
+        const char* name;
+        bool heldElsewhere;
+        bool boxesMeet;
+        bool taken;
+    };
+    for (const Case& c : {Case{"only holder", false, false, true}, Case{"held elsewhere", true, false, false},
+                          Case{"boxes meet", false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        CompositeFixture g(528, 327, test::solidImage(1200, 800, kTemplateColour));
+        g.paintHole(1, QRect(100, 100, 300, 300), 0);
+        g.paintHole(2, QRect(700, 200, 200, 200), 0);
+        if (c.boxesMeet) {
+            // Hole 3 goes down first, tinted, over part of hole 2: read from
+            // the picture drawn so far, hole 2 would show the tint.
+            g.paintHole(3, QRect(600, 150, 200, 150), 0);
+            ColorMatrix noRed = ColorMatrix::identity();
+            noRed.at(0, 0) = 0;
+            g.state.HoleColorMatrix[3] = noRed;
+        }
+        g.beginPhotoStep();
+        g.state.CurrentHole = 1;
+        ASSERT_TRUE(FitBitmapIntoHole(g.state, Bitmap(test::gradientImage(900, 600))));
+        QImage scene = test::gradientImage(1200, 800).convertToFormat(QImage::Format_RGB32);
+        const QImage pristine = scene.copy();
+        g.state.TemplatePicture = Bitmap(scene);
+        const Bitmap kept = RenderFullSize(g.state, captions);
+        ASSERT_FALSE(kept.isNull());
+        if (!c.heldElsewhere)
+            scene = QImage();
+        const Bitmap last = RenderFullSize(g.state, captions, TemplateUse::LastUse);
+        ASSERT_FALSE(last.isNull());
+        EXPECT_EQ(last.image().format(), kept.image().format());
+        EXPECT_TRUE(test::imagesNear(last.image(), kept.image(), 0));
+        EXPECT_EQ(g.state.TemplatePicture.isNull(), c.taken);
+        if (c.heldElsewhere) {
+            EXPECT_EQ(scene, pristine) << "a template someone else holds is never drawn on";
+        }
+    }
+}
+
 TEST_F(Save, CaptionsAreDrawnAtFullSize)
 {
     captions.CaptionItems[1].Text = QStringLiteral("Hi");

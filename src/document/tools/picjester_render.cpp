@@ -586,7 +586,7 @@ int renderBatch(const Options& o)
     std::future<void> detector;
     if (o.faceFit)
         detector = std::async(std::launch::async, pj::WarmUpFaceDetector);
-    const pj::BatchTemplate tmpl = pj::LoadBatchTemplate(o.templatePath, o.masks, pj::BatchMasks::ForRenderingOnly);
+    pj::BatchTemplate tmpl = pj::LoadBatchTemplate(o.templatePath, o.masks, pj::BatchMasks::ForRenderingOnly);
     if (!tmpl.usable()) {
         printLine(stderr, QStringLiteral("picjester-render: %1").arg(tmpl.problem));
         return 1;
@@ -628,7 +628,8 @@ int renderBatch(const Options& o)
     BatchReport report(o.quiet);
     const std::vector<pj::BatchJob> present = report.takeMissing(jobs);
     const int jobsAtOnce = o.jobs > 0 ? o.jobs : std::max(1, QThread::idealThreadCount());
-    pj::RunBatch(tmpl, present, pj::BatchCaption(o.caption, o.captionStyle), type, o.quality, jobsAtOnce,
+    // The template is not needed after the batch: a single job draws onto it.
+    pj::RunBatch(std::move(tmpl), present, pj::BatchCaption(o.caption, o.captionStyle), type, o.quality, jobsAtOnce,
                  [&](int index, const pj::BatchOutcome& outcome) { report.done(present[size_t(index)], outcome); },
                  o.faceFit ? pj::FaceFitMode::On : pj::FaceFitMode::Off);
     return report.finish();
