@@ -239,16 +239,11 @@ bool BuildBatchComposition(const BatchTemplate& tmpl, const QStringList& photos,
         const PhotoPlacement& placed = s.Placement[hole];
         const QSizeF drawn = ScaledWorkingSize(placed.FitWidth, placed.FitHeight, placed.ZoomSteps,
                                                s.ZoomStepPixels, s.TemplateScale, s.TemplateScale);
-        int d = p.denominator;
-        while (d > 1 && (p.photo.width() * p.denominator / d < drawn.width() ||
-                         p.photo.height() * p.denominator / d < drawn.height()))
-            d /= 2;
-        if (d != p.denominator) {
+        if (p.denominator > 1 && (p.photo.width() < drawn.width() || p.photo.height() < drawn.height())) {
             const QString path = photos[i];
-            finer.push_back({hole, std::async(std::launch::async, [path, d] {
-                                 int used = 1;
-                                 return Bitmap::decodeFileReduced(path, d, &used);
-                             })});
+            const QSize least(int(std::ceil(drawn.width())), int(std::ceil(drawn.height())));
+            finer.push_back(
+                {hole, std::async(std::launch::async, [path, least] { return Bitmap::decodeFileAtLeast(path, least); })});
         }
     }
     for (Finer& f : finer) {
@@ -333,10 +328,10 @@ CaptionSet BatchCaptions(const BatchCaption& caption, QSize templateSize)
 
 namespace {
 
-// `ownTemplate`: the template's picture, which the job may let go of once
-// its composition holds it (the job is the template's last use).
+// `ownTemplate`: the template itself, whose picture and masks the job may
+// let go of once its composition holds them (the job is their last use).
 BatchOutcome renderJob(const BatchTemplate& tmpl, const BatchJob& job, const BatchCaption& caption, int typeIndex,
-                       int quality, FaceFitMode faceFit, Bitmap* ownTemplate)
+                       int quality, FaceFitMode faceFit, BatchTemplate* ownTemplate)
 {
     BatchOutcome outcome;
     Bitmap canvas;
@@ -346,7 +341,8 @@ BatchOutcome renderJob(const BatchTemplate& tmpl, const BatchJob& job, const Bat
     const CaptionSet captions = BatchCaptions(caption, tmpl.picture.size());
     TemplateUse use = TemplateUse::Keep;
     if (ownTemplate) {
-        *ownTemplate = Bitmap();
+        ownTemplate->picture = Bitmap();
+        ownTemplate->masks = {};
         use = TemplateUse::LastUse;
     }
     const SaveResult saved = SaveComposition(state, captions, job.output, typeIndex, quality, use);
@@ -397,7 +393,7 @@ int RunBatch(BatchTemplate&& tmpl, const std::vector<BatchJob>& jobs, const Batc
     if (jobs.size() != 1)
         return RunBatch(std::as_const(tmpl), jobs, caption, typeIndex, quality, threads, done, faceFit);
     BatchTemplate own = std::move(tmpl);
-    const BatchOutcome outcome = renderJob(own, jobs[0], caption, typeIndex, quality, faceFit, &own.picture);
+    const BatchOutcome outcome = renderJob(own, jobs[0], caption, typeIndex, quality, faceFit, &own);
     if (done)
         done(0, outcome);
     return outcome.ok ? 0 : 1;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <functional>
 #include <limits>
 
 #include <sys/mman.h>
@@ -242,16 +243,21 @@ Bitmap Bitmap::decodeFile(const QString& path)
     return decodeFileReduced(path, 1, nullptr);
 }
 
-Bitmap Bitmap::decodeFileReduced(const QString& path, int denominator, int* used)
+namespace {
+
+// A picture file decoded at eighthsFor(stored size)/8 of its size where
+// libjpeg-turbo can scale it while decoding; whole otherwise. `*used`: the
+// eighths the pixels have (8 when whole).
+Bitmap decodeScaled(const QString& path, const std::function<int(QSize)>& eighthsFor, int* used)
 {
     if (used)
-        *used = 1;
+        *used = 8;
     Bitmap b;
     QFile file;
     QImageReader reader;
     reader.setAutoTransform(true);  // camera pictures carry their orientation in EXIF
     if (Status s = openPicture(file, reader, path); s != Status::Ok || (s = checkReadable(reader)) != Status::Ok) {
-        b.status_ = s;
+        b.setStatus(s);
         return b;
     }
     // A colour JPEG kept as stored is decoded by libjpeg-turbo straight into
@@ -262,20 +268,13 @@ Bitmap Bitmap::decodeFileReduced(const QString& path, int denominator, int* used
     if ((format == "jpeg" || format == "jpg") && reader.transformation() == QImageIOHandler::TransformationNone) {
         // From the file already opened and checked; the reader starts again
         // from its beginning if the direct way gives up.
-        int scale = 1;
-        if (const QSize stored = storedSize(reader); stored.isValid()) {
-            for (int d = 8; d >= 2; d /= 2) {
-                if (d <= denominator && stored.width() % d == 0 && stored.height() % d == 0) {
-                    scale = d;
-                    break;
-                }
-            }
-        }
-        QImage direct = DecodeJpegDirect(file, scale);
+        const QSize stored = storedSize(reader);
+        const int eighths = stored.isValid() ? std::clamp(eighthsFor(stored), 1, 8) : 8;
+        QImage direct = DecodeJpegDirectEighths(file, eighths);
         if (!direct.isNull()) {
-            b.image_ = std::move(direct);
+            b = Bitmap(std::move(direct));
             if (used)
-                *used = scale;
+                *used = eighths;
             return b;
         }
         file.seek(0);
@@ -283,11 +282,45 @@ Bitmap Bitmap::decodeFileReduced(const QString& path, int denominator, int* used
     }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
-        b.status_ = statusOfReadError(reader.error());
+        b.setStatus(statusOfReadError(reader.error()));
         return b;
     }
-    b.image_ = std::move(image);
+    return Bitmap(std::move(image));
+}
+
+}  // namespace
+
+Bitmap Bitmap::decodeFileReduced(const QString& path, int denominator, int* used)
+{
+    int eighths = 8;
+    Bitmap b = decodeScaled(
+        path,
+        [denominator](QSize stored) {
+            for (int d = 8; d >= 2; d /= 2) {
+                if (d <= denominator && stored.width() % d == 0 && stored.height() % d == 0)
+                    return 8 / d;
+            }
+            return 8;
+        },
+        &eighths);
+    if (used)
+        *used = 8 / eighths;
     return b;
+}
+
+Bitmap Bitmap::decodeFileAtLeast(const QString& path, QSize least)
+{
+    return decodeScaled(
+        path,
+        [least](QSize stored) {
+            const qint64 w = stored.width(), h = stored.height();
+            for (int m = 1; m < 8; ++m) {
+                if (w * m % 8 == 0 && h * m % 8 == 0 && w * m / 8 >= least.width() && h * m / 8 >= least.height())
+                    return m;
+            }
+            return 8;
+        },
+        nullptr);
 }
 
 Bitmap Bitmap::decodeFileScaled(const QString& path, int maxWidth, int maxHeight)

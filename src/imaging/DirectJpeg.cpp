@@ -49,7 +49,7 @@ struct Decode {
     }
 };
 
-bool run(Decode& d, int scaleDenominator)
+bool run(Decode& d, int eighths)
 {
     if (setjmp(d.error.jump))
         return false;
@@ -65,8 +65,8 @@ bool run(Decode& d, int scaleDenominator)
     // Straight into QImage's RGB32 layout (bytes B, G, R, 255): no 24-bit
     // rows converted afterwards.
     d.info.out_color_space = JCS_EXT_BGRA;
-    d.info.scale_num = 1;
-    d.info.scale_denom = unsigned(scaleDenominator);
+    d.info.scale_num = unsigned(eighths);
+    d.info.scale_denom = 8;
     if (!jpeg_start_decompress(&d.info))
         return false;
     d.image = NewLargePicture(int(d.info.output_width), int(d.info.output_height), QImage::Format_RGB32);
@@ -211,6 +211,13 @@ QImage DecodeJpegDirect(QIODevice& device, int scaleDenominator)
 {
     if (scaleDenominator != 1 && scaleDenominator != 2 && scaleDenominator != 4 && scaleDenominator != 8)
         return QImage();
+    return DecodeJpegDirectEighths(device, 8 / scaleDenominator);
+}
+
+QImage DecodeJpegDirectEighths(QIODevice& device, int eighths)
+{
+    if (eighths < 1 || eighths > 8)
+        return QImage();
     Decode d;
     if (!device.isSequential() && !device.seek(0))
         return QImage();
@@ -220,7 +227,7 @@ QImage DecodeJpegDirect(QIODevice& device, int scaleDenominator)
     d.info.err = jpeg_std_error(&d.error.base);
     d.error.base.error_exit = errorExit;
     d.error.base.output_message = noMessage;
-    if (!run(d, scaleDenominator))
+    if (!run(d, eighths))
         return QImage();
     return std::move(d.image);
 }

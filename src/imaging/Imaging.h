@@ -90,6 +90,10 @@ public:
     // whole, as decodeFile does. `*used` tells the denominator the pixels
     // have (1 when decoded whole).
     static Bitmap decodeFileReduced(const QString& path, int denominator, int* used);
+    // Decodes at the smallest M/8 of the stored size (M = 1 to 8, JPEG DCT
+    // scaling) that is at least `least` on both sides and keeps the picture's
+    // proportions exactly, on the same terms; anything else decodes whole.
+    static Bitmap decodeFileAtLeast(const QString& path, QSize least);
     // Decodes at a reduced size (JPEG DCT scaling where the codec has it),
     // keeping the aspect ratio so that the result fits in maxWidth x maxHeight.
     static Bitmap decodeFileScaled(const QString& path, int maxWidth, int maxHeight);

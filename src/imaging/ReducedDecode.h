@@ -35,6 +35,9 @@ QImage DecodeBmpReduced(const QString& path, QSize size);
 QImage DecodeJpegDirect(const QString& path, int scaleDenominator = 1);
 // The same from a device already open (read from its start).
 QImage DecodeJpegDirect(QIODevice& device, int scaleDenominator = 1);
+// The same at eighths/8 of its size (1 to 8 eighths: libjpeg-turbo scales
+// by any of them while decoding).
+QImage DecodeJpegDirectEighths(QIODevice& device, int eighths);
 
 // Writes an RGB32 or ARGB32 picture (the alpha ignored, as Qt's writer
 // does) as a JPEG straight from its 32-bit rows, with the settings of the

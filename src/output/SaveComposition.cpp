@@ -449,6 +449,15 @@ SaveResult SaveComposition(CompositionState& s, const CaptionSet& captions, cons
         return result;
     }
     result.size = output.size();
+    // The encoder's own buffers come next (72 MB for a camera-sized JPEG);
+    // a last save has no further use for the photos and masks.
+    if (use == TemplateUse::LastUse) {
+        for (int h = 1; h <= kHoleCount; ++h) {
+            s.Placement[h].SourcePhoto = Bitmap();
+            s.Placement[h].WorkingPhoto = Bitmap();
+            s.HoleMask[h] = Bitmap();
+        }
+    }
     // An opaque picture goes to the encoders as plain RGB: a premultiplied
     // picture would be converted as a whole first, and PNG, BMP and TIFF
     // would store an alpha channel that says nothing. Only pictures that

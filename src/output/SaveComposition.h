@@ -49,7 +49,8 @@ struct SaveResult {
 // is (the window shows it and saves again), or, on the composition's last
 // render, draw onto it when nothing else holds it: a camera-sized template
 // is then not copied (96 MB less at the peak). The state has no template
-// picture afterwards then.
+// picture afterwards then, and a save lets go of the photos and masks
+// before it encodes.
 enum class TemplateUse { Keep, LastUse };
 
 // The full-size picture without writing it (what the save encodes).

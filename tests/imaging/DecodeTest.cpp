@@ -899,4 +899,49 @@ TEST_F(DecodeTest, ReducedDecodeKeepsTheProportionsExactly)
     EXPECT_EQ(used, 1);
 }
 
+// The smallest eighth of the stored size that still covers what the drawing
+// needs, proportions kept exactly; whole where no eighth does. The pixels
+// are those of the whole picture scaled down, to within what the decoder's
+// averaging changes.
+TEST_F(DecodeTest, AtLeastDecodeTakesTheSmallestEighthThatCovers)
+{
+    const struct {
+        const char* name;
+        QSize size;
+        const char* format;
+        QSize least;
+        QSize expected;
+    } cases[] = {
+        {"five-eighths.jpg", {800, 600}, "jpeg", {440, 329}, {500, 375}},
+        {"one-eighth.jpg", {800, 600}, "jpeg", {90, 60}, {100, 75}},
+        {"exact.jpg", {800, 600}, "jpeg", {600, 450}, {600, 450}},
+        {"larger-than-stored.jpg", {800, 600}, "jpeg", {900, 700}, {800, 600}},
+        {"odd-side.jpg", {801, 600}, "jpeg", {200, 150}, {801, 600}},
+        {"png.png", {800, 600}, "png", {100, 75}, {800, 600}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QLatin1String(c.name));
+        ASSERT_TRUE(noisyPhoto(c.size.width(), c.size.height()).save(file, c.format, 90));
+        const Bitmap decoded = Bitmap::decodeFileAtLeast(file, c.least);
+        ASSERT_FALSE(decoded.isNull());
+        EXPECT_EQ(decoded.size(), c.expected);
+        const QImage whole = Bitmap::decodeFile(file).image().convertToFormat(QImage::Format_RGB32);
+        if (c.expected == c.size) {
+            EXPECT_EQ(decoded.image().convertToFormat(QImage::Format_RGB32), whole);
+            continue;
+        }
+        const QImage scaled = whole.scaled(c.expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage got = decoded.image().convertToFormat(QImage::Format_RGB32);
+        qint64 sum = 0;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x) {
+                const QRgb a = got.pixel(x, y), b = scaled.pixel(x, y);
+                sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            }
+        EXPECT_LE(double(sum) / (3.0 * got.width() * got.height()), 12.0) << "mean difference from the whole, scaled";
+    }
+    EXPECT_TRUE(Bitmap::decodeFileAtLeast(path(QStringLiteral("missing.jpg")), QSize(10, 10)).isNull());
+}
+
 }  // namespace

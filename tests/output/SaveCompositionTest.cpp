@@ -254,6 +254,13 @@ TEST_F(Save, ALastRenderOntoTheTemplateGivesThePictureOfOneThatKeepsIt)
         EXPECT_EQ(g.state.TemplatePicture.isNull(), c.taken);
         if (c.heldElsewhere) {
             EXPECT_EQ(scene, pristine) << "a template someone else holds is never drawn on";
+            // A last save writes the same picture and lets go of what it
+            // no longer needs before encoding.
+            ASSERT_TRUE(SaveComposition(g.state, captions, file("last.png"), 3, 90, TemplateUse::LastUse).ok());
+            EXPECT_TRUE(test::imagesNear(QImage(file("last.png")).convertToFormat(QImage::Format_ARGB32),
+                                         kept.image().convertToFormat(QImage::Format_ARGB32), 0));
+            EXPECT_TRUE(g.state.HoleMask[1].isNull());
+            EXPECT_TRUE(g.state.Placement[1].SourcePhoto.isNull());
         }
     }
 }
