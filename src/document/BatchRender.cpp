@@ -134,7 +134,7 @@ BatchTemplate LoadBatchTemplate(const QString& picturePath, const QString& conta
     // The masks the container holds replace white ones; only the others are
     // made white.
     s.CurrentMaskBase = t.maskBase;
-    LoadHoleMasks(s);
+    LoadHoleMasks(s, masks == BatchMasks::ForRenderingOnly);
     t.masks = std::move(s.HoleMask);
     s.HoleMask = {};
     if (!settleMasks(t, masks))

@@ -22,6 +22,8 @@ QImage DecodePngReduced(const QString& path, QSize size);
 // masks' layout), never as a 32-bit picture first. Null for anything else,
 // or when it does not decode; the caller then decodes it the usual way.
 QImage DecodeOpaquePngBgr24(const QByteArray& bytes, QSize size);
+// The same into Format_Grayscale8: a grey PNG's bytes, an RGB one's green.
+QImage DecodeOpaquePngGrey8(const QByteArray& bytes, QSize size);
 
 // The same for a BMP with uncompressed rows of 1, 4, 8, 24 or 32 bits;
 // null for any other kind.

@@ -80,6 +80,7 @@ struct Opaque {
     png_infop info = nullptr;
     const QByteArray* bytes = nullptr;
     qsizetype offset = 0;
+    bool grey = false;  // one byte a pixel: the green byte
     QImage image;
 
     ~Opaque()
@@ -110,6 +111,29 @@ bool readOpaque(Opaque& o, QSize size)
         png_get_bit_depth(o.png, o.info) != 8 || png_get_interlace_type(o.png, o.info) != PNG_INTERLACE_NONE ||
         (type != PNG_COLOR_TYPE_RGB && type != PNG_COLOR_TYPE_GRAY) || png_get_valid(o.png, o.info, PNG_INFO_tRNS))
         return false;
+    if (o.grey) {
+        // Grey rows go straight in; RGB rows give their green byte.
+        const int step = type == PNG_COLOR_TYPE_GRAY ? 1 : 3;
+        png_read_update_info(o.png, o.info);
+        if (png_get_rowbytes(o.png, o.info) != png_size_t(size.width()) * png_size_t(step))
+            return false;
+        o.image = NewLargePicture(size.width(), size.height(), QImage::Format_Grayscale8);
+        if (o.image.isNull())
+            return false;
+        std::vector<png_byte> row(step == 1 ? 0 : size_t(size.width()) * 3);
+        for (int y = 0; y < size.height(); ++y) {
+            uchar* out = o.image.scanLine(y);
+            if (step == 1) {
+                png_read_row(o.png, out, nullptr);
+                continue;
+            }
+            png_read_row(o.png, row.data(), nullptr);
+            for (int x = 0; x < size.width(); ++x)
+                out[x] = row[size_t(3 * x + 1)];
+        }
+        png_read_end(o.png, nullptr);
+        return true;
+    }
     png_set_gray_to_rgb(o.png);
     png_set_bgr(o.png);
     png_read_update_info(o.png, o.info);
@@ -126,12 +150,15 @@ bool readOpaque(Opaque& o, QSize size)
 
 }  // namespace
 
-QImage DecodeOpaquePngBgr24(const QByteArray& bytes, QSize size)
+namespace {
+
+QImage decodeOpaque(const QByteArray& bytes, QSize size, bool grey)
 {
     if (size.isEmpty())
         return {};
     Opaque o;
     o.bytes = &bytes;
+    o.grey = grey;
     o.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
     if (!o.png)
         return {};
@@ -139,6 +166,18 @@ QImage DecodeOpaquePngBgr24(const QByteArray& bytes, QSize size)
     if (!o.info || !readOpaque(o, size))
         return {};
     return std::move(o.image);
+}
+
+}  // namespace
+
+QImage DecodeOpaquePngBgr24(const QByteArray& bytes, QSize size)
+{
+    return decodeOpaque(bytes, size, false);
+}
+
+QImage DecodeOpaquePngGrey8(const QByteArray& bytes, QSize size)
+{
+    return decodeOpaque(bytes, size, true);
 }
 
 QImage DecodePngReduced(const QString& path, QSize size)

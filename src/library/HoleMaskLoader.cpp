@@ -12,7 +12,7 @@
 
 namespace pj {
 
-MaskContainerStatus LoadHoleMasks(CompositionState& state)
+MaskContainerStatus LoadHoleMasks(CompositionState& state, bool oneBytePerPixel)
 {
     // An empty base would name ".pjt" in whatever folder the process happens
     // to run in.
@@ -48,10 +48,11 @@ MaskContainerStatus LoadHoleMasks(CompositionState& state)
         // camera-sized mask would briefly take 168 MB instead of 72.
         const Bitmap& current = state.HoleMask[int(k) + 1];
         const QSize size = current.isNull() ? state.TemplatePicture.size() : current.size();
-        decoded.push_back(std::async(std::launch::async, [png = std::move(png), size] {
+        decoded.push_back(std::async(std::launch::async, [png = std::move(png), size, oneBytePerPixel] {
             if (png.isEmpty())
                 return Bitmap();
-            QImage direct = imaging::DecodeOpaquePngBgr24(png, size);
+            QImage direct = oneBytePerPixel ? imaging::DecodeOpaquePngGrey8(png, size)
+                                            : imaging::DecodeOpaquePngBgr24(png, size);
             return direct.isNull() ? Bitmap::decodeBytes(png, "png") : Bitmap(std::move(direct));
         }));
     }
@@ -64,6 +65,10 @@ MaskContainerStatus LoadHoleMasks(CompositionState& state)
         // An opaque mask of the template's size replaces the white one
         // outright: drawing it over white gives the same pixels, the long way.
         const QSize size = mask.isNull() ? state.TemplatePicture.size() : mask.size();
+        if (picture.image().format() == QImage::Format_Grayscale8 && oneBytePerPixel && picture.size() == size) {
+            mask = picture;
+            continue;
+        }
         if (!picture.image().hasAlphaChannel() && picture.size() == size) {
             mask = Bitmap(picture.image().convertToFormat(QImage::Format_BGR888));
             continue;

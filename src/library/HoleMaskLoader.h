@@ -11,7 +11,9 @@ namespace pj {
 // HoleMask at (0, 0) at its own size. No file is written or deleted. A hole
 // whose record is missing, empty, damaged or not a PNG keeps its mask.
 // Without a container nothing changes and the result is ContainerMissing;
-// ContainerDamaged means some holes could not be read.
-MaskContainerStatus LoadHoleMasks(CompositionState& state);
+// ContainerDamaged means some holes could not be read. `oneBytePerPixel`:
+// an opaque mask of the template's size comes as Format_Grayscale8 (for a
+// render that only reads its masks; the others stay 24-bit).
+MaskContainerStatus LoadHoleMasks(CompositionState& state, bool oneBytePerPixel = false);
 
 }  // namespace pj

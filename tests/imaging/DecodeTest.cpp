@@ -899,6 +899,48 @@ TEST_F(DecodeTest, ReducedDecodeKeepsTheProportionsExactly)
     EXPECT_EQ(used, 1);
 }
 
+// Masks decoded straight into their layouts: 24-bit B, G, R as the window
+// keeps them, or one byte a pixel (the green) for a render that only reads
+// them; either from a grey or an RGB PNG. Anything else is left to the
+// usual decode (null here).
+TEST(OpaquePngMask, GreyAndTwentyFourBitLayoutsSayTheSame)
+{
+    QImage mask(97, 61, QImage::Format_RGB32);
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x) {
+            const int g = (x * 5 + y * 3) % 256;
+            // Not quite grey, as a hand-made mask may be: the green decides.
+            mask.setPixel(x, y, qRgb(std::min(255, g + 1), g, std::max(0, g - 1)));
+        }
+    const auto pngOf = [](const QImage& image) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        QImage image;
+    } cases[] = {{"rgb", mask.convertToFormat(QImage::Format_RGB888)},
+                 {"grey", mask.convertToFormat(QImage::Format_Grayscale8)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray png = pngOf(c.image);
+        const QImage bytes = DecodeOpaquePngBgr24(png, mask.size());
+        const QImage grey = DecodeOpaquePngGrey8(png, mask.size());
+        ASSERT_EQ(bytes.format(), QImage::Format_BGR888);
+        ASSERT_EQ(grey.format(), QImage::Format_Grayscale8);
+        EXPECT_EQ(grey, GreyMask(bytes));
+        for (int y = 0; y < mask.height(); y += 7)
+            for (int x = 0; x < mask.width(); x += 5)
+                EXPECT_EQ(grey.constScanLine(y)[x], qGreen(c.image.pixel(x, y))) << x << "," << y;
+        EXPECT_TRUE(DecodeOpaquePngGrey8(png, QSize(96, 61)).isNull()) << "another size";
+    }
+    EXPECT_TRUE(DecodeOpaquePngGrey8(pngOf(mask.convertToFormat(QImage::Format_ARGB32)), mask.size()).isNull())
+        << "a mask with alpha";
+}
+
 // The smallest eighth of the stored size that still covers what the drawing
 // needs, proportions kept exactly; whole where no eighth does. The pixels
 // are those of the whole picture scaled down, to within what the decoder's
