@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace pj::imaging {
 
@@ -31,13 +32,64 @@ struct ErrorManager {
 
 void noMessage(j_common_ptr) {}
 
+// The compressed bytes come from the device in blocks: a camera file is
+// never held whole besides its pixels.
+constexpr qint64 kSourceBlockBytes = 64 * 1024;
+
+struct Source {
+    jpeg_source_mgr base{};
+    QIODevice* device = nullptr;
+    QByteArray block;
+};
+
+Source* sourceOf(j_decompress_ptr info)
+{
+    return reinterpret_cast<Source*>(info->src);
+}
+
+void startSource(j_decompress_ptr) {}
+
+boolean fillSource(j_decompress_ptr info)
+{
+    Source* s = sourceOf(info);
+    const qint64 n = s->device->read(s->block.data(), s->block.size());
+    if (n <= 0) {
+        // A file that ends early ends as libjpeg's own sources end it: an
+        // end-of-image marker after a warning, which makes the decode give up.
+        WARNMS(info, JWRN_JPEG_EOF);
+        s->block[0] = char(0xFF);
+        s->block[1] = char(JPEG_EOI);
+        s->base.next_input_byte = reinterpret_cast<const JOCTET*>(s->block.constData());
+        s->base.bytes_in_buffer = 2;
+        return TRUE;
+    }
+    s->base.next_input_byte = reinterpret_cast<const JOCTET*>(s->block.constData());
+    s->base.bytes_in_buffer = size_t(n);
+    return TRUE;
+}
+
+void skipSource(j_decompress_ptr info, long count)
+{
+    Source* s = sourceOf(info);
+    if (count <= 0)
+        return;
+    while (count > long(s->base.bytes_in_buffer)) {
+        count -= long(s->base.bytes_in_buffer);
+        fillSource(info);
+    }
+    s->base.next_input_byte += count;
+    s->base.bytes_in_buffer -= size_t(count);
+}
+
+void endSource(j_decompress_ptr) {}
+
 // Everything the decode allocates lives here, outside the frame a longjmp
 // unwinds without destructors.
 struct Decode {
     jpeg_decompress_struct info{};
     ErrorManager error{};
     FILE* file = nullptr;
-    QByteArray bytes;
+    Source source;
     QImage image;
     bool created = false;
     ~Decode()
@@ -55,7 +107,12 @@ bool run(Decode& d, int eighths)
         return false;
     jpeg_create_decompress(&d.info);
     d.created = true;
-    jpeg_mem_src(&d.info, reinterpret_cast<const unsigned char*>(d.bytes.constData()), (unsigned long)d.bytes.size());
+    d.source.base.init_source = startSource;
+    d.source.base.fill_input_buffer = fillSource;
+    d.source.base.skip_input_data = skipSource;
+    d.source.base.resync_to_restart = jpeg_resync_to_restart;
+    d.source.base.term_source = endSource;
+    d.info.src = &d.source.base;
     jpeg_save_markers(&d.info, JPEG_APP0 + 2, 0xFFFF);  // an ICC profile
     if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK)
         return false;
@@ -221,9 +278,8 @@ QImage DecodeJpegDirectEighths(QIODevice& device, int eighths)
     Decode d;
     if (!device.isSequential() && !device.seek(0))
         return QImage();
-    d.bytes = device.readAll();
-    if (d.bytes.isEmpty())
-        return QImage();
+    d.source.device = &device;
+    d.source.block.resize(kSourceBlockBytes);
     d.info.err = jpeg_std_error(&d.error.base);
     d.error.base.error_exit = errorExit;
     d.error.base.output_message = noMessage;

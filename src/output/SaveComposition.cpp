@@ -324,6 +324,20 @@ Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions, TemplateU
     const bool drawOnTemplate = use == TemplateUse::LastUse && !boxesMeet && s.TemplateColorMatrix.isIdentity() &&
         s.TemplatePicture.image().format() == QImage::Format_RGB32 && s.TemplatePicture.image().isDetached();
 
+    // A last render needs each mask only over its box: a mask nothing else
+    // holds is cut to it, and the whole one let go (three camera-sized masks
+    // are 72 MB even at one byte a pixel; a hole covers a fraction).
+    PerHole<Bitmap> boxMasks;
+    if (use == TemplateUse::LastUse) {
+        for (int h = 1; h <= kHoleCount; ++h) {
+            if (boxes[h].isEmpty() || !s.HoleMask[h].image().isDetached())
+                continue;
+            boxMasks[h] = Bitmap(s.HoleMask[h].image().copy(boxes[h]));
+            if (!boxMasks[h].isNull())
+                s.HoleMask[h] = Bitmap();
+        }
+    }
+
     // Premultiplied: the layers blend onto it without a conversion per draw.
     // The template goes straight onto the output (copied when its matrix
     // changes nothing), which is what drawing an unscaled composite onto the
@@ -369,7 +383,10 @@ Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions, TemplateU
     // cut to the box its mask covers: nothing of its layer lies outside.
     const QImage& templatePixels = drawOnTemplate ? output.image() : s.TemplatePicture.image();
     for (int h = kHoleCount; h >= 1; --h) {
-        const Bitmap& mask = s.HoleMask[h];
+        // The mask over the box: the cut one from its corner, or the whole
+        // one at the box.
+        const bool cut = !boxMasks[h].isNull();
+        const Bitmap& mask = cut ? boxMasks[h] : s.HoleMask[h];
         const QRect box = boxes[h];
         if (box.isEmpty())
             continue;
@@ -406,7 +423,7 @@ Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions, TemplateU
                 }
             }
         }
-        const Bitmap layer = drawn ? maskCut(work.image(), mask, box) : Bitmap();
+        const Bitmap layer = drawn ? maskCut(work.image(), mask, cut ? QRect(QPoint(), box.size()) : box) : Bitmap();
         work = Bitmap();
         if (layer.isNull()) {
             restorePlacements(s, saved, savedMagnifyX, savedMagnifyY);

@@ -48,9 +48,10 @@ struct SaveResult {
 // What a full-size render may do with the template picture: leave it as it
 // is (the window shows it and saves again), or, on the composition's last
 // render, draw onto it when nothing else holds it: a camera-sized template
-// is then not copied (96 MB less at the peak). The state has no template
-// picture afterwards then, and a save lets go of the photos and masks
-// before it encodes.
+// is then not copied (96 MB less at the peak). Masks nothing else holds are
+// kept only over their hole's box while it renders. The state has no
+// template picture afterwards then, nor those masks, and a save lets go of
+// the photos and masks before it encodes.
 enum class TemplateUse { Keep, LastUse };
 
 // The full-size picture without writing it (what the save encodes).

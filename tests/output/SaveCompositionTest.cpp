@@ -247,21 +247,25 @@ TEST_F(Save, ALastRenderOntoTheTemplateGivesThePictureOfOneThatKeepsIt)
         ASSERT_FALSE(kept.isNull());
         if (!c.heldElsewhere)
             scene = QImage();
-        const Bitmap last = RenderFullSize(g.state, captions, TemplateUse::LastUse);
-        ASSERT_FALSE(last.isNull());
-        EXPECT_EQ(last.image().format(), kept.image().format());
-        EXPECT_TRUE(test::imagesNear(last.image(), kept.image(), 0));
-        EXPECT_EQ(g.state.TemplatePicture.isNull(), c.taken);
+        // A mask someone else holds stays whole and is read at its box.
+        const Bitmap heldMask = c.boxesMeet ? g.state.HoleMask[2] : Bitmap();
         if (c.heldElsewhere) {
-            EXPECT_EQ(scene, pristine) << "a template someone else holds is never drawn on";
             // A last save writes the same picture and lets go of what it
             // no longer needs before encoding.
             ASSERT_TRUE(SaveComposition(g.state, captions, file("last.png"), 3, 90, TemplateUse::LastUse).ok());
             EXPECT_TRUE(test::imagesNear(QImage(file("last.png")).convertToFormat(QImage::Format_ARGB32),
                                          kept.image().convertToFormat(QImage::Format_ARGB32), 0));
-            EXPECT_TRUE(g.state.HoleMask[1].isNull());
+            EXPECT_EQ(scene, pristine) << "a template someone else holds is never drawn on";
             EXPECT_TRUE(g.state.Placement[1].SourcePhoto.isNull());
+        } else {
+            const Bitmap last = RenderFullSize(g.state, captions, TemplateUse::LastUse);
+            ASSERT_FALSE(last.isNull());
+            EXPECT_EQ(last.image().format(), kept.image().format());
+            EXPECT_TRUE(test::imagesNear(last.image(), kept.image(), 0));
+            EXPECT_EQ(g.state.TemplatePicture.isNull(), c.taken);
         }
+        EXPECT_TRUE(g.state.HoleMask[1].isNull()) << "the whole mask is let go";
+        EXPECT_EQ(g.state.HoleMask[2].isNull(), !c.boxesMeet) << "unless someone else holds it";
     }
 }
 
