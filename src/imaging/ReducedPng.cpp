@@ -81,6 +81,7 @@ struct Opaque {
     const QByteArray* bytes = nullptr;
     qsizetype offset = 0;
     bool grey = false;  // one byte a pixel: the green byte
+    std::vector<png_byte> row;  // an RGB row before its green bytes are taken
     QImage image;
 
     ~Opaque()
@@ -120,16 +121,17 @@ bool readOpaque(Opaque& o, QSize size)
         o.image = NewLargePicture(size.width(), size.height(), QImage::Format_Grayscale8);
         if (o.image.isNull())
             return false;
-        std::vector<png_byte> row(step == 1 ? 0 : size_t(size.width()) * 3);
+        // The row lives in `o`: a damaged file jumps out of this frame.
+        o.row.resize(step == 1 ? 0 : size_t(size.width()) * 3);
         for (int y = 0; y < size.height(); ++y) {
             uchar* out = o.image.scanLine(y);
             if (step == 1) {
                 png_read_row(o.png, out, nullptr);
                 continue;
             }
-            png_read_row(o.png, row.data(), nullptr);
+            png_read_row(o.png, o.row.data(), nullptr);
             for (int x = 0; x < size.width(); ++x)
-                out[x] = row[size_t(3 * x + 1)];
+                out[x] = o.row[size_t(3 * x + 1)];
         }
         png_read_end(o.png, nullptr);
         return true;
