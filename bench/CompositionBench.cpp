@@ -2,7 +2,9 @@
 // 528 x 327 canvas, each against a plain memcpy of as many canvas-sized
 // bitmaps as the operation passes over, so that the figures read the same on
 // any machine: "ratio RenderComposite/memcpy: 3.2" means the render costs 3.2
-// times copying its share of canvas-sized bitmaps.
+// times copying its share of canvas-sized bitmaps. Every "ratio" line of the
+// benchmarks comes from interleaved rounds (see Rounds.h) and is printed once
+// all of them have run.
 
 #include "composition/CompositionState.h"
 #include "composition/DeferredDrawing.h"
@@ -11,6 +13,8 @@
 #include "composition/Renderer.h"
 #include "editing/Zoom.h"
 #include "imaging/Imaging.h"
+
+#include "Rounds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -204,17 +208,6 @@ struct CopyReference {
     std::vector<std::vector<uchar>> from, to;
 };
 
-void registerReference(const std::string& op)
-{
-    const int n = kPasses.at(op);
-    benchmark::RegisterBenchmark(("memcpy/" + op).c_str(), [n](benchmark::State& st) {
-        CopyReference ref(n);
-        for (auto _ : st)
-            ref.run();
-        st.SetLabel(std::to_string(n) + " canvas-sized bitmaps");
-    })->Unit(benchmark::kMicrosecond);
-}
-
 // The Edit page with a 24-megapixel photo in each of the three holes, hole 1
 // current: the placement steps as keys give them, each drawn in full.
 struct BigPhotoScene {
@@ -257,22 +250,30 @@ struct BigPhotoScene {
     }
 };
 
-double gStepAtFit = 0, gStepZoomed = 0, gMaxStallMs = 0, gMaxStallCpuMs = 0, gBurstDraws = 0;
+double gMaxStallMs = 0, gMaxStallCpuMs = 0, gBurstDraws = 0;
 
+// Six steps at the fit and six with the photo zoomed 150 steps, in turn; the
+// steps run on the calling thread.
 void BM_PlacementStep(benchmark::State& st)
 {
-    BigPhotoScene sc;
-    const int zoomSteps = int(st.range(0));
-    for (int i = 0; i < zoomSteps; ++i)
-        pj::RunKeyboardStep(sc.state, pj::RepeatEnlarge, nullptr);
-    double total = 0;
     for (auto _ : st) {
-        QElapsedTimer t;
-        t.start();
-        sc.mixedSteps();
-        total += t.nsecsElapsed() / 1e9;
+        auto atFit = std::make_shared<BigPhotoScene>();
+        auto zoomed = std::make_shared<BigPhotoScene>();
+        for (int i = 0; i < 150; ++i)
+            pj::RunKeyboardStep(zoomed->state, pj::RepeatEnlarge, nullptr);
+        const pj::bench::RoundTimes times = pj::bench::RunRounds(
+            {{"PlacementStep", [atFit] { atFit->mixedSteps(); return true; }},
+             {"PlacementStepZoomed", [zoomed] { zoomed->mixedSteps(); return true; }}});
+        const pj::bench::Ratio r = pj::bench::RoundRatio(times, 1, 0, pj::bench::Clock::ThreadCpu);
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v.empty() ? 0.0 : v[v.size() / 2];
+        };
+        char note[128];
+        std::snprintf(note, sizeof note, "(%.2f ms and %.2f ms for six steps)", median(times.threadCpu[1]) * 1e3,
+                      median(times.threadCpu[0]) * 1e3);
+        pj::bench::AddRatio("PlacementStepZoomed/PlacementStep", r, pj::bench::Clock::ThreadCpu, note);
     }
-    (zoomSteps == 0 ? gStepAtFit : gStepZoomed) = total / double(st.iterations());
 }
 
 // 500 keys arriving together (as a window system delivers a backlog): each
@@ -370,15 +371,12 @@ void BM_EventLoopStall(benchmark::State& st)
     st.counters["draws"] = gBurstDraws;
 }
 
-BENCHMARK(BM_PlacementStep)->Arg(0)->Arg(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlacementStep)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EventLoopStall)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct PlacementFigures {
     ~PlacementFigures()
     {
-        if (gStepAtFit > 0 && gStepZoomed > 0)
-            std::printf("ratio PlacementStepZoomed/PlacementStep: %.2f (%.2f ms and %.2f ms for six steps)\n",
-                        gStepZoomed / gStepAtFit, gStepZoomed * 1e3, gStepAtFit * 1e3);
         if (gMaxStallMs > 0)
             std::printf("max EventLoopStall ms: %.1f (500 mixed keys, %.0f draws; longest in CPU time %.1f ms)\n",
                         gMaxStallMs, gBurstDraws, gMaxStallCpuMs);
@@ -386,99 +384,60 @@ struct PlacementFigures {
 };
 static PlacementFigures gPlacementFigures;
 
+// Each operation and its memcpy reference in turn, all on the calling thread.
 void registerBenchmarks()
 {
-    // A drag step: the photo moves by a pixel, then the composite is drawn.
-    benchmark::RegisterBenchmark("RenderComposite", [](benchmark::State& st) {
-        CompositionState& s = scene().state;
-        pj::PhotoPlacement& p = s.Placement[s.CurrentHole];
-        int step = 1;
-        for (auto _ : st) {
-            p.DrawX += step;
-            step = -step;
-            pj::RenderComposite(s);
-        }
-    })->Unit(benchmark::kMicrosecond);
-    registerReference("RenderComposite");
-
-    benchmark::RegisterBenchmark("RebuildLayers", [](benchmark::State& st) {
-        CompositionState& s = scene().state;
-        for (auto _ : st)
-            pj::RebuildLayers(s);
-    })->Unit(benchmark::kMicrosecond);
-    registerReference("RebuildLayers");
-
-    // One zoom step; the zoom level and position are put back each time so
-    // that every iteration does the same step.
-    benchmark::RegisterBenchmark("EnlargePhoto", [](benchmark::State& st) {
-        CompositionState& s = scene().state;
-        pj::PhotoPlacement& p = s.Placement[s.CurrentHole];
-        const pj::PhotoPlacement saved = p;
-        for (auto _ : st) {
-            pj::EnlargePhoto(s);
-            p.ZoomSteps = saved.ZoomSteps;
-            p.DrawX = saved.DrawX;
-            p.DrawY = saved.DrawY;
-            p.AnchorX = saved.AnchorX;
-            p.AnchorY = saved.AnchorY;
-            p.LastAnchorX = saved.LastAnchorX;
-            p.LastAnchorY = saved.LastAnchorY;
-        }
-        p = saved;
-        pj::RenderComposite(s);
-    })->Unit(benchmark::kMicrosecond);
-    registerReference("EnlargePhoto");
-
-    benchmark::RegisterBenchmark("FitPhotoIntoHole", [](benchmark::State& st) {
-        Scene& sc = scene();
-        for (auto _ : st) {
-            if (!pj::FitPhotoIntoHole(sc.state, sc.photoPath))
-                st.SkipWithError("the photo did not load");
-        }
-    })->Unit(benchmark::kMillisecond);
-    registerReference("FitPhotoIntoHole");
+    pj::bench::RegisterRounds(
+        "RenderComposite+RebuildLayers+EnlargePhoto+FitPhotoIntoHole+memcpy rounds",
+        [] {
+            std::vector<pj::bench::Case> cases;
+            // A drag step: the photo moves by a pixel, then the composite is drawn.
+            cases.push_back({"RenderComposite", [] {
+                                 CompositionState& s = scene().state;
+                                 static int step = 1;
+                                 s.Placement[s.CurrentHole].DrawX += step;
+                                 step = -step;
+                                 pj::RenderComposite(s);
+                                 return true;
+                             }});
+            cases.push_back({"RebuildLayers", [] {
+                                 pj::RebuildLayers(scene().state);
+                                 return true;
+                             }});
+            // One zoom step; the zoom level and position are put back each
+            // time so that every run does the same step.
+            cases.push_back({"EnlargePhoto", [] {
+                                 CompositionState& s = scene().state;
+                                 pj::PhotoPlacement& p = s.Placement[s.CurrentHole];
+                                 const pj::PhotoPlacement saved = p;
+                                 pj::EnlargePhoto(s);
+                                 p.ZoomSteps = saved.ZoomSteps;
+                                 p.DrawX = saved.DrawX;
+                                 p.DrawY = saved.DrawY;
+                                 p.AnchorX = saved.AnchorX;
+                                 p.AnchorY = saved.AnchorY;
+                                 p.LastAnchorX = saved.LastAnchorX;
+                                 p.LastAnchorY = saved.LastAnchorY;
+                                 return true;
+                             }});
+            cases.push_back({"FitPhotoIntoHole", [] {
+                                 Scene& sc = scene();
+                                 return pj::FitPhotoIntoHole(sc.state, sc.photoPath);
+                             }});
+            for (const char* op : {"RenderComposite", "RebuildLayers", "EnlargePhoto", "FitPhotoIntoHole"}) {
+                auto ref = std::make_shared<CopyReference>(kPasses.at(op));
+                cases.push_back({std::string("memcpy/") + op, [ref] {
+                                     ref->run();
+                                     return true;
+                                 }});
+            }
+            return cases;
+        },
+        {{"RenderComposite/memcpy", 0, 4, pj::bench::Clock::ThreadCpu},
+         {"RebuildLayers/memcpy", 1, 5, pj::bench::Clock::ThreadCpu},
+         {"EnlargePhoto/memcpy", 2, 6, pj::bench::Clock::ThreadCpu},
+         {"FitPhotoIntoHole/memcpy", 3, 7, pj::bench::Clock::ThreadCpu}});
 }
-
-// Prints as usual and keeps each benchmark's time per iteration: the median
-// of the repetitions when --benchmark_repetitions asks for several (steadier
-// on a busy machine), otherwise the one run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations <= 0)
-                continue;
-            const std::string& name = run.run_name.function_name;
-            const double perIteration = run.real_accumulated_time / double(run.iterations);
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                median_[name] = perIteration;
-            else if (run.run_type == Run::RT_Iteration)
-                single_[name] = perIteration;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatios() const
-    {
-        for (const auto& [op, passes] : kPasses) {
-            const double a = seconds(op);
-            const double b = seconds("memcpy/" + op);
-            if (a > 0 && b > 0)
-                std::printf("ratio %s/memcpy: %.1f\n", op.c_str(), a / b);
-        }
-    }
-
-private:
-    double seconds(const std::string& name) const
-    {
-        if (const auto m = median_.find(name); m != median_.end())
-            return m->second;
-        const auto s = single_.find(name);
-        return s == single_.end() ? 0.0 : s->second;
-    }
-    std::map<std::string, double> median_, single_;
-};
 
 }  // namespace
 
@@ -495,10 +454,9 @@ int main(int argc, char** argv)
     registerBenchmarks();
     scene();  // the files and the scene are made once, before any timing
 
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     std::fflush(stdout);
-    reporter.printRatios();
+    pj::bench::PrintRatios();
     benchmark::Shutdown();
     pj::imaging::shutdown();
     return 0;

@@ -3,7 +3,8 @@
 // does anyway. "ratio FaceDetect/FullDecode: 0.3" means the search adds 30 %
 // to the wait for the decode. The search is timed as the worker runs it: the
 // reduction of the decoded photo to its grey search copy plus the detector,
-// built once beforehand as the window does at start-up.
+// built once beforehand as the window does at start-up. The decode and the
+// searches are timed in turn over interleaved rounds.
 //
 // The photo is skimage's astronaut (python3-skimage), her head and shoulders
 // enlarged into a 6000 x 4000 picture with sensor noise, so that a face is
@@ -17,9 +18,10 @@
 #include "faces/FaceDetect.h"
 #include "imaging/Imaging.h"
 
+#include "Rounds.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLinearGradient>
@@ -28,8 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <string>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -101,90 +102,44 @@ Photo& smallFacePhoto()
     return p;
 }
 
-struct Timings {
-    std::map<std::string, std::vector<double>> seconds;
-
-    double median(const std::string& name) const
-    {
-        const auto it = seconds.find(name);
-        if (it == seconds.end() || it->second.empty())
-            return 0;
-        std::vector<double> v = it->second;
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    }
-
-    ~Timings()
-    {
-        const double detect = median("FaceDetect");
-        const double decode = median("FaceFullDecode");
-        if (detect > 0 && decode > 0)
-            std::printf("ratio FaceDetect/FullDecode: %.2f\n", detect / decode);
-        const double small = median("FaceDetectSmall");
-        if (small > 0 && decode > 0)
-            std::printf("ratio FaceDetectSmall/FullDecode: %.2f\n", small / decode);
-        std::fflush(stdout);
-    }
-};
-
-Timings& timings()
+bool fullDecode(const Photo& p)
 {
-    static Timings t;
-    return t;
+    const Bitmap decoded = Bitmap::decodeFile(p.path);
+    benchmark::DoNotOptimize(decoded.image().constBits());
+    return !decoded.isNull();
 }
 
+// The search on the decoded photo: search copy plus detector. A face that is
+// there and not found fails the case.
+bool detect(const Photo& p, const Bitmap& decoded)
+{
+    const QRectF face = pj::DetectFace(decoded.image());
+    benchmark::DoNotOptimize(face);
+    if (p.hasFace && face.isEmpty()) {
+        std::fprintf(stderr, "the face in %s was not found\n", qPrintable(p.path));
+        return false;
+    }
+    return true;
+}
+
+// The full decode of the 24-megapixel JPEG as FitPhotoIntoHole does it, and
+// the two searches, in turn. The search for a large face runs on the calling
+// thread; the finer pass for a small one on two, so that one is compared in
+// wall time.
 const bool registered = [] {
-    // The full decode of the 24-megapixel JPEG, as FitPhotoIntoHole does it.
-    benchmark::RegisterBenchmark("FaceFullDecode", [](benchmark::State& st) {
-        const Photo& p = photo();
-        for (auto _ : st) {
-            QElapsedTimer clock;
-            clock.start();
-            const Bitmap decoded = Bitmap::decodeFile(p.path);
-            if (decoded.isNull()) {
-                st.SkipWithError("the photo did not decode");
-                return;
-            }
-            benchmark::DoNotOptimize(decoded.image().constBits());
-            timings().seconds["FaceFullDecode"].push_back(double(clock.nsecsElapsed()) * 1e-9);
-        }
-    })->Unit(benchmark::kMillisecond)->MinTime(2.0);
-    // The search on the decoded photo: search copy plus detector.
-    benchmark::RegisterBenchmark("FaceDetect", [](benchmark::State& st) {
-        const Photo& p = photo();
-        const Bitmap decoded = Bitmap::decodeFile(p.path);
-        pj::WarmUpFaceDetector();
-        (void)pj::DetectFace(QImage(64, 64, QImage::Format_RGB32));  // this thread's own copy
-        for (auto _ : st) {
-            QElapsedTimer clock;
-            clock.start();
-            const QRectF face = pj::DetectFace(decoded.image());
-            timings().seconds["FaceDetect"].push_back(double(clock.nsecsElapsed()) * 1e-9);
-            if (p.hasFace && face.isEmpty()) {
-                st.SkipWithError("the astronaut's face was not found");
-                return;
-            }
-            benchmark::DoNotOptimize(face);
-        }
-    })->Unit(benchmark::kMillisecond)->MinTime(2.0);
-    // The same on the photo whose only face is 1/30 of its long side.
-    benchmark::RegisterBenchmark("FaceDetectSmall", [](benchmark::State& st) {
-        const Photo& p = smallFacePhoto();
-        const Bitmap decoded = Bitmap::decodeFile(p.path);
-        pj::WarmUpFaceDetector();
-        (void)pj::DetectFace(QImage(64, 64, QImage::Format_RGB32));
-        for (auto _ : st) {
-            QElapsedTimer clock;
-            clock.start();
-            const QRectF face = pj::DetectFace(decoded.image());
-            timings().seconds["FaceDetectSmall"].push_back(double(clock.nsecsElapsed()) * 1e-9);
-            if (p.hasFace && face.isEmpty()) {
-                st.SkipWithError("the small face was not found");
-                return;
-            }
-            benchmark::DoNotOptimize(face);
-        }
-    })->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    using pj::bench::Clock;
+    pj::bench::RegisterRounds(
+        "FaceFullDecode+FaceDetect+FaceDetectSmall rounds",
+        [] {
+            pj::WarmUpFaceDetector();
+            auto large = std::make_shared<Bitmap>(Bitmap::decodeFile(photo().path));
+            auto small = std::make_shared<Bitmap>(Bitmap::decodeFile(smallFacePhoto().path));
+            return std::vector<pj::bench::Case>{
+                {"FullDecode", [] { return fullDecode(photo()); }},
+                {"FaceDetect", [large] { return detect(photo(), *large); }},
+                {"FaceDetectSmall", [small] { return detect(smallFacePhoto(), *small); }}};
+        },
+        {{"FaceDetect/FullDecode", 1, 0, Clock::ThreadCpu}, {"FaceDetectSmall/FullDecode", 2, 0, Clock::Wall}});
     return true;
 }();
 

@@ -6,16 +6,15 @@
 #include "composition/Geometry.h"
 #include "editing/MaskTools.h"
 
-#include <benchmark/benchmark.h>
+#include "Rounds.h"
 
-#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -54,91 +53,57 @@ MaskScene& scene()
     return s;
 }
 
-// Per-iteration times; the ratio lines are printed when the program ends.
-struct Timings {
-    std::map<std::string, std::vector<double>> seconds;
-
-    double median(const std::string& name) const
-    {
-        const auto it = seconds.find(name);
-        if (it == seconds.end() || it->second.empty())
-            return 0;
-        std::vector<double> v = it->second;
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    }
-
-    ~Timings()
-    {
-        const double copy = median("MaskMemcpy");
-        for (const char* op : {"BrushStroke", "LassoFill"}) {
-            const double t = median(op);
-            if (t > 0 && copy > 0)
-                std::printf("ratio %s/memcpy: %.1f\n", op, t / copy);
-        }
-        std::fflush(stdout);
-    }
-};
-
-Timings& timings()
+// A stroke across the canvas, brush and eraser in turn so that every stroke
+// changes the same pixels.
+bool brushStroke()
 {
-    static Timings t;
-    return t;
+    static bool erase = false;
+    CompositionState& s = scene().state;
+    for (int i = 0; i < 200; ++i)
+        pj::PaintMaskDab(s, QPoint(40 + i * 2, 60 + (i % 50) * 4), erase);
+    erase = !erase;
+    benchmark::DoNotOptimize(s.HoleMask[1].image().constBits());
+    return true;
 }
 
-template<typename Fn>
-void timed(benchmark::State& st, const std::string& name, Fn&& fn)
+// A wavy closed outline of 5 000 points over most of the canvas, added and
+// taken away in turn.
+bool lassoFill()
 {
-    for (auto _ : st) {
-        QElapsedTimer clock;
-        clock.start();
-        fn();
-        timings().seconds[name].push_back(double(clock.nsecsElapsed()) * 1e-9);
+    static bool subtract = false;
+    CompositionState& s = scene().state;
+    for (int i = 0; i < 5000; ++i) {
+        const double a = 2 * M_PI * i / 5000;
+        const double r = 140 + 12 * std::sin(a * 40);
+        s.LassoPointsX[size_t(i)] = int(264 + r * std::cos(a));
+        s.LassoPointsY[size_t(i)] = int(163 + r * 0.9 * std::sin(a));
     }
+    s.LassoCount = 5000;
+    pj::FillLassoIntoMask(s, subtract);
+    subtract = !subtract;
+    benchmark::DoNotOptimize(s.HoleMask[1].image().constBits());
+    return true;
 }
 
+// The tools and the copy in turn, all on the calling thread.
 const bool registered = [] {
-    benchmark::RegisterBenchmark("BrushStroke", [](benchmark::State& st) {
-        CompositionState& s = scene().state;
-        bool erase = false;
-        timed(st, "BrushStroke", [&] {
-            // A stroke across the canvas, brush and eraser in turn so that
-            // every stroke changes the same pixels.
-            for (int i = 0; i < 200; ++i)
-                pj::PaintMaskDab(s, QPoint(40 + i * 2, 60 + (i % 50) * 4), erase);
-            erase = !erase;
-            benchmark::DoNotOptimize(s.HoleMask[1].image().constBits());
-        });
-    })->Unit(benchmark::kMillisecond);
-
-    benchmark::RegisterBenchmark("LassoFill", [](benchmark::State& st) {
-        CompositionState& s = scene().state;
-        bool subtract = false;
-        timed(st, "LassoFill", [&] {
-            // A wavy closed outline of 5 000 points over most of the canvas.
-            for (int i = 0; i < 5000; ++i) {
-                const double a = 2 * M_PI * i / 5000;
-                const double r = 140 + 12 * std::sin(a * 40);
-                s.LassoPointsX[size_t(i)] = int(264 + r * std::cos(a));
-                s.LassoPointsY[size_t(i)] = int(163 + r * 0.9 * std::sin(a));
-            }
-            s.LassoCount = 5000;
-            pj::FillLassoIntoMask(s, subtract);
-            subtract = !subtract;
-            benchmark::DoNotOptimize(s.HoleMask[1].image().constBits());
-        });
-    })->Unit(benchmark::kMillisecond);
-
-    benchmark::RegisterBenchmark("MaskMemcpy", [](benchmark::State& st) {
-        const Bitmap& mask = scene().state.HoleMask[1];
-        const size_t bytes = size_t(mask.image().sizeInBytes());
-        std::vector<uchar> target(bytes);
-        timed(st, "MaskMemcpy", [&] {
-            std::memcpy(target.data(), mask.image().constBits(), bytes);
-            benchmark::DoNotOptimize(target.data());
-            benchmark::ClobberMemory();
-        });
-    })->Unit(benchmark::kMillisecond);
+    using pj::bench::Clock;
+    pj::bench::RegisterRounds(
+        "BrushStroke+LassoFill+MaskMemcpy rounds",
+        [] {
+            const Bitmap& mask = scene().state.HoleMask[1];
+            const size_t bytes = size_t(mask.image().sizeInBytes());
+            auto target = std::make_shared<std::vector<uchar>>(bytes);
+            return std::vector<pj::bench::Case>{{"BrushStroke", brushStroke},
+                                                {"LassoFill", lassoFill},
+                                                {"MaskMemcpy", [&mask, bytes, target] {
+                                                     std::memcpy(target->data(), mask.image().constBits(), bytes);
+                                                     benchmark::DoNotOptimize(target->data());
+                                                     benchmark::ClobberMemory();
+                                                     return true;
+                                                 }}};
+        },
+        {{"BrushStroke/memcpy", 0, 2, Clock::ThreadCpu}, {"LassoFill/memcpy", 1, 2, Clock::ThreadCpu}});
     return true;
 }();
 

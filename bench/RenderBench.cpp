@@ -5,7 +5,8 @@
 // picjester-render (read the file, decode template, masks and photos, render,
 // encode).
 // "ratio Render/JpegEncode: 1.9" means the render costs 1.9 encodes;
-// "ratio Batch1/Batch2" is how much the second core gains.
+// "ratio Batch1/Batch2" is how much the second core gains. Each ratio comes
+// from interleaved rounds of the cases it compares.
 
 #include "caption/CaptionItem.h"
 #include "document/BatchRender.h"
@@ -15,10 +16,11 @@
 #include "library/MaskContainer.h"
 #include "output/SaveComposition.h"
 
+#include "Rounds.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -118,110 +120,102 @@ Files& files()
     return *f;
 }
 
-double gRenderSeconds = 0, gToolSeconds = 0, gEncodeSeconds = 0, gBatch1 = 0, gBatch2 = 0;
-
-void BM_Render(benchmark::State& st)
-{
-    Files& f = files();
-    pj::CompositionReadResult read = pj::ReadCompositionFile(f.composition, pj::kBatchCanvasSize);
-    if (!read.ok) {
-        st.SkipWithError("the composition did not open");
-        return;
-    }
-    const QString out = f.dir.filePath(QStringLiteral("render-only.jpg"));
-    double total = 0;
-    for (auto _ : st) {
-        QElapsedTimer t;
-        t.start();
-        const pj::SaveResult saved =
-            pj::SaveComposition(*read.composition.state, read.composition.captions, out, 1, 90);
-        total += t.nsecsElapsed() / 1e9;
-        if (!saved.ok())
-            st.SkipWithError("the render failed");
-    }
-    gRenderSeconds = total / double(st.iterations());
-}
-
-void BM_RenderComposition(benchmark::State& st)
-{
-    Files& f = files();
-    const QString out = f.dir.filePath(QStringLiteral("render.jpg"));
-    double total = 0;
-    for (auto _ : st) {
-        QElapsedTimer t;
-        t.start();
-        pj::CompositionReadResult read =
-            pj::ReadCompositionFile(f.composition, pj::kBatchCanvasSize, pj::CanvasDrawing::Skip);
-        if (!read.ok) {
-            st.SkipWithError("the composition did not open");
+// The render: the composition already read, rendered full size and encoded.
+struct RenderCases {
+    RenderCases() : read(pj::ReadCompositionFile(files().composition, pj::kBatchCanvasSize))
+    {
+        if (!read.ok)
             return;
-        }
-        const pj::SaveResult saved =
-            pj::SaveComposition(*read.composition.state, read.composition.captions, out, 1, 90);
-        total += t.nsecsElapsed() / 1e9;
-        if (!saved.ok())
-            st.SkipWithError("the render failed");
+        // The picture the render writes, for the bare encode.
+        const pj::Bitmap picture = pj::RenderFullSize(*read.composition.state, read.composition.captions);
+        bare = picture.image();
+        bare.reinterpretAsFormat(QImage::Format_RGB32);
     }
-    gToolSeconds = total / double(st.iterations());
-}
 
-void BM_RenderJpegEncode(benchmark::State& st)
+    bool render() const
+    {
+        return read.ok
+               && pj::SaveComposition(*read.composition.state, read.composition.captions,
+                                      files().dir.filePath(QStringLiteral("render-only.jpg")), 1, 90)
+                      .ok();
+    }
+
+    bool encode() const
+    {
+        return !bare.isNull()
+               && pj::imaging::encodeToFile(bare, files().dir.filePath(QStringLiteral("bare.jpg")),
+                                            QStringLiteral("image/jpeg"), 90)
+                      == pj::imaging::Status::Ok;
+    }
+
+    // The whole run of picjester-render on the composition file.
+    static bool toolRun()
+    {
+        Files& f = files();
+        pj::CompositionReadResult r =
+            pj::ReadCompositionFile(f.composition, pj::kBatchCanvasSize, pj::CanvasDrawing::Skip);
+        return r.ok
+               && pj::SaveComposition(*r.composition.state, r.composition.captions,
+                                      f.dir.filePath(QStringLiteral("render.jpg")), 1, 90)
+                      .ok();
+    }
+
+    pj::CompositionReadResult read;
+    QImage bare;
+};
+
+// The 20 photos, one output each, on `threads` threads.
+bool runBatch(int threads)
 {
     Files& f = files();
-    // The picture the render writes, encoded bare.
-    pj::CompositionReadResult read = pj::ReadCompositionFile(f.composition, pj::kBatchCanvasSize);
-    const pj::Bitmap picture = pj::RenderFullSize(*read.composition.state, read.composition.captions);
-    QImage opaque = picture.image();
-    opaque.reinterpretAsFormat(QImage::Format_RGB32);
-    const QString out = f.dir.filePath(QStringLiteral("bare.jpg"));
-    double total = 0;
-    for (auto _ : st) {
-        QElapsedTimer t;
-        t.start();
-        pj::imaging::encodeToFile(opaque, out, QStringLiteral("image/jpeg"), 90);
-        total += t.nsecsElapsed() / 1e9;
-    }
-    gEncodeSeconds = total / double(st.iterations());
-}
-
-void BM_RenderBatch(benchmark::State& st)
-{
-    Files& f = files();
-    const int threads = int(st.range(0));
     const QString outDir = f.dir.filePath(QStringLiteral("batch%1").arg(threads));
     QDir().mkpath(outDir);
     std::vector<pj::BatchJob> jobs;
     for (const QString& photo : f.photos)
         jobs.push_back({{photo}, QDir(outDir).filePath(QFileInfo(photo).completeBaseName() + QStringLiteral(".jpg"))});
-    double total = 0;
-    for (auto _ : st) {
-        QElapsedTimer t;
-        t.start();
-        const int failed = pj::RunBatch(pj::LoadBatchTemplate(f.templatePath, QString(), pj::BatchMasks::ForRenderingOnly), jobs, QString(), 1, 90, threads, {});
-        total += t.nsecsElapsed() / 1e9;
-        if (failed != 0)
-            st.SkipWithError("a photo of the batch failed");
-    }
-    (threads == 1 ? gBatch1 : gBatch2) = total / double(st.iterations());
+    return pj::RunBatch(pj::LoadBatchTemplate(f.templatePath, QString(), pj::BatchMasks::ForRenderingOnly), jobs,
+                        QString(), 1, 90, threads, {})
+           == 0;
 }
 
-}  // namespace
+// The render and the bare encode run on the calling thread; the whole run
+// reads the masks on threads of their own, so it is compared in wall time.
+const bool gRenderRounds = [] {
+    using pj::bench::Clock;
+    pj::bench::RegisterRounds(
+        "Render+ToolRun+RenderJpegEncode rounds",
+        [] {
+            auto c = std::make_shared<RenderCases>();
+            return std::vector<pj::bench::Case>{{"JpegEncode", [c] { return c->encode(); }},
+                                                {"Render", [c] { return c->render(); }},
+                                                {"ToolRun", [] { return RenderCases::toolRun(); }}};
+        },
+        {{"Render/JpegEncode", 1, 0, Clock::ThreadCpu}, {"ToolRun/JpegEncode", 2, 0, Clock::Wall}});
+    return true;
+}();
 
-BENCHMARK(BM_RenderJpegEncode)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Render)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RenderComposition)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RenderBatch)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-
-struct RenderFigures {
-    ~RenderFigures()
-    {
-        if (gEncodeSeconds > 0 && gRenderSeconds > 0)
-            std::printf("ratio Render/JpegEncode: %.2f\n", gRenderSeconds / gEncodeSeconds);
-        if (gEncodeSeconds > 0 && gToolSeconds > 0)
-            std::printf("ratio ToolRun/JpegEncode: %.2f\n", gToolSeconds / gEncodeSeconds);
-        if (gBatch1 > 0 && gBatch2 > 0)
-            std::printf("ratio Batch1/Batch2: %.2f (20 photos: %.1f s on one thread, %.1f s on two)\n",
-                        gBatch1 / gBatch2, gBatch1, gBatch2);
+// What the second thread gains: wall time, one thread against two, in turn.
+void BM_RenderBatch(benchmark::State& st)
+{
+    for (auto _ : st) {
+        const pj::bench::RoundTimes times =
+            pj::bench::RunRounds({{"Batch1", [] { return runBatch(1); }}, {"Batch2", [] { return runBatch(2); }}}, 5);
+        if (!times.ok) {
+            st.SkipWithError("a photo of the batch failed");
+            return;
+        }
+        const pj::bench::Ratio r = pj::bench::RoundRatio(times, 0, 1, pj::bench::Clock::Wall);
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        char note[128];
+        std::snprintf(note, sizeof note, "(20 photos: %.1f s on one thread, %.1f s on two)", median(times.wall[0]),
+                      median(times.wall[1]));
+        pj::bench::AddRatio("Batch1/Batch2", r, pj::bench::Clock::Wall, note);
     }
-};
-static RenderFigures gRenderFigures;
+}
+
+BENCHMARK(BM_RenderBatch)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+}  // namespace

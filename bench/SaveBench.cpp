@@ -1,7 +1,8 @@
 // The full-size save of a camera-sized composition: a 6000 x 4000 template
 // with three holes and three 24-megapixel photos (one rotated, one zoomed),
-// against a plain JPEG q90 encode of a 6000 x 4000 picture in the same run.
-// "ratio SaveComposition/JpegEncode: 1.8" means the save costs 1.8 encodes;
+// against a plain JPEG q90 encode of a 6000 x 4000 picture, in turn over
+// interleaved rounds. "ratio SaveComposition/JpegEncode: 1.8" means the save
+// costs 1.8 encodes;
 // "peak SaveComposition MB" is the growth of the process's peak resident
 // memory during one save.
 
@@ -14,9 +15,10 @@
 #include "imaging/Imaging.h"
 #include "output/SaveComposition.h"
 
+#include "Rounds.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLinearGradient>
@@ -147,75 +149,61 @@ bool resetPeak()
     return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
-double gSaveSeconds = 0, gPngSeconds = 0, gJpegSeconds = 0;
 long gPeakMb = -1;
 
-void BM_JpegEncode(benchmark::State& st)
+bool jpegEncode(Scene& s)
 {
-    Scene& s = scene();
-    const QString file = s.dir.filePath(QStringLiteral("plain.jpg"));
-    const QImage picture = s.state.TemplatePicture.image();
-    double total = 0;
-    for (auto _ : st) {
-        QElapsedTimer t;
-        t.start();
-        pj::imaging::encodeToFile(picture, file, QStringLiteral("image/jpeg"), 90);
-        total += t.nsecsElapsed() / 1e9;
-    }
-    gJpegSeconds = total / double(st.iterations());
+    return pj::imaging::encodeToFile(s.state.TemplatePicture.image(), s.dir.filePath(QStringLiteral("plain.jpg")),
+                                     QStringLiteral("image/jpeg"), 90)
+           == pj::imaging::Status::Ok;
 }
 
+bool save(Scene& s, const char* name, int format)
+{
+    return pj::SaveComposition(s.state, s.captions, s.dir.filePath(QString::fromLatin1(name)), format, 90).ok();
+}
+
+// The save's peak memory; its time is taken in the rounds below.
 void BM_SaveComposition(benchmark::State& st)
 {
     Scene& s = scene();
-    const QString file = s.dir.filePath(QStringLiteral("save.jpg"));
-    double total = 0;
     for (auto _ : st) {
         const bool peakKnown = resetPeak();
         const long before = readStatusKb("VmRSS:");
-        QElapsedTimer t;
-        t.start();
-        const pj::SaveResult r = pj::SaveComposition(s.state, s.captions, file, 1, 90);
-        total += t.nsecsElapsed() / 1e9;
-        if (!r.ok())
+        if (!save(s, "save.jpg", 1))
             st.SkipWithError("the save failed");
         const long peak = readStatusKb("VmHWM:");
         if (peakKnown && before >= 0 && peak >= 0)
             gPeakMb = std::max(gPeakMb, (peak - before) / 1024);
     }
-    gSaveSeconds = total / double(st.iterations());
 }
 
-void BM_SavePng(benchmark::State& st)
-{
-    Scene& s = scene();
-    const QString file = s.dir.filePath(QStringLiteral("save.png"));
-    double total = 0;
-    for (auto _ : st) {
-        QElapsedTimer t;
-        t.start();
-        pj::SaveComposition(s.state, s.captions, file, 3, 90);
-        total += t.nsecsElapsed() / 1e9;
-    }
-    gPngSeconds = total / double(st.iterations());
-}
+BENCHMARK(BM_SaveComposition)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-}  // namespace
+// The encode, the save and the PNG save in turn; all three run on the
+// calling thread.
+const bool gSaveRounds = [] {
+    using pj::bench::Clock;
+    pj::bench::RegisterRounds(
+        "SaveComposition+JpegEncode+SavePng rounds",
+        [] {
+            Scene& s = scene();
+            return std::vector<pj::bench::Case>{{"JpegEncode", [&s] { return jpegEncode(s); }},
+                                                {"SaveComposition", [&s] { return save(s, "save.jpg", 1); }},
+                                                {"SavePng", [&s] { return save(s, "save.png", 3); }}};
+        },
+        {{"SaveComposition/JpegEncode", 1, 0, Clock::ThreadCpu}, {"SavePng/JpegEncode", 2, 0, Clock::ThreadCpu}},
+        5);
+    return true;
+}();
 
-BENCHMARK(BM_JpegEncode)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SaveComposition)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SavePng)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-// Printed once the run is over, from whichever of the three ran.
 struct SaveFigures {
     ~SaveFigures()
     {
-        if (gJpegSeconds > 0 && gSaveSeconds > 0)
-            std::printf("ratio SaveComposition/JpegEncode: %.2f\n", gSaveSeconds / gJpegSeconds);
         if (gPeakMb >= 0)
             std::printf("peak SaveComposition MB: %ld\n", gPeakMb);
-        if (gJpegSeconds > 0 && gPngSeconds > 0)
-            std::printf("ratio SavePng/JpegEncode: %.2f\n", gPngSeconds / gJpegSeconds);
     }
 };
-static SaveFigures gFigures;
+SaveFigures gFigures;
+
+}  // namespace

@@ -21,6 +21,8 @@
 #include "library/ThumbnailCache.h"
 #include "settings/Settings.h"
 
+#include "Rounds.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -168,39 +170,6 @@ TemplateFolders& folders()
     return f;
 }
 
-// Per-iteration times each case measured itself, for the ratio line printed
-// when the program ends (the runner's own reporter knows only its cases).
-struct Timings {
-    std::map<std::string, std::vector<double>> seconds;
-
-    double median(const std::string& name) const
-    {
-        const auto it = seconds.find(name);
-        if (it == seconds.end() || it->second.empty())
-            return 0;
-        std::vector<double> v = it->second;
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    }
-
-    ~Timings()
-    {
-        const double full = median("FullDecode");
-        for (const char* page : {"TemplatePage", "TemplatePageWarm", "TemplatePagePlainMasks", "JpegEighthFloor"}) {
-            const double t = median(page);
-            if (t > 0 && full > 0)
-                std::printf("ratio %s/FullDecode: %.2f\n", page, t / full);
-        }
-        std::fflush(stdout);
-    }
-};
-
-Timings& timings()
-{
-    static Timings t;
-    return t;
-}
-
 // The page refresh without its widgets: the list, then each of the first four
 // entries' mask base and thumbnail.
 bool refreshPage(const QString& programFolder)
@@ -240,68 +209,53 @@ bool refreshPageWarm(const QString& programFolder, const pj::ThumbnailCache& cac
     return true;
 }
 
-void timed(benchmark::State& st, const std::string& name, const std::function<bool()>& step)
+// The floor of a cold page: the four pictures decoded at 1/8 through the
+// JPEG decoder's DCT scaling, which still reads every bit of the files.
+bool eighthDecodes()
 {
-    Timings& t = timings();
-    for (auto _ : st) {
-        QElapsedTimer clock;
-        clock.start();
-        if (!step()) {
-            st.SkipWithError("the templates did not load");
-            return;
-        }
-        t.seconds[name].push_back(double(clock.nsecsElapsed()) * 1e-9);
+    for (const QString& file : folders().pictures) {
+        QImageReader reader(file);
+        reader.setScaledSize(QSize(kWidth / 8, kHeight / 8));
+        const QImage eighth = reader.read();
+        if (eighth.isNull())
+            return false;
+        benchmark::DoNotOptimize(eighth.constBits());
     }
+    return folders().ok && folders().pictures.size() == 4;
 }
 
+bool fullDecodes()
+{
+    for (const QString& file : folders().pictures) {
+        const Bitmap decoded = Bitmap::decodeFile(file);
+        if (decoded.isNull())
+            return false;
+        benchmark::DoNotOptimize(decoded.image().constBits());
+    }
+    return folders().ok && folders().pictures.size() == 4;
+}
+
+// Every kind of page and the floor in turn with the four full decodes, all
+// on the calling thread. The warm page's cache is filled by the warm-up round.
 const bool registered = [] {
-    benchmark::RegisterBenchmark("TemplatePage", [](benchmark::State& st) {
-        const QString root = folders().withPreview;
-        timed(st, "TemplatePage", [&] { return folders().ok && refreshPage(root); });
-    })->Unit(benchmark::kMillisecond)->MinTime(2.0);
-    // A folder seen once: the cache is filled by one refresh before timing.
-    benchmark::RegisterBenchmark("TemplatePageWarm", [](benchmark::State& st) {
-        const QString root = folders().withPreview;
-        static QTemporaryDir cacheDir;
-        const pj::ThumbnailCache cache(cacheDir.path() + QStringLiteral("/thumbnails"));
-        if (!folders().ok || !refreshPageWarm(root, cache)) {
-            st.SkipWithError("the templates did not load");
-            return;
-        }
-        timed(st, "TemplatePageWarm", [&] { return refreshPageWarm(root, cache); });
-    })->Unit(benchmark::kMillisecond)->MinTime(2.0);
-    benchmark::RegisterBenchmark("TemplatePagePlainMasks", [](benchmark::State& st) {
-        const QString root = folders().plain;
-        timed(st, "TemplatePagePlainMasks", [&] { return folders().ok && refreshPage(root); });
-    })->Unit(benchmark::kMillisecond)->MinTime(2.0);
-    // The floor of a cold page: the four pictures decoded at 1/8 through the
-    // JPEG decoder's DCT scaling, which still reads every bit of the files.
-    benchmark::RegisterBenchmark("JpegEighthFloor", [](benchmark::State& st) {
-        folders();
-        timed(st, "JpegEighthFloor", [] {
-            for (const QString& file : folders().pictures) {
-                QImageReader reader(file);
-                reader.setScaledSize(QSize(kWidth / 8, kHeight / 8));
-                const QImage eighth = reader.read();
-                if (eighth.isNull())
-                    return false;
-                benchmark::DoNotOptimize(eighth.constBits());
-            }
-            return folders().ok && folders().pictures.size() == 4;
-        });
-    })->Unit(benchmark::kMillisecond)->MinTime(2.0);
-    benchmark::RegisterBenchmark("FullDecode", [](benchmark::State& st) {
-        folders();  // made before the clock runs
-        timed(st, "FullDecode", [] {
-            for (const QString& file : folders().pictures) {
-                const Bitmap decoded = Bitmap::decodeFile(file);
-                if (decoded.isNull())
-                    return false;
-                benchmark::DoNotOptimize(decoded.image().constBits());
-            }
-            return folders().ok && folders().pictures.size() == 4;
-        });
-    })->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    using pj::bench::Clock;
+    pj::bench::RegisterRounds(
+        "TemplatePage+TemplatePageWarm+TemplatePagePlainMasks+JpegEighthFloor+FullDecode rounds",
+        [] {
+            static QTemporaryDir cacheDir;
+            static const pj::ThumbnailCache cache(cacheDir.path() + QStringLiteral("/thumbnails"));
+            const QString withPreview = folders().withPreview, plain = folders().plain;
+            return std::vector<pj::bench::Case>{
+                {"FullDecode", fullDecodes},
+                {"TemplatePage", [withPreview] { return folders().ok && refreshPage(withPreview); }},
+                {"TemplatePageWarm", [withPreview] { return folders().ok && refreshPageWarm(withPreview, cache); }},
+                {"TemplatePagePlainMasks", [plain] { return folders().ok && refreshPage(plain); }},
+                {"JpegEighthFloor", eighthDecodes}};
+        },
+        {{"TemplatePage/FullDecode", 1, 0, Clock::ThreadCpu},
+         {"TemplatePageWarm/FullDecode", 2, 0, Clock::ThreadCpu},
+         {"TemplatePagePlainMasks/FullDecode", 3, 0, Clock::ThreadCpu},
+         {"JpegEighthFloor/FullDecode", 4, 0, Clock::ThreadCpu}});
     return true;
 }();
 
