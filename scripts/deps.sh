@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Picjester needs, only those that are missing.
-# Usage: scripts/deps.sh [build|test|run|package|fuzz]
+# Usage: scripts/deps.sh [build|test|run|package|fuzz|bench]
 set -euo pipefail
 what=${1:-build}
 
@@ -13,7 +13,9 @@ pkgs=(build-essential cmake ninja-build pkg-config
 case "$what" in
   test) pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick poppler-utils x11-xkb-utils
               desktop-file-utils appstream shared-mime-info libxfixes-dev
-              python3-skimage) ;;
+              python3-skimage parallel) ;;
+  # scripts/bench-render.sh: its peers, ImageMagick and libvips (a small C program built against it).
+  bench) pkgs+=(libbenchmark-dev imagemagick libvips-dev) ;;
   # Starting the program builds only the program and its tools.
   run)  ;;
   # scripts/package.sh: dpkg-shlibdeps and Debian's build flags, and lintian to check the package.

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QRegion>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <tuple>
@@ -630,6 +631,159 @@ TEST_F(RenderTool, OutputLinesSummaryQuietAndJobs)
     EXPECT_TRUE(run.err.contains(QLatin1String("was not found"))) << run.err.toStdString();
 }
 
+// The file's inode and change time: a picture written again, even with the
+// same bytes, gets a new inode (it is renamed into place).
+std::pair<quint64, qint64> identity(const QString& file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return {0, 0};
+    return {quint64(st.st_ino), qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+// --skip-existing: what exists is left alone and counts as done; the rest is
+// written; an input is still never taken for a finished picture.
+TEST_F(RenderTool, SkipExistingWritesOnlyWhatIsMissing)
+{
+    const QString t = QStringLiteral("--template"), o = QStringLiteral("-o"), skip = QStringLiteral("--skip-existing");
+    const QString out = scene.path("resume");
+    ToolRun run = runTool({t, scene.templatePath, o, out, scene.photoA});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const auto first = identity(out + "/a.jpg");
+
+    run = runTool({t, scene.templatePath, o, out, skip, scene.photoA, scene.photoB});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.outLines(), QStringList{QDir::toNativeSeparators(out + "/b.jpg")});
+    EXPECT_TRUE(run.err.contains(QRegularExpression(QStringLiteral("1 written, 0 skipped, 1 there already, "))))
+        << run.err.toStdString();
+    EXPECT_EQ(identity(out + "/a.jpg"), first);
+
+    // All there: nothing written, exit 0, and --quiet says nothing.
+    run = runTool({t, scene.templatePath, o, out, skip, QStringLiteral("--quiet"), scene.photoA, scene.photoB});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out + run.err, QString());
+    EXPECT_EQ(identity(out + "/a.jpg"), first);
+
+    // A photo that cannot be read still fails the run.
+    run = runTool({t, scene.templatePath, o, out, skip, scene.photoA, scene.path("photos/gone.jpg")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QLatin1String("0 written, 1 skipped (1 missing), 1 there already")))
+        << run.err.toStdString();
+
+    // An output that is an input is refused, not taken for a finished one.
+    run = runTool({t, scene.templatePath, o, scene.path("photos"), skip, QStringLiteral("--format"),
+                   QStringLiteral("png"), scene.photoB});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QLatin1String("is one of the inputs"))) << run.err.toStdString();
+
+    run = runTool({t, scene.templatePath, o, out, skip, QStringLiteral("--overwrite"), scene.photoA});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QLatin1String("either --overwrite or --skip-existing"))) << run.err.toStdString();
+}
+
+// A batch scaled out with GNU parallel, as the README shows it: one photo a
+// job on two job slots of this machine (the plain fit, to keep it short). Its pictures are the bytes one run
+// of the whole batch writes; a job that failed is found in the job log and
+// run again by --resume-failed alone; the whole batch run again with
+// --skip-existing writes nothing.
+TEST_F(RenderTool, BatchThroughGnuParallelIsTheSingleRunAndResumes)
+{
+    const QString parallel = QStandardPaths::findExecutable(QStringLiteral("parallel"));
+    ASSERT_FALSE(parallel.isEmpty()) << "GNU parallel is missing (scripts/deps.sh test installs it)";
+    QStringList photos{scene.photoA, scene.photoB};
+    for (int i = 0; i < 2; ++i) {
+        const QString p = scene.path("photos/p%1.jpg").arg(i);
+        ASSERT_TRUE(test::patternImage(500 + 60 * i, 400, 20 + 30 * i).save(p, "JPEG", 92));
+        photos.append(p);
+    }
+    // One photo is damaged for the first round.
+    const QString damaged = photos[3];
+    const QByteArray good = readAll(damaged);
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(good.left(150));
+    }
+    const QString joblog = scene.path("jobs.log");
+    const QString out = scene.path("parallel-out");
+    auto runParallel = [&](const QStringList& extra) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), scene.path("."));  // parallel keeps its notes there
+        p.setProcessEnvironment(env);
+        QStringList args{QStringLiteral("--will-cite"), QStringLiteral("--sshlogin"), QStringLiteral("2/:"),
+                         QStringLiteral("--joblog"), joblog};
+        args << extra << QStringLiteral(PJ_RENDER_TOOL) << QStringLiteral("--template") << scene.templatePath
+             << QStringLiteral("-o") << out << QStringLiteral("--no-face-fit") << QStringLiteral("--skip-existing")
+             << QStringLiteral("--quiet")
+             << QStringLiteral("{}") << QStringLiteral(":::") << photos;
+        p.start(parallel, args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        ToolRun r;
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    };
+    // The job log's exit value per photo.
+    auto exitValues = [&] {
+        QHash<QString, QString> values;
+        const QStringList lines = QString::fromUtf8(readAll(joblog)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& line : lines.mid(1)) {
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            if (fields.size() >= 9)
+                values[fields[8].section(QLatin1Char(' '), -1)] = fields[6];
+        }
+        return values;
+    };
+
+    ToolRun run = runParallel({});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();  // parallel: the number of jobs that failed
+    QHash<QString, QString> exits = exitValues();
+    ASSERT_EQ(exits.size(), photos.size()) << readAll(joblog).toStdString();
+    for (const QString& photo : photos)
+        EXPECT_EQ(exits.value(photo), photo == damaged ? QStringLiteral("1") : QStringLiteral("0")) << photo.toStdString();
+
+    // Mended, the failed job alone runs again.
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(good);
+    }
+    QHash<QString, std::pair<quint64, qint64>> before;
+    for (const QString& name : QDir(out).entryList(QDir::Files))
+        before[name] = identity(out + "/" + name);
+    EXPECT_EQ(before.size(), photos.size() - 1);
+    run = runParallel({QStringLiteral("--resume-failed")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(identity(out + "/" + it.key()), it.value()) << it.key().toStdString() << " was written again";
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), photos.size());
+
+    // The whole batch once more without the job log: nothing is written.
+    QFile::remove(joblog);
+    QHash<QString, std::pair<quint64, qint64>> all;
+    for (const QString& name : QDir(out).entryList(QDir::Files))
+        all[name] = identity(out + "/" + name);
+    run = runParallel({});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        EXPECT_EQ(identity(out + "/" + it.key()), it.value()) << it.key().toStdString() << " was written again";
+
+    // One run of the whole batch writes the same pictures, byte for byte.
+    const QString single = scene.path("single-out");
+    const ToolRun one = runTool(QStringList{QStringLiteral("--template"), scene.templatePath, QStringLiteral("-o"),
+                                            single, QStringLiteral("--no-face-fit"), QStringLiteral("--quiet")}
+                                + photos);
+    ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
+    const QStringList names = QDir(single).entryList(QDir::Files);
+    ASSERT_EQ(names.size(), photos.size());
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), names);
+    for (const QString& name : names)
+        EXPECT_EQ(readAll(out + "/" + name), readAll(single + "/" + name)) << name.toStdString();
+}
+
 TEST_F(RenderTool, HelpExplainsEveryOptionAndVersionPrintsIt)
 {
     const auto stdoutOf = [](const QStringList& args, int* code) {
@@ -644,7 +798,7 @@ TEST_F(RenderTool, HelpExplainsEveryOptionAndVersionPrintsIt)
                                   &code);
     EXPECT_EQ(code, 0);
     for (const char* option : {"--output", "--quality", "--template", "--masks", "--per-output", "--format",
-                               "--no-face-fit", "--jobs", "--quiet", "--caption ", "--caption-size",
+                               "--no-face-fit", "--jobs", "--quiet", "--skip-existing", "--caption ", "--caption-size",
                                "--caption-color", "--caption-font", "--caption-position", "--caption-shadow",
                                "--version", "Example", "Exit status"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;

@@ -4,12 +4,15 @@
 //   picjester-render COMPOSITION.pjc -o OUT.(jpg|png|bmp|tif|gif) [--quality N] [--overwrite]
 //   picjester-render --template T.jpg [--masks T.pjt] -o OUTDIR [--per-output N]
 //                    [--caption TEXT [caption options]] [--format jpg|png|bmp|tif|gif] [--quality N]
-//                    [--no-face-fit] [--jobs N] [--quiet] [--overwrite] [--] PHOTO...
+//                    [--no-face-fit] [--jobs N] [--quiet] [--overwrite | --skip-existing] [--] PHOTO...
 //
 // --help explains every option.
 // An existing file is replaced only with --overwrite, and never when it is
-// one of the inputs (the composition, its template, masks or photos). After
-// "--" every argument is a file, also one that starts with "-".
+// one of the inputs (the composition, its template, masks or photos); with
+// --skip-existing a batch leaves the pictures that exist as they are, so a
+// batch stopped half-way (or one share of it run by GNU parallel) is
+// finished by running it again. After "--" every argument is a file, also
+// one that starts with "-".
 //
 // Photos are placed as "Smart fit" does in the window: a face in the hole,
 // a photo without one covering the hole; --no-face-fit keeps the plain fit.
@@ -61,7 +64,7 @@ const char* const kUsage =
     "                        [--caption TEXT [--caption-size F] [--caption-color C] [--caption-font NAME]\n"
     "                        [--caption-position top|bottom|X,Y] [--caption-shadow C|none]]\n"
     "                        [--format jpg|png|bmp|tif|gif] [--quality N] [--no-face-fit] [--jobs N] [--quiet]\n"
-    "                        [--overwrite] [--] PHOTO...\n"
+    "                        [--overwrite | --skip-existing] [--] PHOTO...\n"
     "       picjester-render --help | --version";
 
 const char* const kHelp =
@@ -71,7 +74,8 @@ const char* const kHelp =
     "  picjester-render party.pjc -o party.jpg --quality 85\n"
     "\n"
     "A batch puts every photo, or every group of photos, into one template and writes one picture per\n"
-    "photo or group into the output folder, named after its (first) photo:\n"
+    "photo or group into the output folder, named after its (first) photo (a name met again in the\n"
+    "same run gets -2, -3, ...):\n"
     "  picjester-render --template frames/beach.jpg -o out/ --caption \"Summer 2026\" photos/*.jpg\n"
     "\n"
     "Options:\n"
@@ -90,6 +94,9 @@ const char* const kHelp =
     "  --quiet                  print nothing when all went well; problems are still reported\n"
     "  --overwrite              replace pictures that exist already; without it nothing is written when\n"
     "                           an output exists, and an input is never replaced\n"
+    "  --skip-existing          leave the pictures of a batch that exist already as they are and write\n"
+    "                           the others: a batch run again finishes what a stopped run left; the\n"
+    "                           exit status is 0 once every picture is there\n"
     "  --                       every argument after it is a photo, also one that starts with \"-\"\n"
     "  -h, --help               show this help\n"
     "  --version                show the version\n"
@@ -150,6 +157,7 @@ struct Options {
     int perOutput = 1;
     bool faceFit = true;
     bool overwrite = false;
+    bool skipExisting = false;
     QStringList photos;
     pj::BatchCaptionStyle captionStyle;
     bool captionStyled = false;  // a caption option other than the text was given
@@ -335,6 +343,8 @@ QString parse(const QStringList& args, Options& o)
             o.faceFit = false;
         } else if (a == QLatin1String("--overwrite")) {
             o.overwrite = true;
+        } else if (a == QLatin1String("--skip-existing")) {
+            o.skipExisting = true;
         } else if (const ScriptOption script = parseScriptOption(args, i, o); script.matched) {
             if (!script.problem.isEmpty())
                 return script.problem;
@@ -346,12 +356,15 @@ QString parse(const QStringList& args, Options& o)
     }
     if (o.output.isEmpty())
         return QStringLiteral("-o is missing");
+    if (o.overwrite && o.skipExisting)
+        return QStringLiteral("give either --overwrite or --skip-existing");
     if (o.templatePath.isEmpty()) {
         if (o.photos.size() != 1)
             return QStringLiteral("give one composition file, or --template with photos");
-        if (perOutput || !o.caption.isEmpty() || !o.masks.isEmpty() || !o.faceFit || o.captionStyled || o.jobs)
-            return QStringLiteral("--masks, --per-output, --caption, its look, --jobs and --no-face-fit "
-                                  "belong to --template");
+        if (perOutput || !o.caption.isEmpty() || !o.masks.isEmpty() || !o.faceFit || o.captionStyled || o.jobs ||
+            o.skipExisting)
+            return QStringLiteral("--masks, --per-output, --caption, its look, --jobs, --no-face-fit and "
+                                  "--skip-existing belong to --template");
         o.composition = o.photos.takeFirst();
         if (typeOfExtension(QFileInfo(o.output).suffix()) == 0)
             return QStringLiteral("the output %1 must end in .jpg, .png, .bmp, .tif or .gif").arg(o.output);
@@ -493,6 +506,9 @@ public:
         return present;
     }
 
+    // Pictures a run before wrote: neither written again nor skipped.
+    void kept(int count) { kept_ += count; }
+
     void done(const pj::BatchJob& job, const pj::BatchOutcome& outcome)
     {
         if (!outcome.ok) {
@@ -513,6 +529,8 @@ public:
         QString line = QStringLiteral("picjester-render: %1 written, %2 skipped").arg(written_).arg(skipped);
         if (missing_ > 0)
             line += QStringLiteral(" (%1 missing)").arg(missing_);
+        if (kept_ > 0)
+            line += QStringLiteral(", %1 there already").arg(kept_);
         line += QStringLiteral(", %1 s").arg(double(clock_.elapsed()) / 1000.0, 0, 'f', 1);
         printLine(stderr, line);
         for (const QString& why : skipped_)
@@ -532,6 +550,7 @@ private:
     QElapsedTimer clock_;
     int written_ = 0;
     int missing_ = 0;
+    int kept_ = 0;
     QStringList skipped_;
 };
 
@@ -606,12 +625,28 @@ int renderBatch(const Options& o)
         return 1;
     }
 
-    const std::vector<pj::BatchJob> jobs = nameBatchOutputs(o);
+    // Names come from the photos' file names alone (and their order, for a
+    // name met twice), so a run again, or GNU parallel's share of a batch,
+    // names each picture as the whole batch run at once does.
+    std::vector<pj::BatchJob> jobs = nameBatchOutputs(o);
     // Nothing is written when any output would replace an input or, without
     // --overwrite, an existing file: a batch half done that way is worse.
     QStringList inputs = o.photos;
     inputs << o.templatePath << pj::MaskContainerPath(tmpl.maskBase);
     const std::vector<pj::FileId> inputIds = fileIdsOf(inputs);
+    int keptCount = 0;
+    if (o.skipExisting) {
+        // A picture is written whole or not at all (beside its place, then
+        // renamed), so one that exists is one a run before finished. A
+        // link in its place is no picture of ours: it goes the usual way.
+        const auto before = jobs.size();
+        std::erase_if(jobs, [&](const pj::BatchJob& job) {
+            const std::optional<pj::FileId> id = pj::FileIdOf(job.output);
+            return id && std::find(inputIds.begin(), inputIds.end(), *id) == inputIds.end()
+                   && !QFileInfo(job.output).isSymLink() && pj::IsRegularFile(job.output);
+        });
+        keptCount = int(before - jobs.size());
+    }
     int refused = 0;
     for (const pj::BatchJob& job : jobs) {
         if (const QString problem = outputProblem(job.output, inputIds, o.overwrite); !problem.isEmpty()) {
@@ -626,6 +661,7 @@ int renderBatch(const Options& o)
     const int type = typeOfExtension(o.format);
 
     BatchReport report(o.quiet);
+    report.kept(keptCount);
     const std::vector<pj::BatchJob> present = report.takeMissing(jobs);
     const int jobsAtOnce = o.jobs > 0 ? o.jobs : std::max(1, QThread::idealThreadCount());
     // The template is not needed after the batch: a single job draws onto it.
