@@ -1,11 +1,15 @@
 #pragma once
 // Finding the largest frontal face in a photo: dlib's built-in HOG detector on
 // a grey copy reduced to about 800 pixels on the long side and, when that
-// finds nothing in a larger photo, on a finer copy for small faces. Safe to
+// finds nothing in a larger photo, on a finer copy for small faces, only
+// where a first look at the photo shows that one can be. Safe to
 // call from a worker thread: each thread keeps its own copy of the detector.
 
 #include <QImage>
+#include <QRect>
 #include <QRectF>
+
+#include <vector>
 
 namespace pj {
 
@@ -29,6 +33,14 @@ inline constexpr double kFaceMinConfidenceFine = 0.5;
 // The grey copy the detector searches (Format_Grayscale8): every pixel the
 // mean of the photo pixels it covers.
 QImage FaceSearchCopy(const QImage& photo);
+
+// Where the finer pass looks when the first copy shows no face, in pixels of
+// `photo`: around the places that show detail (eyes, brows, a mouth) and, in
+// a colour photo, skin, widened by half the largest face that pass is for.
+// The whole photo when those parts would cover most of it; none when no place
+// could hold a face (a plain wall, a sky), or for a photo no larger than the
+// first copy.
+std::vector<QRect> FineSearchParts(const QImage& photo);
 
 // The largest face found, in pixels of `photo` as given (orient the photo
 // before: the caller passes the picture as it is drawn). An empty rectangle

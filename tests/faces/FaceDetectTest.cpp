@@ -4,9 +4,13 @@
 #include "SamplePhotos.h"
 
 #include <QBuffer>
+#include <QLinearGradient>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -97,6 +101,107 @@ TEST(FaceDetect, PhotosWithoutAFaceGiveNone)
     }
     EXPECT_TRUE(DetectFace(QImage()).isEmpty());
     EXPECT_TRUE(DetectFace(QImage(1, 1, QImage::Format_RGB32)).isEmpty());
+}
+
+// A camera-like wall: a gradient from beige (skin-coloured, so colour alone
+// would not rule it out) to blue-grey, with sensor noise.
+QImage noisyWall(QSize size)
+{
+    QImage img(size, QImage::Format_RGB32);
+    {
+        QPainter p(&img);
+        QLinearGradient wall(0, 0, size.width(), size.height());
+        wall.setColorAt(0, QColor(180, 170, 150));
+        wall.setColorAt(1, QColor(90, 100, 120));
+        p.fillRect(img.rect(), wall);
+    }
+    quint32 state = 7u;
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int n = int((state >> 24) % 9) - 4;
+            const QRgb c = line[x];
+            line[x] = qRgb(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) + n, 0, 255),
+                           std::clamp(qBlue(c) + n, 0, 255));
+        }
+    }
+    return img;
+}
+
+// The finer pass looks only around places that can hold a face: on a plain
+// wall the parts it searches hold the small face and are a small share of the
+// photo, in colour and in black and white; a wall alone, or a photo no larger
+// than the first copy, gets no finer pass; a picture busy all over is searched
+// whole. The face is still found.
+TEST(FaceDetect, FinerPassLooksOnlyWhereAFaceCanBe)
+{
+    PJ_REQUIRE_SAMPLE(path, "astronaut.png");
+    const QImage astronaut(path);
+    enum class Expect { FaceParts, None, Whole };
+    const struct {
+        const char* name;
+        QSize size;
+        bool withAstronaut;
+        QImage::Format format;
+        Expect expect;
+    } cases[] = {
+        {"1/30 face on a wall", {3000, 2000}, true, QImage::Format_RGB32, Expect::FaceParts},
+        {"1/30 face on a wall, black and white", {3000, 2000}, true, QImage::Format_Grayscale8, Expect::FaceParts},
+        {"1/30 face on a wall, portrait", {2000, 3000}, true, QImage::Format_RGB32, Expect::FaceParts},
+        {"the wall alone", {3000, 2000}, false, QImage::Format_RGB32, Expect::None},
+        {"the wall alone, black and white", {3000, 2000}, false, QImage::Format_Grayscale8, Expect::None},
+        {"small photo", {800, 600}, true, QImage::Format_RGB32, Expect::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage photo = noisyWall(c.size);
+        // The face 1/30 of the long side, a third of the way down, right of centre.
+        const double scale = std::max(c.size.width(), c.size.height()) / 30.0 / kAstronautFace.height();
+        const QPointF at(c.size.width() * 0.55, c.size.height() * 0.3);
+        const QRectF face(at + kAstronautFace.topLeft() * scale, kAstronautFace.size() * scale);
+        if (c.withAstronaut) {
+            QPainter p(&photo);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRectF(at, QSizeF(astronaut.size()) * scale), astronaut);
+        }
+        photo = photo.convertToFormat(c.format);
+        const std::vector<QRect> parts = pj::FineSearchParts(photo);
+        if (c.expect == Expect::None) {
+            EXPECT_TRUE(parts.empty()) << parts.size() << " parts";
+            if (!c.withAstronaut) {
+                EXPECT_TRUE(DetectFace(photo).isEmpty());
+            }
+            continue;
+        }
+        ASSERT_FALSE(parts.empty());
+        // Only around the portrait pasted onto the wall (its suit, flag and
+        // face all show detail), never out on the wall.
+        const double reach = std::max(c.size.width(), c.size.height()) / 10.0;
+        const QRectF around =
+            QRectF(at, QSizeF(astronaut.size()) * scale).adjusted(-reach, -reach, reach, reach);
+        double area = 0;
+        bool holdsFace = false;
+        for (const QRect& r : parts) {
+            area += double(r.width()) * r.height();
+            holdsFace = holdsFace || QRectF(r).contains(face);
+            EXPECT_TRUE(around.contains(QRectF(r)));
+        }
+        EXPECT_TRUE(holdsFace);
+        EXPECT_LT(area, 0.25 * c.size.width() * c.size.height());
+        const QRectF found = DetectFace(photo);
+        ASSERT_FALSE(found.isEmpty());
+        expectNear(found, face);
+    }
+
+    // Detail all over in grey: nothing to rule out, the whole photo.
+    QImage busy(2400, 1600, QImage::Format_Grayscale8);
+    for (int y = 0; y < busy.height(); ++y)
+        for (int x = 0; x < busy.width(); ++x)
+            busy.scanLine(y)[x] = uchar(((x / 5) % 2 + (y / 7) % 2) * 100);
+    const std::vector<QRect> whole = pj::FineSearchParts(busy);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole.front(), busy.rect());
 }
 
 // The search copy is the mean of the pixels each of its pixels covers: a
