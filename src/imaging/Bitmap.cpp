@@ -1,6 +1,7 @@
 #include "imaging/Imaging.h"
 
 #include "files/RegularFile.h"
+#include "imaging/DecodeBudget.h"
 #include "imaging/Encoders.h"
 #include "imaging/PictureBounds.h"
 #include "imaging/ReducedDecode.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 
 #include <sys/mman.h>
 
@@ -32,6 +34,7 @@ QString statusText(Status status)
     case Status::DiskFull: return QStringLiteral("Not enough space on the disk");
     case Status::AccessDenied: return QStringLiteral("Permission denied");
     case Status::NotAFile: return QStringLiteral("Not a regular file");
+    case Status::TooSlow: return QStringLiteral("Picture takes too long to decode");
     }
     return QStringLiteral("Unknown status");
 }
@@ -39,13 +42,11 @@ QString statusText(Status status)
 int decoderAllocationLimitMegabytes()
 {
     // Qt refuses pictures above 128 MB decoded by default, which stops at
-    // about 33 megapixels. Our own pixel limit, checked before decoding, is the
-    // real guard; Qt's ceiling only has to let through what it admits: 8 bytes
-    // a pixel, for the 16-bit-per-channel PNG and TIFF pictures Qt decodes
-    // as 64-bit pixels (800 MB at 100 megapixels), rounded up.
-    constexpr qint64 kBytesPerPixel = 8;
+    // about 33 megapixels. The decode budget, checked before decoding, is the
+    // real guard; Qt's ceiling is the budget's memory, which stops a decoder
+    // that allocates more than its header let the check see.
     constexpr qint64 kMegabyte = 1024 * 1024;
-    return static_cast<int>((kMaxPicturePixels * kBytesPerPixel + kMegabyte - 1) / kMegabyte);
+    return static_cast<int>((CurrentDecodeBudget().maxDecodeBytes + kMegabyte - 1) / kMegabyte);
 }
 
 void startup()
@@ -95,11 +96,19 @@ std::optional<QSize> plausibleSize(QImageReader& reader)
     return size;
 }
 
-// Opens a picture file for a reader: a regular file only, opened without
-// blocking, so that a FIFO or a device named as a picture is refused instead
-// of hanging or reading forever. The reader is given the file's extension as
-// its first guess, as it would take it from a file name, then the content.
-Status openPicture(QFile& file, QImageReader& reader, const QString& path)
+Status statusOfReadError(QImageReader::ImageReaderError error)
+{
+    switch (error) {
+    case QImageReader::FileNotFoundError: return Status::FileNotFound;
+    case QImageReader::UnsupportedFormatError: return Status::UnknownImageFormat;
+    default: return Status::DecodeFailed;
+    }
+}
+
+// Opens a picture file: a regular file only, opened without blocking, so
+// that a FIFO or a device named as a picture is refused instead of hanging
+// or reading forever.
+Status openPictureFile(QFile& file, const QString& path)
 {
     RegularFileError error;
     if (!OpenRegularFile(file, path, &error)) {
@@ -110,17 +119,35 @@ Status openPicture(QFile& file, QImageReader& reader, const QString& path)
         default: return Status::DecodeFailed;
         }
     }
-    reader.setDevice(&file);
-    reader.setFormat(QFileInfo(path).suffix().toLower().toLatin1());
-    if (!reader.canRead()) {
-        // A picture under another type's extension is known by its content,
-        // as the reader does for a file it opens by name.
-        file.seek(0);
-        reader.setDevice(&file);
-        reader.setFormat(QByteArray());
-    }
     return Status::Ok;
 }
+
+// A picture's bytes on their way to a decoder: the header inspected under
+// the process's budget, then every read through a BudgetDevice. The
+// reader's format is the one the content says, never the file's name.
+struct Source {
+    DecodeBudget budget = CurrentDecodeBudget();
+    PictureHeader header;
+    std::unique_ptr<BudgetDevice> device;
+    QImageReader reader;  // after the device: it goes first
+
+    Status open(QIODevice& bytes)
+    {
+        if (const Status s = InspectPicture(bytes, budget, &header); s != Status::Ok)
+            return s;
+        device = std::make_unique<BudgetDevice>(bytes, budget, header.keep);
+        reader.setDevice(device.get());
+        reader.setFormat(QtFormatName(header.type));
+        return Status::Ok;
+    }
+    // What a decode that failed or gave nothing says.
+    Status failure() const
+    {
+        if (device && device->overrun())
+            return Status::TooSlow;
+        return statusOfReadError(reader.error());
+    }
+};
 
 // Vector drawings have no pixel size of their own and cost as much as their
 // drawing asks; photos and templates are pixel pictures.
@@ -130,29 +157,33 @@ bool isVectorFormat(const QByteArray& format)
 }
 
 // Reads the stored size and refuses, before any pixels are decoded, pictures
-// that are too large, that have no pixels, or whose file cannot hold them.
-Status checkReadable(QImageReader& reader)
+// that are too large (in pixels or in the memory their decode takes), that
+// have no pixels, or whose file cannot hold them.
+Status checkReadable(Source& source)
 {
+    QImageReader& reader = source.reader;
     if (!reader.canRead() || isVectorFormat(reader.format()))
         return Status::UnknownImageFormat;
     if (reader.device() && ClaimsBeyondEnd(reader.format(), *reader.device()))
         return Status::DecodeFailed;
     const QSize size = storedSize(reader);
-    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
-        return Status::TooLarge;
+    if (size.isValid()) {
+        // What the reader's pixels take, unless this program decodes them
+        // itself (a PNG comes at 8 bits a channel whatever it stores).
+        qint64 bytesPerPixel = 4;
+        if (source.header.type != PictureType::Png) {
+            const QImage::Format format = reader.imageFormat();
+            if (format != QImage::Format_Invalid)
+                bytesPerPixel = std::max(qint64(4), qint64(QImage::toPixelFormat(format).bitsPerPixel() / 8));
+        }
+        const qint64 bytes = std::max(source.header.decodeBytes, qint64(size.width()) * size.height() * bytesPerPixel);
+        if (const Status s = CheckDecodeCost(size, bytes, source.budget); s != Status::Ok)
+            return s;
+    }
     // A handler that cannot tell the size before decoding gets no bound.
     if (size.isValid() && !plausibleSize(reader))
         return Status::DecodeFailed;
     return Status::Ok;
-}
-
-Status statusOfReadError(QImageReader::ImageReaderError error)
-{
-    switch (error) {
-    case QImageReader::FileNotFoundError: return Status::FileNotFound;
-    case QImageReader::UnsupportedFormatError: return Status::UnknownImageFormat;
-    default: return Status::DecodeFailed;
-    }
 }
 
 }  // namespace
@@ -160,11 +191,20 @@ Status statusOfReadError(QImageReader::ImageReaderError error)
 QSize oversizedPictureSize(const QString& path)
 {
     QFile file;
-    QImageReader reader;
-    if (openPicture(file, reader, path) != Status::Ok || !reader.canRead())
+    if (openPictureFile(file, path) != Status::Ok)
         return QSize();
-    const QSize size = storedSize(reader);
-    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
+    // The size a refused container claims for what it holds counts too.
+    PictureHeader header;
+    const DecodeBudget budget = CurrentDecodeBudget();
+    if (InspectPicture(file, budget, &header) == Status::TooLarge && header.size.isValid()
+        && qint64(header.size.width()) * header.size.height() > budget.maxPixels)
+        return header.size;
+    Source source;
+    file.seek(0);
+    if (source.open(file) != Status::Ok || !source.reader.canRead())
+        return QSize();
+    const QSize size = storedSize(source.reader);
+    if (size.isValid() && qint64(size.width()) * size.height() > budget.maxPixels)
         return size;
     return QSize();
 }
@@ -245,6 +285,49 @@ Bitmap Bitmap::decodeFile(const QString& path)
 
 namespace {
 
+// Opens, inspects and checks a picture file for a decode.
+Status openForDecode(QFile& file, Source& source, const QString& path)
+{
+    source.reader.setAutoTransform(true);  // camera pictures carry their orientation in EXIF
+    Status s = openPictureFile(file, path);
+    if (s == Status::Ok)
+        s = source.open(file);
+    if (s == Status::Ok)
+        s = checkReadable(source);
+    return s;
+}
+
+// The reader's picture, or the reason there is none. A decode the budget
+// stopped is refused even when the reader made something of the bytes it
+// had (the JPEG reader ends a cut file with grey rows).
+Bitmap readRest(Source& source)
+{
+    Bitmap b;
+    QImage image;
+    const bool read = source.reader.read(&image);
+    if (source.device && source.device->overrun())
+        b.setStatus(Status::TooSlow);
+    else if (!read || image.isNull())
+        b.setStatus(source.failure());
+    else
+        b = Bitmap(std::move(image));
+    return b;
+}
+
+// A PNG of 16 bits a channel, decoded by this program at 8.
+Bitmap readDeepPng(Source& source)
+{
+    Bitmap b;
+    QImage image = DecodePngWhole8(*source.device);
+    if (source.device->overrun())
+        b.setStatus(Status::TooSlow);
+    else if (image.isNull())
+        b.setStatus(Status::DecodeFailed);
+    else
+        b = Bitmap(std::move(image));
+    return b;
+}
+
 // A picture file decoded at eighthsFor(stored size)/8 of its size where
 // libjpeg-turbo can scale it while decoding; whole otherwise. `*used`: the
 // eighths the pixels have (8 when whole).
@@ -254,38 +337,38 @@ Bitmap decodeScaled(const QString& path, const std::function<int(QSize)>& eighth
         *used = 8;
     Bitmap b;
     QFile file;
-    QImageReader reader;
-    reader.setAutoTransform(true);  // camera pictures carry their orientation in EXIF
-    if (Status s = openPicture(file, reader, path); s != Status::Ok || (s = checkReadable(reader)) != Status::Ok) {
+    Source source;
+    if (const Status s = openForDecode(file, source, path); s != Status::Ok) {
         b.setStatus(s);
         return b;
     }
+    QImageReader& reader = source.reader;
     // A colour JPEG kept as stored is decoded by libjpeg-turbo straight into
     // the 32-bit layout everything draws from: Qt's reader decodes 24-bit
     // rows and converts them, a large part of a camera picture's decode.
-    // (The reader names the format after the file's suffix when it has one.)
     const QByteArray format = reader.format();
-    if ((format == "jpeg" || format == "jpg") && reader.transformation() == QImageIOHandler::TransformationNone) {
+    if (format == "jpeg" && reader.transformation() == QImageIOHandler::TransformationNone) {
         // From the file already opened and checked; the reader starts again
         // from its beginning if the direct way gives up.
         const QSize stored = storedSize(reader);
         const int eighths = stored.isValid() ? std::clamp(eighthsFor(stored), 1, 8) : 8;
-        QImage direct = DecodeJpegDirectEighths(file, eighths);
+        QImage direct = DecodeJpegDirectEighths(*source.device, eighths, source.budget.maxScans, &source.device->clock());
+        if (source.device->overrun() || (direct.isNull() && source.device->clock().expired())) {
+            b.setStatus(Status::TooSlow);
+            return b;
+        }
         if (!direct.isNull()) {
             b = Bitmap(std::move(direct));
             if (used)
                 *used = eighths;
             return b;
         }
-        file.seek(0);
-        reader.setDevice(&file);
+        source.device->seek(0);
+        reader.setDevice(source.device.get());
     }
-    QImage image;
-    if (!reader.read(&image) || image.isNull()) {
-        b.setStatus(statusOfReadError(reader.error()));
-        return b;
-    }
-    return Bitmap(std::move(image));
+    if (source.header.deepPng)
+        return readDeepPng(source);
+    return readRest(source);
 }
 
 }  // namespace
@@ -331,12 +414,12 @@ Bitmap Bitmap::decodeFileScaled(const QString& path, int maxWidth, int maxHeight
         return b;
     }
     QFile file;
-    QImageReader reader;
-    reader.setAutoTransform(true);
-    if (Status s = openPicture(file, reader, path); s != Status::Ok || (s = checkReadable(reader)) != Status::Ok) {
+    Source source;
+    if (const Status s = openForDecode(file, source, path); s != Status::Ok) {
         b.status_ = s;
         return b;
     }
+    QImageReader& reader = source.reader;
     QSize stored = storedSize(reader);
     if (stored.isValid()) {
         // The reader scales before applying the EXIF rotation, so a quarter
@@ -350,30 +433,54 @@ Bitmap Bitmap::decodeFileScaled(const QString& path, int maxWidth, int maxHeight
             // the full picture is never held.
             const QByteArray format = reader.format();
             if ((format == "png" || format == "bmp") && t == QImageIOHandler::TransformationNone) {
-                QImage image = format == "png" ? DecodePngReduced(path, reduced) : DecodeBmpReduced(path, reduced);
+                QImage image = format == "png" ? DecodePngReduced(*source.device, reduced) : DecodeBmpReduced(path, reduced);
+                if (source.device->overrun()) {
+                    b.status_ = Status::TooSlow;
+                    return b;
+                }
                 if (!image.isNull()) {
                     b.image_ = std::move(image);
                     return b;
                 }
+                source.device->seek(0);
+                reader.setDevice(source.device.get());
+            }
+            if (source.header.deepPng) {
+                b = readDeepPng(source);
+                if (!b.isNull())
+                    b.image_ = b.image_.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                return b;
             }
             reader.setScaledSize(reduced);
         }
     }
-    QImage image;
-    if (!reader.read(&image) || image.isNull()) {
-        b.status_ = statusOfReadError(reader.error());
-        return b;
-    }
-    b.image_ = std::move(image);
-    return b;
+    if (source.header.deepPng)
+        return readDeepPng(source);
+    return readRest(source);
 }
 
 QSize Bitmap::probeSize(const QString& path)
 {
     QFile file;
-    QImageReader reader;
-    reader.setAutoTransform(true);
-    if (openPicture(file, reader, path) != Status::Ok || !reader.canRead() || isVectorFormat(reader.format()))
+    Source source;
+    source.reader.setAutoTransform(true);
+    if (openPictureFile(file, path) != Status::Ok)
+        return QSize();
+    // A picture over the budget still has a size to report (the caller says
+    // why it is refused); one that is no allowed picture has none.
+    const Status s = source.open(file);
+    if (s != Status::Ok && s != Status::TooLarge && s != Status::TooSlow)
+        return QSize();
+    if (s != Status::Ok) {
+        if (!source.header.size.isValid() || !IsAllowedPictureType(source.header.type))
+            return QSize();
+        file.seek(0);
+        source.device = std::make_unique<BudgetDevice>(file, source.budget);
+        source.reader.setDevice(source.device.get());
+        source.reader.setFormat(QtFormatName(source.header.type));
+    }
+    QImageReader& reader = source.reader;
+    if (!reader.canRead() || isVectorFormat(reader.format()))
         return QSize();
     std::optional<QSize> size = plausibleSize(reader);
     if (!size)
@@ -388,10 +495,19 @@ QSize Bitmap::probeBytes(const QByteArray& bytes, const char* format)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    if (!reader.canRead())
+    Source source;
+    const Status s = source.open(buffer);
+    if ((s != Status::Ok && s != Status::TooLarge) || QtFormatName(source.header.type) != format)
         return QSize();
-    return plausibleSize(reader).value_or(QSize());
+    if (s != Status::Ok) {
+        buffer.seek(0);
+        source.device = std::make_unique<BudgetDevice>(buffer, source.budget);
+        source.reader.setDevice(source.device.get());
+        source.reader.setFormat(QtFormatName(source.header.type));
+    }
+    if (!source.reader.canRead())
+        return QSize();
+    return plausibleSize(source.reader).value_or(QSize());
 }
 
 Bitmap Bitmap::decodeBytes(const QByteArray& bytes, const char* format, QSize scaledSize)
@@ -400,20 +516,27 @@ Bitmap Bitmap::decodeBytes(const QByteArray& bytes, const char* format, QSize sc
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    if (const Status s = checkReadable(reader); s != Status::Ok) {
+    Source source;
+    Status s = source.open(buffer);
+    // Held bytes are read as the format the caller expects, and only as that.
+    if (s == Status::Ok && QtFormatName(source.header.type) != format)
+        s = Status::UnknownImageFormat;
+    if (s == Status::Ok)
+        s = checkReadable(source);
+    if (s != Status::Ok) {
         b.status_ = s;
         return b;
     }
-    if (scaledSize.isValid() && !scaledSize.isEmpty())
-        reader.setScaledSize(scaledSize);
-    QImage image;
-    if (!reader.read(&image) || image.isNull()) {
-        b.status_ = statusOfReadError(reader.error());
+    const bool scale = scaledSize.isValid() && !scaledSize.isEmpty();
+    if (source.header.deepPng) {
+        b = readDeepPng(source);
+        if (!b.isNull() && scale)
+            b.image_ = b.image_.scaled(scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return b;
     }
-    b.image_ = std::move(image);
-    return b;
+    if (scale)
+        source.reader.setScaledSize(scaledSize);
+    return readRest(source);
 }
 
 Bitmap Bitmap::fromRgb24(const QImage& image)

@@ -1,5 +1,6 @@
 #include "imaging/ReducedDecode.h"
 
+#include "imaging/DecodeBudget.h"
 #include "imaging/Imaging.h"
 
 #include <QColorSpace>
@@ -88,6 +89,9 @@ void endSource(j_decompress_ptr) {}
 struct Decode {
     jpeg_decompress_struct info{};
     ErrorManager error{};
+    jpeg_progress_mgr progress{};
+    int maxScans = 0;  // 0: no bound
+    const DecodeClock* clock = nullptr;
     FILE* file = nullptr;
     Source source;
     QImage image;
@@ -101,12 +105,25 @@ struct Decode {
     }
 };
 
+// Called by libjpeg between passes and every few rows: stops a decode
+// whose file has more scans than the budget allows or whose time is up.
+void watchProgress(j_common_ptr common)
+{
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    const Decode* d = static_cast<const Decode*>(info->client_data);
+    if ((d->maxScans > 0 && info->input_scan_number > d->maxScans) || (d->clock && d->clock->expired()))
+        errorExit(common);
+}
+
 bool run(Decode& d, int eighths)
 {
     if (setjmp(d.error.jump))
         return false;
     jpeg_create_decompress(&d.info);
     d.created = true;
+    d.info.client_data = &d;
+    d.progress.progress_monitor = watchProgress;
+    d.info.progress = &d.progress;
     d.source.base.init_source = startSource;
     d.source.base.fill_input_buffer = fillSource;
     d.source.base.skip_input_data = skipSource;
@@ -271,11 +288,13 @@ QImage DecodeJpegDirect(QIODevice& device, int scaleDenominator)
     return DecodeJpegDirectEighths(device, 8 / scaleDenominator);
 }
 
-QImage DecodeJpegDirectEighths(QIODevice& device, int eighths)
+QImage DecodeJpegDirectEighths(QIODevice& device, int eighths, int maxScans, const DecodeClock* clock)
 {
     if (eighths < 1 || eighths > 8)
         return QImage();
     Decode d;
+    d.maxScans = maxScans;
+    d.clock = clock;
     if (!device.isSequential() && !device.seek(0))
         return QImage();
     d.source.device = &device;

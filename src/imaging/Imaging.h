@@ -43,6 +43,7 @@ enum class Status {
     DiskFull,  // a write found no space left; the old file is untouched
     AccessDenied,  // the file exists but may not be read
     NotAFile,      // a folder, pipe or device where a picture file was expected
+    TooSlow,       // the decode needs more work or time than its budget
 };
 
 QString statusText(Status status);

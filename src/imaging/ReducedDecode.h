@@ -15,7 +15,12 @@ namespace pj::imaging {
 // The PNG file reduced to exactly `size`; Format_ARGB32. Null when it is not
 // a PNG this reader streams (an interlaced one needs every row of every pass
 // at once) or does not decode; the caller then decodes it the usual way.
-QImage DecodePngReduced(const QString& path, QSize size);
+QImage DecodePngReduced(QIODevice& file, QSize size);
+
+// A whole PNG of any kind decoded to 8 bits a channel (Format_ARGB32 with
+// transparency, Format_RGB32 without): a 16-bit picture takes half the
+// memory Qt's 64-bit pixels would. Null when it does not decode.
+QImage DecodePngWhole8(QIODevice& file);
 
 // A PNG held in memory, of exactly `size`, 8 bits a channel, grey or RGB
 // without transparency, decoded row by row straight into Format_BGR888 (the
@@ -38,8 +43,10 @@ QImage DecodeJpegDirect(const QString& path, int scaleDenominator = 1);
 // The same from a device already open (read from its start).
 QImage DecodeJpegDirect(QIODevice& device, int scaleDenominator = 1);
 // The same at eighths/8 of its size (1 to 8 eighths: libjpeg-turbo scales
-// by any of them while decoding).
-QImage DecodeJpegDirectEighths(QIODevice& device, int eighths);
+// by any of them while decoding). A file of more than maxScans scans (when
+// not 0), or a decode that runs past the clock, gives up.
+class DecodeClock;
+QImage DecodeJpegDirectEighths(QIODevice& device, int eighths, int maxScans = 0, const DecodeClock* clock = nullptr);
 
 // Writes an RGB32 or ARGB32 picture (the alpha ignored, as Qt's writer
 // does) as a JPEG straight from its 32-bit rows, with the settings of the

@@ -19,12 +19,22 @@ namespace {
 
 void readFromFile(png_structp png, png_bytep data, png_size_t length)
 {
-    auto* file = static_cast<QFile*>(png_get_io_ptr(png));
+    auto* file = static_cast<QIODevice*>(png_get_io_ptr(png));
     if (file->read(reinterpret_cast<char*>(data), qint64(length)) != qint64(length))
         png_error(png, "file ends early");
 }
 
 void quietWarning(png_structp, png_const_charp) {}
+
+// Text chunks are skipped unread (nothing here reads them; a compressed one
+// inflates to megabytes), and no other ancillary chunk may take more than a
+// colour profile's worth of memory.
+void limitAncillary(png_structp png)
+{
+    static const png_byte kText[] = {'t', 'E', 'X', 't', '\0', 'z', 'T', 'X', 't', '\0', 'i', 'T', 'X', 't', '\0'};
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kText, 3);
+    png_set_chunk_malloc_max(png, 4 * 1024 * 1024);
+}
 
 // Holds everything the decode allocates, so that a longjmp out of libpng
 // leaves nothing behind: the caller's frame keeps only this and the file.
@@ -43,10 +53,11 @@ struct Reduction {
 
 // The decode itself, kept free of C++ objects with destructors: libpng
 // reports errors by longjmp.
-bool reduce(Reduction& r, QFile& file, QSize size)
+bool reduce(Reduction& r, QIODevice& file, QSize size)
 {
     if (setjmp(png_jmpbuf(r.png)))
         return false;
+    limitAncillary(r.png);
     png_set_read_fn(r.png, &file, readFromFile);
     png_read_info(r.png, r.info);
     const png_uint_32 width = png_get_image_width(r.png, r.info);
@@ -71,6 +82,54 @@ bool reduce(Reduction& r, QFile& file, QSize size)
         r.reducer.addRow(y, r.row.data());
     }
     png_read_end(r.png, nullptr);
+    return true;
+}
+
+// A whole PNG read into 8-bit rows: Format_ARGB32 with transparency,
+// Format_RGB32 without.
+struct Whole {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::vector<png_bytep> rows;
+    QImage image;
+
+    ~Whole()
+    {
+        if (png)
+            png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
+};
+
+bool readWhole(Whole& w, QIODevice& file)
+{
+    if (setjmp(png_jmpbuf(w.png)))
+        return false;
+    limitAncillary(w.png);
+    png_set_read_fn(w.png, &file, readFromFile);
+    png_read_info(w.png, w.info);
+    const png_uint_32 width = png_get_image_width(w.png, w.info);
+    const png_uint_32 height = png_get_image_height(w.png, w.info);
+    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
+        return false;
+    const int type = png_get_color_type(w.png, w.info);
+    const bool alpha = (type & PNG_COLOR_MASK_ALPHA) || png_get_valid(w.png, w.info, PNG_INFO_tRNS);
+    png_set_expand(w.png);
+    png_set_strip_16(w.png);
+    png_set_gray_to_rgb(w.png);
+    png_set_add_alpha(w.png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(w.png);
+    png_set_interlace_handling(w.png);
+    png_read_update_info(w.png, w.info);
+    if (png_get_rowbytes(w.png, w.info) != png_size_t(width) * 4)
+        return false;
+    w.image = NewLargePicture(int(width), int(height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (w.image.isNull())
+        return false;
+    w.rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        w.rows[y] = w.image.scanLine(int(y));
+    png_read_image(w.png, w.rows.data());
+    png_read_end(w.png, nullptr);
     return true;
 }
 
@@ -104,6 +163,7 @@ bool readOpaque(Opaque& o, QSize size)
 {
     if (setjmp(png_jmpbuf(o.png)))
         return false;
+    limitAncillary(o.png);
     png_set_read_fn(o.png, &o, readFromBytes);
     png_read_info(o.png, o.info);
     const int type = png_get_color_type(o.png, o.info);
@@ -182,12 +242,9 @@ QImage DecodeOpaquePngGrey8(const QByteArray& bytes, QSize size)
     return decodeOpaque(bytes, size, true);
 }
 
-QImage DecodePngReduced(const QString& path, QSize size)
+QImage DecodePngReduced(QIODevice& file, QSize size)
 {
-    if (size.isEmpty())
-        return {};
-    QFile file;
-    if (!OpenRegularFile(file, path))
+    if (size.isEmpty() || !file.seek(0))
         return {};
     Reduction r;
     r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
@@ -198,6 +255,20 @@ QImage DecodePngReduced(const QString& path, QSize size)
         return {};
 
     return r.reducer.result();
+}
+
+QImage DecodePngWhole8(QIODevice& file)
+{
+    if (!file.seek(0))
+        return {};
+    Whole w;
+    w.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
+    if (!w.png)
+        return {};
+    w.info = png_create_info_struct(w.png);
+    if (!w.info || !readWhole(w, file))
+        return {};
+    return std::move(w.image);
 }
 
 }  // namespace pj::imaging

@@ -2,6 +2,7 @@
 // and small files that claim huge pictures (decompression bombs) refused
 // before the decoder allocates anything.
 
+#include "imaging/DecodeBudget.h"
 #include "imaging/Imaging.h"
 
 #include <gtest/gtest.h>
@@ -222,14 +223,15 @@ TEST_F(BigPictures, OneRowOrColumnBeyondTheLimitIsRefusedAndItsSizeKnown)
     EXPECT_FALSE(oversizedPictureSize(dir.filePath(QStringLiteral("missing.jpg"))).isValid());
 }
 
-// Qt's ceiling is set for the largest picture the limit admits, in the
-// widest pixels Qt decodes to (64 bits, for 16-bit-per-channel files).
-TEST_F(BigPictures, TheDecoderCeilingAdmitsOneHundredMegapixelsOfTheWidestPixels)
+// Qt's ceiling is the decode budget's memory: 100 megapixels of 32-bit
+// pixels fit, 100 megapixels of 64-bit ones (16 bits a channel) do not.
+TEST_F(BigPictures, TheDecoderCeilingIsTheBudgetsMemory)
 {
     EXPECT_EQ(QImageReader::allocationLimit(), decoderAllocationLimitMegabytes());
-    const qint64 widest = kMaxPicturePixels * 8;
-    EXPECT_GE(qint64(decoderAllocationLimitMegabytes()) * 1024 * 1024, widest);
-    EXPECT_LT(qint64(decoderAllocationLimitMegabytes() - 1) * 1024 * 1024, widest) << "and no more";
+    const qint64 ceiling = qint64(decoderAllocationLimitMegabytes()) * 1024 * 1024;
+    EXPECT_GE(ceiling, CurrentDecodeBudget().maxDecodeBytes);
+    EXPECT_GE(ceiling, kMaxPicturePixels * 4);
+    EXPECT_LT(ceiling, kMaxPicturePixels * 8);
 }
 
 }  // namespace

@@ -571,7 +571,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, FlatPicture,
                                            FlatCase{"png", QImage::Format_Mono, -1},
                                            FlatCase{"png", QImage::Format_RGB32, 100},
                                            FlatCase{"bmp", QImage::Format_Mono, -1},
-                                           FlatCase{"wbmp", QImage::Format_Mono, -1}),
+                                           FlatCase{"tiff", QImage::Format_Mono, -1}),
                          [](const auto& info) {
                              return std::string(info.param.format) + "_" + std::to_string(int(info.param.pixels))
                                     + "_" + std::to_string(info.index);
