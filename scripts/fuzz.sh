@@ -7,17 +7,20 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET ...]
 #
-# PJ_FUZZ_RSS_MB (default 2048) and PJ_FUZZ_TIMEOUT (seconds per input,
-# default 10, wall clock: raise it on a machine busy with other work) bound
-# each input; PJ_FUZZ_PARALLEL (default 2) sets how many
+# The limits per input are the decode budget's (the targets set it lower
+# still): PJ_FUZZ_RSS_MB (default 512), PJ_FUZZ_MALLOC_MB (largest single
+# allocation, default 512) and PJ_FUZZ_TIMEOUT (seconds per input, default 5,
+# wall clock: raise it on a machine busy with other work); a larger default
+# lets a 1 GB, 60-second decode pass as clean. PJ_FUZZ_PARALLEL (default 2) sets how many
 # targets run at once. The corpus each run grows is kept in
 # build-fuzz/corpus/<target>/ and reused by the next run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
-rss_mb=${PJ_FUZZ_RSS_MB:-2048}
-per_input=${PJ_FUZZ_TIMEOUT:-10}
+rss_mb=${PJ_FUZZ_RSS_MB:-512}
+malloc_mb=${PJ_FUZZ_MALLOC_MB:-512}
+per_input=${PJ_FUZZ_TIMEOUT:-5}
 parallel=${PJ_FUZZ_PARALLEL:-2}
 
 scripts/deps.sh fuzz
@@ -54,11 +57,11 @@ run_one() {
   # Leak checks stay on; the system's decoders are not instrumented, so the
   # memory and time bounds per input are what catches them misbehaving.
   QT_QPA_PLATFORM=offscreen nice -n 19 "build-fuzz/fuzz/fuzz-$t" "${inputs[@]}" \
-    -max_total_time="$seconds" -rss_limit_mb="$rss_mb" -timeout="$per_input" \
+    -max_total_time="$seconds" -rss_limit_mb="$rss_mb" -malloc_limit_mb="$malloc_mb" -timeout="$per_input" \
     -print_final_stats=1 -artifact_prefix="$findings/" >"build-fuzz/logs/$t.log" 2>&1 || true
 }
 export -f run_one
-export seconds rss_mb per_input
+export seconds rss_mb malloc_mb per_input
 # A small quarantine and no fill of fresh blocks: the readers allocate and
 # free a lot per input, and the default 256 MB quarantine turns every
 # allocation into fresh pages (2 to 3 times fewer executions per second).

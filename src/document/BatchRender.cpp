@@ -118,6 +118,13 @@ BatchTemplate LoadBatchTemplate(const QString& picturePath, const QString& conta
             settleMasks(t, masks);
             return t;
         }
+        if (frame.specks > 0) {
+            // Transparent, but only in specks: the frame has no container
+            // to miss.
+            t.problem = QStringLiteral("the template %1 has transparent areas, but no area large enough to be a hole")
+                            .arg(shown(picturePath));
+            return t;
+        }
     }
     if (!QFileInfo(containerPath).isFile()) {
         t.problem = QStringLiteral("the template's masks %1 were not found").arg(shown(containerPath));
@@ -134,7 +141,8 @@ BatchTemplate LoadBatchTemplate(const QString& picturePath, const QString& conta
     // The masks the container holds replace white ones; only the others are
     // made white.
     s.CurrentMaskBase = t.maskBase;
-    LoadHoleMasks(s, masks == BatchMasks::ForRenderingOnly);
+    MaskLoadReport report;
+    LoadHoleMasks(s, masks == BatchMasks::ForRenderingOnly, &report);
     t.masks = std::move(s.HoleMask);
     s.HoleMask = {};
     if (!settleMasks(t, masks))
@@ -143,8 +151,16 @@ BatchTemplate LoadBatchTemplate(const QString& picturePath, const QString& conta
         if (t.holes == h - 1 && ComputeHoleBounds(t.masks[h]).found)
             t.holes = h;
     }
-    if (t.holes == 0)
-        t.problem = QStringLiteral("mask 1 of the template %1 has no hole").arg(shown(picturePath));
+    if (t.holes == 0) {
+        // Say why the masks are missing before saying a mask is empty.
+        if (layout.status == MaskContainerStatus::ContainerDamaged && report.loaded == 0)
+            t.problem = QStringLiteral("the template's masks %1 are damaged: %2").arg(shown(containerPath), layout.problem);
+        else if (!report.problem.isEmpty() && report.loaded == 0)
+            t.problem = QStringLiteral("the template's masks %1 cannot be used: %2")
+                            .arg(shown(containerPath), report.problem);
+        else
+            t.problem = QStringLiteral("mask 1 of the template %1 has no hole").arg(shown(picturePath));
+    }
     return t;
 }
 

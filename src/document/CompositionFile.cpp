@@ -555,7 +555,20 @@ QString loadContainerMasks(CompositionState& s, const QString& container, const 
         const MaskRecord& record = layout.records[k];
         if (record.length == 0)  // a hole the container keeps no mask for stays white
             continue;
-        if (record.length < 0 || !file.seek(record.offset))
+        // Judged from its length and header before a byte more is read: a
+        // record can claim gigabytes of a sparse file.
+        MaskRecordHeader header;
+        const MaskRecordCheck check = CheckMaskRecord(file, record, s.TemplatePicture.size(), &header);
+        if (check == MaskRecordCheck::LargerThanTemplate)
+            return QStringLiteral("The masks in %1 are %2 x %3 pixels, but the template %4 is now %5 x %6 pixels; "
+                                  "the template was changed after the composition was saved.")
+                .arg(shownPath(container))
+                .arg(header.size.width())
+                .arg(header.size.height())
+                .arg(shownPath(templatePath))
+                .arg(s.TemplatePicture.width())
+                .arg(s.TemplatePicture.height());
+        if (check != MaskRecordCheck::Ok || !file.seek(record.offset))
             return damaged;
         const QByteArray png = file.read(record.length);
         if (png.size() != record.length)

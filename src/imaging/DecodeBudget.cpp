@@ -154,7 +154,7 @@ Status inspectPng(QIODevice& device, const DecodeBudget& budget, PictureHeader& 
     qint64 metadata = 0;
     bool profileSeen = false;
     qint64 pos = 8;
-    constexpr int kMaxChunks = 4'000'000;
+    constexpr int kMaxChunks = 1'000'000;
     for (int chunks = 0; pos < fileSize; ++chunks) {
         if (chunks >= kMaxChunks)
             return Status::TooSlow;
@@ -292,8 +292,11 @@ Status inspectJpeg(QIODevice& device, const DecodeBudget& budget, PictureHeader&
             // The entropy-coded bytes end at a marker that is neither a
             // stuffed zero nor a restart.
             for (;;) {
-                while ((b = byteAt(at)) >= 0 && b != 0xFF)
-                    ++at;
+                // A block at a time to the next 0xFF.
+                while ((b = byteAt(at)) >= 0 && b != 0xFF) {
+                    const qsizetype found = block.indexOf(char(0xFF), at - blockAt);
+                    at = found >= 0 ? blockAt + found : blockAt + block.size();
+                }
                 if (b < 0)
                     break;
                 const int next = byteAt(at + 1);
@@ -454,8 +457,10 @@ BudgetDevice::BudgetDevice(QIODevice& source, const DecodeBudget& budget, std::v
     size_ = 0;
     if (keep_.empty())
         size_ = source_.size();
-    for (const auto& [offset, length] : keep_)
+    for (const auto& [offset, length] : keep_) {
+        starts_.push_back(size_);
         size_ += length;
+    }
     // A decoder reads a file once, a few headers twice; one that goes over
     // it again and again is stuck.
     readLimit_ = std::max<qint64>(size_ * 8, 16 * 1024 * 1024);
@@ -485,24 +490,24 @@ qint64 BudgetDevice::readData(char* data, qint64 maxSize)
         if (done < 0)
             return -1;
     } else {
-        qint64 start = 0;  // virtual position of the current range
-        for (const auto& [offset, length] : keep_) {
-            if (done >= maxSize)
+        // The range holding `pos`, found by its start in the view.
+        size_t k = size_t(std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin());
+        k = k > 0 ? k - 1 : 0;
+        for (; k < keep_.size() && done < maxSize; ++k) {
+            const auto& [offset, length] = keep_[k];
+            const qint64 within = pos - starts_[k];
+            if (within < 0 || within >= length)
+                continue;
+            const qint64 want = std::min(length - within, maxSize - done);
+            if (!source_.seek(offset + within))
+                return done > 0 ? done : -1;
+            const qint64 got = source_.read(data + done, want);
+            if (got <= 0)
+                return done > 0 ? done : got;
+            done += got;
+            pos += got;
+            if (got < want)
                 break;
-            if (pos < start + length) {
-                const qint64 within = pos - start;
-                const qint64 want = std::min(length - within, maxSize - done);
-                if (!source_.seek(offset + within))
-                    return done > 0 ? done : -1;
-                const qint64 got = source_.read(data + done, want);
-                if (got <= 0)
-                    return done > 0 ? done : got;
-                done += got;
-                pos += got;
-                if (got < want)
-                    break;
-            }
-            start += length;
         }
     }
     readTotal_ += done;

@@ -113,6 +113,7 @@ protected:
 private:
     QIODevice& source_;
     std::vector<std::pair<qint64, qint64>> keep_;  // (offset in source, length)
+    std::vector<qint64> starts_;                   // where each range starts in this view
     qint64 size_ = 0;
     qint64 readLimit_ = 0;
     qint64 readTotal_ = 0;

@@ -30,6 +30,13 @@ QImage DecodeOpaquePngBgr24(const QByteArray& bytes, QSize size);
 // The same into Format_Grayscale8: a grey PNG's bytes, an RGB one's green.
 QImage DecodeOpaquePngGrey8(const QByteArray& bytes, QSize size);
 
+// The top left `clip` of the PNG of `length` bytes at the device's position
+// (all of it when smaller), 8 bits a channel in Format_ARGB32: its bytes are
+// read as they are inflated, a row at a time, and none below the corner is. For a mask larger than its template, drawn
+// from the corner: what is never drawn costs nothing. Null for an
+// interlaced PNG (its rows come in seven passes) or one that does not decode.
+QImage DecodePngTopLeft(QIODevice& device, qint64 length, QSize clip);
+
 // The same for a BMP with uncompressed rows of 1, 4, 8, 24 or 32 bits;
 // null for any other kind.
 QImage DecodeBmpReduced(const QString& path, QSize size);

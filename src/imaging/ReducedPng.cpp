@@ -9,6 +9,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -130,6 +131,63 @@ bool readWhole(Whole& w, QIODevice& file)
         w.rows[y] = w.image.scanLine(int(y));
     png_read_image(w.png, w.rows.data());
     png_read_end(w.png, nullptr);
+    return true;
+}
+
+// The top left corner of a PNG: its rows read one at a time, and no row
+// below the corner read at all.
+struct Corner {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    QIODevice* device = nullptr;
+    qint64 left = 0;  // bytes of the PNG not read yet
+    std::vector<png_byte> row;
+    QImage image;
+
+    ~Corner()
+    {
+        if (png)
+            png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
+};
+
+void readCornerBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* c = static_cast<Corner*>(png_get_io_ptr(png));
+    if (qint64(length) > c->left || c->device->read(reinterpret_cast<char*>(data), qint64(length)) != qint64(length))
+        png_error(png, "data ends early");
+    c->left -= qint64(length);
+}
+
+bool readCorner(Corner& c, QSize clip)
+{
+    if (setjmp(png_jmpbuf(c.png)))
+        return false;
+    limitAncillary(c.png);
+    png_set_read_fn(c.png, &c, readCornerBytes);
+    png_read_info(c.png, c.info);
+    const png_uint_32 width = png_get_image_width(c.png, c.info);
+    const png_uint_32 height = png_get_image_height(c.png, c.info);
+    if (width == 0 || height == 0 || png_get_interlace_type(c.png, c.info) != PNG_INTERLACE_NONE)
+        return false;
+    png_set_expand(c.png);
+    png_set_strip_16(c.png);
+    png_set_gray_to_rgb(c.png);
+    png_set_add_alpha(c.png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(c.png);
+    png_read_update_info(c.png, c.info);
+    if (png_get_rowbytes(c.png, c.info) != png_size_t(width) * 4)
+        return false;
+    const int w = int(std::min<png_uint_32>(width, png_uint_32(clip.width())));
+    const int h = int(std::min<png_uint_32>(height, png_uint_32(clip.height())));
+    c.image = NewLargePicture(w, h, QImage::Format_ARGB32);
+    if (c.image.isNull())
+        return false;
+    c.row.resize(size_t(width) * 4);
+    for (int y = 0; y < h; ++y) {
+        png_read_row(c.png, c.row.data(), nullptr);
+        std::memcpy(c.image.scanLine(y), c.row.data(), size_t(w) * 4);
+    }
     return true;
 }
 
@@ -255,6 +313,22 @@ QImage DecodePngReduced(QIODevice& file, QSize size)
         return {};
 
     return r.reducer.result();
+}
+
+QImage DecodePngTopLeft(QIODevice& device, qint64 length, QSize clip)
+{
+    if (clip.isEmpty() || length <= 0)
+        return {};
+    Corner c;
+    c.device = &device;
+    c.left = length;
+    c.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
+    if (!c.png)
+        return {};
+    c.info = png_create_info_struct(c.png);
+    if (!c.info || !readCorner(c, clip))
+        return {};
+    return std::move(c.image);
 }
 
 QImage DecodePngWhole8(QIODevice& file)

@@ -47,15 +47,55 @@ void orderAreas(std::vector<Area>& areas)
 
 }  // namespace
 
+namespace {
+
+// The alpha of row y as bytes, without a converted copy of the whole
+// picture for the 32-bit formats decoders give.
+class AlphaRows {
+public:
+    explicit AlphaRows(const QImage& picture) : picture_(picture)
+    {
+        direct_ = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
+        row_.resize(size_t(std::max(0, picture.width())));
+    }
+    const std::uint8_t* row(int y)
+    {
+        const int w = picture_.width();
+        if (direct_) {
+            const auto* line = reinterpret_cast<const QRgb*>(picture_.constScanLine(y));
+            for (int x = 0; x < w; ++x)
+                row_[size_t(x)] = std::uint8_t(qAlpha(line[x]));
+        } else {
+            const QImage one = picture_.copy(0, y, w, 1).convertToFormat(QImage::Format_ARGB32);
+            const auto* line = reinterpret_cast<const QRgb*>(one.constScanLine(0));
+            for (int x = 0; x < w; ++x)
+                row_[size_t(x)] = std::uint8_t(qAlpha(line[x]));
+        }
+        return row_.data();
+    }
+
+private:
+    const QImage& picture_;
+    bool direct_ = false;
+    std::vector<std::uint8_t> row_;
+};
+
+// The search runs on cells of cell x cell pixels, at most this many cells:
+// a byte or two a cell, whatever the picture's size. Pictures of up to
+// this many pixels are searched pixel by pixel.
+constexpr qint64 kMaxSearchCells = 4'000'000;
+
+}  // namespace
+
 bool HasTransparentPixels(const QImage& picture)
 {
     if (picture.isNull() || !picture.hasAlphaChannel())
         return false;
-    const QImage argb = straightArgb(picture);
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
-            if (qAlpha(line[x]) != 255)
+    AlphaRows rows(picture);
+    for (int y = 0; y < picture.height(); ++y) {
+        const std::uint8_t* a = rows.row(y);
+        for (int x = 0; x < picture.width(); ++x) {
+            if (a[x] != 255)
                 return true;
         }
     }
@@ -67,31 +107,62 @@ FrameHoles HolesFromAlpha(const QImage& picture)
     FrameHoles out;
     if (!HasTransparentPixels(picture))
         return out;
-    const QImage argb = straightArgb(picture);
-    const int w = argb.width();
-    const int h = argb.height();
+    const int pw = picture.width();
+    const int ph = picture.height();
+    const qint64 pixels = qint64(pw) * ph;
+    // A large picture is searched on a reduced copy: a cell is transparent
+    // when its mean alpha is, part of a soft edge when any of its pixels is
+    // below opaque.
+    int cell = 1;
+    while (qint64((pw + cell - 1) / cell) * ((ph + cell - 1) / cell) > kMaxSearchCells)
+        ++cell;
+    const int w = (pw + cell - 1) / cell;
+    const int h = (ph + cell - 1) / cell;
     const qint64 n = qint64(w) * h;
-    std::vector<std::uint8_t> alpha(static_cast<size_t>(n));
-    for (int y = 0; y < h; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            alpha[size_t(qint64(y) * w + x)] = std::uint8_t(qAlpha(line[x]));
+    std::vector<std::uint8_t> alpha(static_cast<size_t>(n));  // mean alpha of each cell
+    std::vector<std::uint8_t> soft(static_cast<size_t>(n));   // 1: some pixel below opaque
+    {
+        AlphaRows rows(picture);
+        std::vector<quint32> sums(static_cast<size_t>(w));
+        std::vector<quint32> counts(static_cast<size_t>(w));
+        for (int cy = 0; cy < h; ++cy) {
+            std::fill(sums.begin(), sums.end(), 0);
+            std::fill(counts.begin(), counts.end(), 0);
+            std::uint8_t* softRow = soft.data() + qint64(cy) * w;
+            for (int y = cy * cell; y < std::min(ph, (cy + 1) * cell); ++y) {
+                const std::uint8_t* a = rows.row(y);
+                for (int x = 0; x < pw; ++x) {
+                    const int cx = x / cell;
+                    sums[size_t(cx)] += a[x];
+                    ++counts[size_t(cx)];
+                    if (a[x] != 255)
+                        softRow[cx] = 1;
+                }
+            }
+            for (int cx = 0; cx < w; ++cx)
+                alpha[size_t(qint64(cy) * w + cx)] = std::uint8_t(sums[size_t(cx)] / std::max(1u, counts[size_t(cx)]));
+        }
     }
     auto alphaAt = [&alpha](qint64 i) { return int(alpha[size_t(i)]); };
 
     // The transparent areas, labelled 1, 2, ... in the order they are met.
+    // Only those large enough to be holes are kept (at most 1/share of
+    // them), so a picture of a million specks costs no more than one.
+    const qint64 minPixels = std::max<qint64>(1, qint64(double(pixels) * kFrameMinAreaShare));
+    const qint64 cellPixels = qint64(cell) * cell;
     std::vector<std::int32_t> label(size_t(n), 0);
     std::vector<Area> areas;
-    std::vector<qint64> queue;
+    std::vector<std::int32_t> queue;
+    int labels = 0;
     for (qint64 start = 0; start < n; ++start) {
         if (label[size_t(start)] != 0 || alphaAt(start) >= kTransparentBelow)
             continue;
         Area area;
-        area.label = int(areas.size()) + 1;
+        area.label = ++labels;
         area.left = area.right = int(start % w);
         area.top = area.bottom = int(start / w);
         label[size_t(start)] = area.label;
-        queue.assign(1, start);
+        queue.assign(1, std::int32_t(start));
         for (size_t q = 0; q < queue.size(); ++q) {
             const qint64 i = queue[q];
             const int x = int(i % w);
@@ -106,16 +177,17 @@ FrameHoles HolesFromAlpha(const QImage& picture)
             for (const qint64 j : next) {
                 if (j >= 0 && label[size_t(j)] == 0 && alphaAt(j) < kTransparentBelow) {
                     label[size_t(j)] = area.label;
-                    queue.push_back(j);
+                    queue.push_back(std::int32_t(j));
                 }
             }
         }
-        areas.push_back(area);
+        area.pixels *= cellPixels;
+        if (area.pixels >= minPixels)
+            areas.push_back(area);
+        else
+            ++out.specks;
     }
 
-    const int labels = int(areas.size());
-    const qint64 minPixels = std::max<qint64>(1, qint64(double(n) * kFrameMinAreaShare));
-    std::erase_if(areas, [minPixels](const Area& a) { return a.pixels < minPixels; });
     out.areas = int(areas.size());
     // The largest first (the earlier one of equal size), then the three kept
     // put in reading order.
@@ -127,9 +199,9 @@ FrameHoles HolesFromAlpha(const QImage& picture)
     if (areas.empty())
         return out;
 
-    // Which hole each pixel belongs to: the kept areas, then their soft
-    // edges, grown outwards through partly transparent pixels; the first
-    // hole to reach a pixel keeps it.
+    // Which hole each cell belongs to: the kept areas, then their soft
+    // edges, grown outwards through partly transparent cells; the first
+    // hole to reach a cell keeps it.
     std::vector<std::uint8_t> owner(size_t(n), 0);
     queue.clear();
     {
@@ -140,7 +212,7 @@ FrameHoles HolesFromAlpha(const QImage& picture)
             const std::int32_t l = label[size_t(i)];
             if (l > 0 && holeOfLabel[size_t(l)] != 0) {
                 owner[size_t(i)] = holeOfLabel[size_t(l)];
-                queue.push_back(i);
+                queue.push_back(std::int32_t(i));
             }
         }
     }
@@ -154,29 +226,44 @@ FrameHoles HolesFromAlpha(const QImage& picture)
         for (const qint64 j : next) {
             if (j < 0 || owner[size_t(j)] != 0)
                 continue;
-            const int a = alphaAt(j);
-            if (a >= kTransparentBelow && a < 255) {
+            if (alphaAt(j) >= kTransparentBelow && soft[size_t(j)]) {
                 owner[size_t(j)] = owner[size_t(i)];
-                queue.push_back(j);
+                queue.push_back(std::int32_t(j));
             }
         }
     }
-    std::vector<qint64>().swap(queue);
+    std::vector<std::int32_t>().swap(queue);
 
     for (int k = 1; k <= out.holes; ++k) {
-        out.masks[k] = Bitmap::createRgb24(w, h);
+        out.masks[k] = Bitmap::createRgb24(pw, ph);
         if (out.masks[k].isNull())
-            return FrameHoles{{}, 0, out.areas};
+            return FrameHoles{{}, 0, out.areas, out.specks};
     }
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* own = owner.data() + qint64(y) * w;
-        const std::uint8_t* a = alpha.data() + qint64(y) * w;
-        for (int x = 0; x < w; ++x) {
-            if (own[x] == 0)
+    // Each pixel below opaque takes its alpha into the mask of its cell's
+    // hole; an opaque pixel is white in every mask anyway. On a reduced
+    // search a pixel of an unowned cell at a hole's border goes with the
+    // neighbouring cell's hole.
+    AlphaRows rows(picture);
+    for (int y = 0; y < ph; ++y) {
+        const std::uint8_t* a = rows.row(y);
+        const int cy = y / cell;
+        for (int x = 0; x < pw; ++x) {
+            if (a[x] == 255)
                 continue;
-            const uchar grey = a[x];
-            uchar* px = out.masks[own[x]].image().scanLine(y) + 3 * x;
-            px[0] = px[1] = px[2] = grey;
+            const int cx = x / cell;
+            int hole = owner[size_t(qint64(cy) * w + cx)];
+            if (hole == 0 && cell > 1 && a[x] < 255) {
+                for (int dy = -1; dy <= 1 && hole == 0; ++dy)
+                    for (int dx = -1; dx <= 1 && hole == 0; ++dx) {
+                        const int nx = cx + dx, ny = cy + dy;
+                        if (nx >= 0 && ny >= 0 && nx < w && ny < h)
+                            hole = owner[size_t(qint64(ny) * w + nx)];
+                    }
+            }
+            if (hole == 0)
+                continue;
+            uchar* px = out.masks[hole].image().scanLine(y) + 3 * x;
+            px[0] = px[1] = px[2] = a[x];
         }
     }
     return out;

@@ -6,6 +6,10 @@
 // - A transparent area is a 4-connected region of pixels at most half opaque
 //   (alpha below 128). Areas smaller than kFrameMinAreaShare of the picture
 //   are specks (rounded corners, stray pixels) and make no hole.
+// - A picture of more than a few megapixels is searched on a reduced copy
+//   (cells of a few pixels a side, by their mean alpha), at a byte or two a
+//   cell; the masks are then drawn at the picture's size from each pixel's
+//   own alpha.
 // - The three largest areas become holes 1..3, ordered left to right and,
 //   within a column, top to bottom.
 // - Each hole's mask takes its area plus the soft edge around it (the
@@ -33,6 +37,7 @@ struct FrameHoles {
     PerHole<Bitmap> masks;  // 1..3 at the picture's size (24-bit); null past `holes`
     int holes = 0;          // holes made (0..3)
     int areas = 0;          // transparent areas found, specks left out
+    int specks = 0;         // transparent areas too small to be holes
 };
 
 // The holes of a transparent picture; no holes for an opaque one.

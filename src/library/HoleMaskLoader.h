@@ -14,6 +14,17 @@ namespace pj {
 // ContainerDamaged means some holes could not be read. `oneBytePerPixel`:
 // an opaque mask of the template's size comes as Format_Grayscale8 (for a
 // render that only reads its masks; the others stay 24-bit).
-MaskContainerStatus LoadHoleMasks(CompositionState& state, bool oneBytePerPixel = false);
+//
+// Each record is judged from its length and PNG header before it is read
+// (CheckMaskRecord): one larger than the template, or longer than its size
+// can need, is not read. `report`, when given, tells how many records were
+// loaded and the first one that was not, in words.
+struct MaskLoadReport {
+    int records = 0;  // records with bytes (at most three)
+    int loaded = 0;   // of those, decoded into their holes
+    QString problem;  // the first record not loaded, and why
+};
+MaskContainerStatus LoadHoleMasks(CompositionState& state, bool oneBytePerPixel = false,
+                                  MaskLoadReport* report = nullptr);
 
 }  // namespace pj

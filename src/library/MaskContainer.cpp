@@ -59,13 +59,25 @@ bool writeLength(QIODevice& to, qint32 length)
 
 bool sameFile(const QString& a, const QString& b)
 {
+    return NamesSameFile(a, b);
+}
+
+}  // namespace
+
+bool NamesSameFile(const QString& a, const QString& b)
+{
     const QFileInfo fa(a), fb(b);
     if (fa.absoluteFilePath() == fb.absoluteFilePath())
         return true;
-    // Links or ".." segments can name one file two ways.
+    // Links, ".." segments or a hard link can name one file two ways.
     const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
-    return !ca.isEmpty() && ca == cb;
+    if (!ca.isEmpty() && ca == cb)
+        return true;
+    const std::optional<FileId> ia = FileIdOf(a), ib = FileIdOf(b);
+    return ia && ib && *ia == *ib;
 }
+
+namespace {
 
 MaskContainerLayout damaged(MaskContainerLayout layout, QString problem)
 {
@@ -125,6 +137,70 @@ MaskContainerLayout ReadMaskContainerLayout(QIODevice& container)
     return layout;
 }
 
+MaskRecordHeader ReadMaskRecordHeader(QIODevice& container, const MaskRecord& record)
+{
+    MaskRecordHeader header;
+    if (record.length < 29 || !container.seek(record.offset))
+        return header;
+    const QByteArray head = container.read(29);
+    if (head.size() < 29 || !head.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1a\n")) || head.mid(12, 4) != "IHDR")
+        return header;
+    const auto* b = reinterpret_cast<const uchar*>(head.constData());
+    const quint32 w = qFromBigEndian<quint32>(b + 16), h = qFromBigEndian<quint32>(b + 20);
+    if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu)
+        return header;
+    header.png = true;
+    header.size = QSize(int(w), int(h));
+    header.bitDepth = b[24];
+    return header;
+}
+
+MaskRecordCheck CheckMaskRecord(QIODevice& container, const MaskRecord& record, QSize templateSize,
+                                MaskRecordHeader* out)
+{
+    MaskRecordHeader local;
+    MaskRecordHeader& header = out ? *out : local;
+    header = MaskRecordHeader();
+    if (record.length <= 0)
+        return MaskRecordCheck::Empty;
+    header = ReadMaskRecordHeader(container, record);
+    if (!header.png)
+        return MaskRecordCheck::NotAPng;
+    // Every pixel stored raw at 16 bits and four channels, with its rows'
+    // filter bytes, the deflate blocks' framing and room for metadata.
+    const qint64 raw = (qint64(header.size.width()) * 8 + 1) * header.size.height();
+    const qint64 most = raw + raw / 1000 + 2 * 1024 * 1024;
+    if (record.length > most)
+        return MaskRecordCheck::TooLong;
+    // A mask is drawn over the template from its corner; of one larger than
+    // the template only the corner is of use.
+    if (header.size.width() > templateSize.width() || header.size.height() > templateSize.height())
+        return MaskRecordCheck::LargerThanTemplate;
+    return MaskRecordCheck::Ok;
+}
+
+QString maskRecordProblemText(MaskRecordCheck check, int hole, const MaskRecordHeader& header, QSize templateSize)
+{
+    switch (check) {
+    case MaskRecordCheck::Ok:
+    case MaskRecordCheck::Empty: return QString();
+    case MaskRecordCheck::NotAPng: return QStringLiteral("mask %1 is not a PNG picture").arg(hole);
+    case MaskRecordCheck::LargerThanTemplate:
+        return QStringLiteral("mask %1 is %2 x %3 pixels, larger than the template (%4 x %5)")
+            .arg(hole)
+            .arg(header.size.width())
+            .arg(header.size.height())
+            .arg(templateSize.width())
+            .arg(templateSize.height());
+    case MaskRecordCheck::TooLong:
+        return QStringLiteral("mask %1 holds more bytes than a %2 x %3 picture can need")
+            .arg(hole)
+            .arg(header.size.width())
+            .arg(header.size.height());
+    }
+    return QString();
+}
+
 MaskContainerLayout ReadMaskContainerLayout(const QString& containerPath)
 {
     MaskContainerLayout layout;
@@ -157,6 +233,12 @@ MaskContainerStatus PackMaskContainer(const QString& containerPath, const QStrin
 {
     if (containerPath.isEmpty() || maskPath1.isEmpty())
         return MaskContainerStatus::InvalidArgument;
+    // The new container replaces its file whole: a mask of that name would be
+    // lost with it.
+    for (const QString& mask : {maskPath1, maskPath2, maskPath3}) {
+        if (!mask.isEmpty() && sameFile(mask, containerPath))
+            return MaskContainerStatus::InvalidArgument;
+    }
 
     // Hole k's record comes from paths[k]; an empty path in the middle becomes
     // a zero-length record so that the holes after it keep their numbers.

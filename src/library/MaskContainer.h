@@ -8,6 +8,7 @@
 // the file before it copies anything: a damaged container yields only the
 // records that lie wholly inside it.
 
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -45,6 +46,32 @@ struct MaskContainerLayout {
     std::vector<MaskRecord> records; // the records that lie wholly inside the file
     QString problem;                 // what is damaged, when status says so
 };
+
+// What a record's PNG header says, read without the rest of the record.
+struct MaskRecordHeader {
+    bool png = false;  // a PNG signature and header
+    QSize size;
+    int bitDepth = 0;
+};
+MaskRecordHeader ReadMaskRecordHeader(QIODevice& container, const MaskRecord& record);
+
+// Whether a record may be read into memory and decoded as a mask of a
+// `templateSize` template, judged from its length and its header alone.
+enum class MaskRecordCheck {
+    Ok,
+    Empty,               // no bytes: the hole has no mask
+    NotAPng,
+    LargerThanTemplate,  // wider or taller than the template: only its corner is of use
+    TooLong,             // more bytes than any PNG of its size needs
+};
+MaskRecordCheck CheckMaskRecord(QIODevice& container, const MaskRecord& record, QSize templateSize,
+                                MaskRecordHeader* header = nullptr);
+// The problem in words, for record `hole` (1..3); empty for Ok and Empty.
+QString maskRecordProblemText(MaskRecordCheck check, int hole, const MaskRecordHeader& header, QSize templateSize);
+
+// Whether two paths name one file (the same path, links, "..", hard
+// links): an output must never be written over an input.
+bool NamesSameFile(const QString& a, const QString& b);
 
 // Reads where the records lie without copying them.
 MaskContainerLayout ReadMaskContainerLayout(QIODevice& container);

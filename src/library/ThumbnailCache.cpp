@@ -1,11 +1,11 @@
 #include "library/ThumbnailCache.h"
 
 #include "files/RegularFile.h"
+#include "imaging/Imaging.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryFile>
 
@@ -82,22 +82,25 @@ QImage withMetadata(QImage image, const QString& uri, qint64 mtime)
 
 // The entry's picture when it names this URI and this modification time.
 // The cache folder is shared with every other program of the user, so an
-// entry is judged before its pixels are decoded: a regular file, and no
-// larger than the largest standard size, so that decoding it costs little.
+// entry is judged before its pixels are decoded: a regular file of a
+// thumbnail's bytes, a PNG by its content, and no larger than the largest
+// standard size, so that decoding it costs little; it decodes under the
+// decode budget like any outside picture (its metadata too).
 // (Its text chunks are read with the pixels: the reader cannot give keys
 // holding "::" before.)
 std::optional<QImage> readValid(const QString& entry, const QString& uri, qint64 mtime)
 {
-    QFile file;
-    if (!OpenRegularFile(file, entry))
+    constexpr qint64 kMaxEntryBytes = 4 * 1024 * 1024;  // 256 x 256 x 4 bytes stored raw, and its texts
+    const std::optional<QByteArray> bytes = ReadRegularFile(entry, kMaxEntryBytes);
+    if (!bytes)
         return std::nullopt;
-    QImageReader reader(&file, "png");
-    const QSize size = reader.size();
+    const QSize size = imaging::Bitmap::probeBytes(*bytes, "png");
     const int largest = ThumbnailEdge(ThumbnailSize::Large);
     if (!size.isValid() || size.isEmpty() || size.width() > largest || size.height() > largest)
         return std::nullopt;
-    QImage image;
-    if (!reader.read(&image) || image.isNull() || image.size() != size)
+    const imaging::Bitmap decoded = imaging::Bitmap::decodeBytes(*bytes, "png");
+    const QImage& image = decoded.image();
+    if (image.isNull() || image.size() != size)
         return std::nullopt;
     if (image.text(QString::fromLatin1(kUriKey)) != uri)
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include "imaging/DecodeBudget.h"
 #include "imaging/Imaging.h"
 
 #include <QDir>
@@ -46,6 +47,14 @@ void startApplication()
         if (type == QtFatalMsg)
             std::abort();
     });
+    // The decode budget is the fuzzer's limit too: a decode that fits it
+    // fits -malloc_limit_mb=512 and -rss_limit_mb=512 with AddressSanitizer's
+    // own memory, and -timeout=5 with the instrumented code's slowness. An
+    // input that goes past those limits went past the budget.
+    imaging::DecodeBudget budget;
+    budget.maxDecodeBytes = 160LL * 1024 * 1024;
+    budget.maxMilliseconds = 2000;
+    imaging::SetDecodeBudget(budget);
     imaging::startup();
 }
 

@@ -8,6 +8,7 @@
 #include "imaging/Imaging.h"
 #include "library/MaskContainer.h"
 #include "library/MaskPreview.h"
+#include "support/BudgetPictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -232,6 +233,42 @@ int main(int argc, char** argv)
         state.Placement[1].SourcePath = folder + QStringLiteral("/photo.png");
         writeSeed(QStringLiteral("composition_file"), QStringLiteral("caption.pjc"),
                   pj::CompositionToJson(state, captions, folder + QStringLiteral("/caption.pjc")));
+    }
+
+    // The classes of file the decode budget bounds: each costs a decoder far
+    // more than its size.
+    {
+        using namespace pj::testing;
+        const auto picture = [&](const char* name, const char* extension, const QByteArray& bytes) {
+            writeSeed(QStringLiteral("picture"), QLatin1String(name),
+                      char(extensions.indexOf(QLatin1String(extension))) + bytes);
+        };
+        picture("text-chunks.png", "png", PngWithText(QSize(16, 12), 6, 300 * 1024));
+        picture("itxt-chunks.png", "png", PngWithText(QSize(16, 12), 3, 300 * 1024, "iTXt"));
+        picture("ico-holding-png.ico", "ico", IcoHolding(PngClaiming(QSize(13000, 13000))));
+        picture("ico-holding-png-named.png", "png", IcoHolding(encoded(small.scaled(16, 16), "png")));
+        picture("claims.mng", "png", MngClaiming(QSize(13000, 13000)));
+        picture("hundreds-of-scans.jpg", "jpg", JpegWithScans(small.scaled(16, 16), JpegScans::Hundreds));
+        picture("progressive.jpg", "jpg", JpegWithScans(small, JpegScans::Progressive));
+        picture("deep.png", "png", Png16(QSize(24, 18)));
+        picture("large-screen.gif", "gif", GifWithScreen(QSize(10000, 10000)));
+        QImage frame(64, 48, QImage::Format_ARGB32);
+        frame.fill(qRgba(200, 120, 40, 255));
+        for (int y = 6; y < 42; ++y)
+            for (int x = 6; x < 58; ++x)
+                if (x < 28 || x > 36)
+                    frame.setPixel(x, y, qRgba(0, 0, 0, (x == 6 || y == 6) ? 160 : 0));
+        const QByteArray framePng = encoded(frame, "png");
+        picture("alpha-frame.png", "png", framePng);
+        writeSeed(QStringLiteral("template_preview"), QStringLiteral("alpha-frame.bin"), splitPrefixed(framePng, QByteArray()));
+        writeSeed(QStringLiteral("template_preview"), QStringLiteral("deep-masks.bin"),
+                  splitPrefixed(encoded(small, "jpg", 80), containerOf({Png16(QSize(48, 36))})));
+        writeSeed(QStringLiteral("template_preview"), QStringLiteral("mask-larger.bin"),
+                  splitPrefixed(encoded(small, "jpg", 80), containerOf({PngClaiming(QSize(13000, 13000))})));
+        writeSeed(QStringLiteral("mask_container"), QStringLiteral("deep.pjt"), containerOf({Png16(QSize(48, 36))}));
+        writeSeed(QStringLiteral("mask_container"), QStringLiteral("claims-huge.pjt"),
+                  containerOf({PngClaiming(QSize(13000, 13000)), PngWithText(QSize(48, 36), 4, 300 * 1024)}));
+        writeSeed(QStringLiteral("mask_preview"), QStringLiteral("text-chunks.png"), PngWithText(QSize(48, 36), 4, 300 * 1024));
     }
 
     std::printf("wrote %d seeds into %s\n", written, argv[2]);

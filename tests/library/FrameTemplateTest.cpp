@@ -65,6 +65,63 @@ TEST(FrameTemplate, HolesComeFromTheTransparentAreasWithTheirSoftEdges)
     EXPECT_EQ(maskGrey(holes.masks[2], 600, 400), 255);
 }
 
+// A large frame is searched on a reduced copy (a byte or two a cell instead of
+// several bytes a pixel); the holes and their masks at the picture's size
+// are the same.
+TEST(FrameTemplate, ALargeFrameIsSearchedReducedWithTheSameHoles)
+{
+    constexpr double k = 2.5;  // 3000 x 2000: six megapixels, above the search's cells
+    const QImage frame = FramePicture::make().scaled(int(FramePicture::kWidth * k), int(FramePicture::kHeight * k),
+                                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const FrameHoles holes = HolesFromAlpha(frame);
+    ASSERT_EQ(holes.holes, 2);
+    EXPECT_EQ(holes.areas, 2);
+    EXPECT_GT(holes.specks, 0);
+    const HoleBoundsResult left = ComputeHoleBounds(holes.masks[1]);
+    const HoleBoundsResult right = ComputeHoleBounds(holes.masks[2]);
+    ASSERT_TRUE(left.found && right.found);
+    const double f = FramePicture::kFeather / 2;
+    EXPECT_NEAR(left.box.Left, (FramePicture::kEx - FramePicture::kRx - f) * k, 4);
+    EXPECT_NEAR(left.box.Right, (FramePicture::kEx + FramePicture::kRx + f) * k, 4);
+    EXPECT_NEAR(right.box.Left, (FramePicture::roundedRect().left() - f) * k, 4);
+    EXPECT_NEAR(right.box.Bottom, (FramePicture::roundedRect().bottom() + f) * k, 4);
+    // Each pixel below opaque near a hole is in exactly one hole, with its
+    // alpha as the grey; opaque ones in none.
+    int mismatches = 0, counted = 0;
+    for (int y = 0; y < frame.height(); y += 5) {
+        for (int x = 0; x < frame.width(); x += 5) {
+            if (FramePicture::isSpeck(int(x / k), int(y / k)))
+                continue;
+            const int a = qAlpha(frame.pixel(x, y));
+            const int g1 = maskGrey(holes.masks[1], x, y), g2 = maskGrey(holes.masks[2], x, y);
+            const int inHole = (g1 != 255) + (g2 != 255);
+            ++counted;
+            if (a == 255 ? inHole != 0 : (inHole != 1 || std::min(g1, g2) != a))
+                ++mismatches;
+        }
+    }
+    EXPECT_LT(mismatches, counted / 1000) << mismatches << " of " << counted;
+}
+
+// A picture of a thousand transparent specks has no hole, and says so.
+TEST(FrameTemplate, SpecksOnlyMakeNoHoleAndAreCounted)
+{
+    QImage board(600, 400, QImage::Format_ARGB32);
+    board.fill(qRgba(30, 60, 90, 255));
+    int squares = 0;
+    for (int y = 2; y + 3 < board.height(); y += 8) {
+        for (int x = 2; x + 3 < board.width(); x += 8, ++squares) {
+            for (int dy = 0; dy < 3; ++dy)
+                for (int dx = 0; dx < 3; ++dx)
+                    board.setPixel(x + dx, y + dy, qRgba(0, 0, 0, 0));
+        }
+    }
+    const FrameHoles holes = HolesFromAlpha(board);
+    EXPECT_EQ(holes.holes, 0);
+    EXPECT_EQ(holes.areas, 0);
+    EXPECT_EQ(holes.specks, squares);
+}
+
 TEST(FrameTemplate, MoreThanThreeAreasKeepTheThreeLargestInReadingOrder)
 {
     const QImage frame = FramePicture::make(2);

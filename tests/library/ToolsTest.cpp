@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <array>
+#include <unistd.h>
 #include <optional>
 
 namespace pj {
@@ -189,6 +191,105 @@ INSTANTIATE_TEST_SUITE_P(Arguments, ToolUsage,
                                            std::vector<const char*>{"pack", "a.pjt", "1", "2", "3", "4"},
                                            std::vector<const char*>{"unpack", "a.pjt"}));
 
+// The tool's outputs never land on its inputs: a container named like the
+// record unpack writes first, a mask that is the container itself (by name,
+// by link or by a hard link). Nothing is written, the input stays.
+TEST_F(ToolFiles, PjtNeverWritesAnOutputOverAnInput)
+{
+    const QByteArray mask = test::maskPng(16, 12, QRect(2, 2, 5, 5));
+    const QByteArray container = containerBytes({mask, mask});
+    ASSERT_TRUE(QDir().mkpath(path("D")));
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QString input;
+        QByteArray bytes;
+    };
+    ASSERT_TRUE(writeFile(path("D/mask1.png"), container));
+    ASSERT_TRUE(writeFile(path("M.png"), mask));
+    ASSERT_TRUE(QFile::link(path("M.png"), path("link.pjt")));
+    ASSERT_EQ(::link(QFile::encodeName(path("M.png")).constData(), QFile::encodeName(path("hard.pjt")).constData()), 0);
+    const Case cases[] = {
+        {"unpack into itself", {"unpack", path("D/mask1.png"), path("D")}, path("D/mask1.png"), container},
+        {"unpack into itself by another name", {"unpack", path("D/../D/mask1.png"), path("D/.")}, path("D/mask1.png"),
+         container},
+        {"pack over the mask", {"pack", path("M.png"), path("M.png")}, path("M.png"), mask},
+        {"pack over the mask by a link", {"pack", path("link.pjt"), path("M.png")}, path("M.png"), mask},
+        {"pack over the mask by a hard link", {"pack", path("hard.pjt"), path("M.png")}, path("M.png"), mask},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = pjt(c.arguments);
+        EXPECT_EQ(r.exitCode, 1);
+        ASSERT_EQ(r.errLines.size(), 1) << r.errLines.join('\n').toStdString();
+        EXPECT_TRUE(r.errLines[0].contains(QLatin1String("is the container itself"))) << r.errLines[0].toStdString();
+        EXPECT_TRUE(readFile(c.input) == c.bytes) << "the input was replaced";
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("D/mask2.png")));
+}
+
+// A record's length is checked against the file, and what it holds from its
+// header: a sparse container whose record claims 2 GB is never read whole
+// (run under a 1 GB address-space limit, a copy of the record cannot be
+// made at all).
+TEST_F(ToolFiles, ASparseContainerIsJudgedByItsRecordHeadersOnly)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    ASSERT_TRUE(picture.save(path("t.jpg"), "JPEG"));
+    {
+        QFile sparse(path("t.pjt"));
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        sparse.write(le32(0x7FFFFFFF));
+        ASSERT_TRUE(sparse.seek(4 + qint64(0x7FFFFFFF)));
+        sparse.write("\x01", 1);
+    }
+    const auto limited = [](const QString& tool, const QStringList& arguments) {
+        QStringList quoted;
+        for (const QString& a : arguments)
+            quoted << QLatin1Char('\'') + a + QLatin1Char('\'');
+        return run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -v 1048576; exec '%1' %2")
+                                                                          .arg(tool, quoted.join(QLatin1Char(' ')))});
+    };
+    const RunResult info = limited(QStringLiteral(PJ_PJT_TOOL), {"info", path("t.pjt")});
+    EXPECT_EQ(info.exitCode, 0) << info.errLines.join('\n').toStdString();
+    EXPECT_EQ(info.out, QStringLiteral("records: 1\nrecord 1: 2147483647 bytes, not a PNG\n"));
+
+    const RunResult checked = limited(QStringLiteral(PJ_CHECK_TOOL), {path("t.jpg")});
+    EXPECT_EQ(checked.exitCode, 0) << checked.errLines.join('\n').toStdString();
+    EXPECT_TRUE(checked.out.contains(QLatin1String("masks: 0 of 1 loaded; mask 1 is not a PNG picture\n")))
+        << checked.out.toStdString();
+}
+
+// A frame whose transparent areas are all too small to be holes says so,
+// rather than that a container is missing.
+TEST_F(ToolFiles, CheckSaysWhenNoTransparentAreaIsLargeEnoughToBeAHole)
+{
+    QImage board(300, 200, QImage::Format_ARGB32);
+    board.fill(qRgba(30, 60, 90, 255));
+    for (int y = 2; y + 2 < board.height(); y += 6)
+        for (int x = 2; x + 2 < board.width(); x += 6)
+            board.setPixel(x, y, qRgba(0, 0, 0, 0));
+    ASSERT_TRUE(board.save(path("board.png")));
+    const RunResult r = check({path("board.png")});
+    ASSERT_EQ(r.exitCode, 0) << r.errLines.join('\n').toStdString();
+    EXPECT_TRUE(r.out.contains(QLatin1String("masks: no container; no area large enough to be a hole (")))
+        << r.out.toStdString();
+}
+
+// Names are printed with their control and bidirectional characters
+// escaped: a file name cannot drive the terminal or reverse the line.
+TEST_F(ToolFiles, ToolsEscapeControlCharactersOfNamesTheyPrint)
+{
+    const QString name = path(QStringLiteral("a\x1b[2Jb\u202Etxt.pjt"));
+    for (const RunResult& r : {pjt({"info", name}), check({name})}) {
+        ASSERT_EQ(r.errLines.size(), 1) << r.errLines.join('\n').toStdString();
+        EXPECT_FALSE(r.errLines[0].contains(QChar(0x1b)));
+        EXPECT_FALSE(r.errLines[0].contains(QChar(0x202E)));
+        EXPECT_TRUE(r.errLines[0].contains(QLatin1String("a\\x1b[2Jb\\u202etxt.pjt"))) << r.errLines[0].toStdString();
+    }
+}
+
 // --- picjester-check -----------------------------------------------------
 
 struct CheckedHole {
@@ -311,6 +412,44 @@ TEST_F(ToolFiles, CheckOfAPictureThatDoesNotDecodeExitsOne)
 TEST_F(ToolFiles, CheckWithoutArgumentsExitsTwo)
 {
     EXPECT_EQ(check({}).exitCode, 2);
+}
+
+// "loaded" is said only of masks that were decoded; a record is judged from
+// its header and length before it is read. A mask larger than the template
+// is decoded only as far as it is drawn (its corner), and loads.
+TEST_F(ToolFiles, CheckSaysLoadedOnlyForMasksItDecoded)
+{
+    QImage picture(200, 150, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    ASSERT_TRUE(picture.save(path("t.png")));
+    const QByteArray small = test::maskPng(20, 15, QRect(2, 2, 5, 5));
+    struct Case {
+        const char* name;
+        std::vector<QByteArray> records;
+        const char* line;
+        bool hole1;
+    };
+    const Case cases[] = {
+        {"not a picture", {QByteArray(400, 'x')}, "masks: 0 of 1 loaded; mask 1 is not a PNG picture\n", false},
+        {"longer than its picture can need", {small + QByteArray(3 * 1024 * 1024, 'x')},
+         "masks: 0 of 1 loaded; mask 1 holds more bytes than a 20 x 15 picture can need\n", false},
+        {"second of two", {test::maskPng(200, 150, QRect(10, 10, 50, 50)), QByteArray(100, 'y')},
+         "masks: 1 of 2 loaded; mask 2 is not a PNG picture\n", true},
+        {"larger than the template", {test::maskPng(1000, 900, QRect(10, 10, 50, 50))}, "masks: loaded\n", true},
+        {"all of them", {test::maskPng(200, 150, QRect(10, 10, 50, 50))}, "masks: loaded\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeFile(path("t.pjt"), containerBytes(c.records)));
+        const RunResult r = check({path("t.png")});
+        EXPECT_EQ(r.exitCode, 0) << r.errLines.join('\n').toStdString();
+        EXPECT_TRUE(r.out.contains(QLatin1String(c.line))) << r.out.toStdString();
+        const auto hole1 = holeLine(r.out, 1);
+        ASSERT_TRUE(hole1) << r.out.toStdString();
+        EXPECT_EQ(hole1->found, c.hole1);
+        if (c.hole1)
+            EXPECT_EQ((std::array{hole1->right, hole1->bottom, hole1->left, hole1->top}), (std::array{59, 59, 10, 10}));
+    }
 }
 
 }  // namespace

@@ -150,6 +150,13 @@ QByteArray GifWithScreen(QSize screen)
     out += QByteArray(size, 4);
     out += QByteArray("\x80\x00\x00", 3);                   // a global table of two colours
     out += QByteArray("\xff\xff\xff\x00\x00\x00", 6);
+    // A comment as long as the readers' bound on such a screen asks (a few
+    // thousand pixels a byte): the smallest file they take for it.
+    qint64 padding = qint64(screen.width()) * screen.height() / 4096 + 256;
+    out += QByteArray("\x21\xfe", 2);
+    for (; padding > 0; padding -= 255)
+        out += char(255) + QByteArray(255, 'c');
+    out += '\0';
     out += QByteArray("\x2c\0\0\0\0\x01\0\x01\0\0", 10);    // a 1 x 1 image at the corner
     out += QByteArray("\x02\x02\x44\x01\x00", 5);            // clear, 0, end (3-bit codes)
     out += ';';

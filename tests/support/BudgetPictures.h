@@ -24,7 +24,9 @@ QByteArray MngClaiming(QSize size);
 // scan of its own, refined twice (569 scans).
 enum class JpegScans { One, Progressive, Hundreds };
 QByteArray JpegWithScans(const QImage& picture, JpegScans scans);
-// A GIF whose logical screen is `screen` and whose one image is 1 x 1.
+// A GIF whose logical screen is `screen` and whose one image is 1 x 1,
+// padded by a comment to the least bytes the readers take for the screen
+// (30 KB for 10 000 x 10 000).
 QByteArray GifWithScreen(QSize screen);
 // A PNG of 16 bits a channel: a gradient with transparency.
 QByteArray Png16(QSize size);

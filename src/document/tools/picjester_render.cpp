@@ -24,6 +24,7 @@
 #include "document/CompositionFile.h"
 #include "faces/FaceDetect.h"
 #include "files/RegularFile.h"
+#include "files/TerminalText.h"
 #include "imaging/Imaging.h"
 #include "library/TemplateFiles.h"
 #include "output/SaveComposition.h"
@@ -53,7 +54,7 @@ constexpr int kUsageError = 2;
 
 void printLine(FILE* stream, const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fputs(pj::TerminalSafe(text).toLocal8Bit().constData(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
 }

@@ -9,6 +9,7 @@
 // arguments.
 
 #include "composition/CompositionState.h"
+#include "files/TerminalText.h"
 #include "composition/Geometry.h"
 #include "library/FrameTemplate.h"
 #include "library/HoleMaskLoader.h"
@@ -26,7 +27,7 @@ constexpr int kCanvasHeight = 327;
 
 void printLine(FILE* stream, const QString& line)
 {
-    std::fputs(line.toLocal8Bit().constData(), stream);
+    std::fputs(pj::TerminalSafe(line).toLocal8Bit().constData(), stream);
     std::fputc('\n', stream);
 }
 
@@ -78,7 +79,8 @@ int main(int argc, char** argv)
                                               state.CanvasWidth(), state.CanvasHeight());
     pj::RecreateHoleMasks(state);
     state.CurrentMaskBase = maskBase;
-    const pj::MaskContainerStatus status = pj::LoadHoleMasks(state);
+    pj::MaskLoadReport report;
+    const pj::MaskContainerStatus status = pj::LoadHoleMasks(state, false, &report);
     const pj::FrameHoles frame = status == pj::MaskContainerStatus::ContainerMissing
                                      ? pj::ApplyFrameHoles(state, decoded)
                                      : pj::FrameHoles();
@@ -89,6 +91,15 @@ int main(int argc, char** argv)
         printLine(stdout, QStringLiteral("masks: from the transparent areas (%1 found, %2 holes)")
                               .arg(frame.areas)
                               .arg(frame.holes));
+    else if (frame.specks > 0)
+        printLine(stdout, QStringLiteral("masks: no container; no area large enough to be a hole (%1 transparent areas)")
+                              .arg(frame.specks));
+    else if (status == pj::MaskContainerStatus::Ok && report.loaded < report.records)
+        // "loaded" only for what was decoded.
+        printLine(stdout, QStringLiteral("masks: %1 of %2 loaded; %3")
+                              .arg(report.loaded)
+                              .arg(report.records)
+                              .arg(report.problem));
     else
         printLine(stdout, masksLine(status, maskBase));
     for (int hole = 1; hole <= pj::kHoleCount; ++hole) {

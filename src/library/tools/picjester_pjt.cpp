@@ -8,14 +8,13 @@
 // is damaged (one line on stderr), 2 wrong arguments.
 
 #include "files/AtomicFile.h"
+#include "files/TerminalText.h"
 #include "library/MaskContainer.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <cstdio>
 
@@ -27,7 +26,7 @@ constexpr int kExitUsage = 2;
 
 void printLine(FILE* stream, const QString& line)
 {
-    std::fputs(line.toLocal8Bit().constData(), stream);
+    std::fputs(pj::TerminalSafe(line).toLocal8Bit().constData(), stream);
     std::fputc('\n', stream);
 }
 
@@ -91,14 +90,11 @@ int runInfo(const QString& containerPath)
     for (size_t i = 0; i < layout.records.size(); ++i) {
         const pj::MaskRecord& record = layout.records[i];
         QString line = QStringLiteral("record %1: %2 bytes").arg(i + 1).arg(record.length);
-        QBuffer bytes;
-        bytes.open(QIODevice::ReadWrite);
-        if (record.length > 0 && pj::CopyMaskRecord(file, record, bytes)) {
-            bytes.seek(0);
-            QImageReader reader(&bytes, "png");
-            const QSize size = reader.canRead() ? reader.size() : QSize();
-            if (size.isValid())
-                line += QStringLiteral(", PNG %1x%2").arg(size.width()).arg(size.height());
+        // The header only: a record can claim gigabytes.
+        if (record.length > 0) {
+            const pj::MaskRecordHeader png = pj::ReadMaskRecordHeader(file, record);
+            if (png.png)
+                line += QStringLiteral(", PNG %1x%2").arg(png.size.width()).arg(png.size.height());
             else
                 line += QStringLiteral(", not a PNG");
         }
@@ -125,6 +121,8 @@ int runPack(const QString& containerPath, const QStringList& masks)
         QFile probe(mask);
         if (!info.isFile() || !probe.open(QIODevice::ReadOnly))
             return fail(QStringLiteral("%1: cannot be read").arg(mask));
+        if (pj::NamesSameFile(mask, containerPath))
+            return fail(QStringLiteral("%1: is the container itself; packing would replace it").arg(mask));
     }
     const pj::MaskContainerStatus status = pj::PackMaskContainer(containerPath, masks.value(0), masks.value(1), masks.value(2));
     if (status != pj::MaskContainerStatus::Ok)
@@ -143,6 +141,13 @@ int runUnpack(const QString& containerPath, const QString& directory)
     if (layout.status == pj::MaskContainerStatus::ContainerDamaged)
         return fail(damageLine(containerPath, layout));
 
+    // No record may land on the container it comes from (nor one record on
+    // another's file): nothing is written when one would.
+    for (size_t i = 0; i < layout.records.size(); ++i) {
+        const QString target = QDir(directory).filePath(QStringLiteral("mask%1.png").arg(i + 1));
+        if (pj::NamesSameFile(target, containerPath))
+            return fail(QStringLiteral("%1: is the container itself; unpacking would replace it").arg(target));
+    }
     if (!QDir().mkpath(directory))
         return fail(QStringLiteral("%1: cannot create the folder").arg(directory));
     for (size_t i = 0; i < layout.records.size(); ++i) {

@@ -127,6 +127,7 @@ constexpr std::array kTargets = std::to_array<TextTarget>({
     // Later keys: the smart fit's menu entry, and transparent frames.
     {130, K::MenuCaption, "FitFaces1"},
     {131, K::Slot, "FrameHolesMessage"},
+    {132, K::Slot, "PictureTooCostlyMessage"},
 });
 
 static_assert(std::ranges::is_sorted(kTargets, {}, &TextTarget::key),
@@ -240,6 +241,8 @@ constexpr std::array kFallbackSlotTexts = std::to_array<KeyText>({
     {113, "Don't save"},
     {131, "This picture has %1 transparent areas, and a template holds at most three photos: its three "
           "largest areas became the holes. You can change them with \"Edit this template\"."},
+    {132, "\"%1\" would take more memory or time to decode than this program allows, so nothing was added or "
+          "changed."},
 });
 
 const char* find(std::span<const KeyText> table, int key)

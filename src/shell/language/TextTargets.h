@@ -52,6 +52,7 @@ enum class TextSlot : int {
     SaveChangesButton = 112,
     DiscardChangesButton = 113,
     FrameHolesMessage = 131,  // %1 transparent areas, of which three became holes
+    PictureTooCostlyMessage = 132,  // %1 the file: over the decode budget's memory, work or time
 };
 
 // The title slot of a page of the page stack (0 Main, 1 Temple, 2 Photo,

@@ -48,8 +48,11 @@ QString PictureRefusalText(const ShellContext& context, const QString& path, ima
         const QSize size = imaging::oversizedPictureSize(path);
         if (size.isValid())
             return name + QStringLiteral("\n\n") + PictureTooLargeText(context, size.width(), size.height());
-        return context.texts.slot(TextSlot::PictureDamagedMessage).arg(name);
+        // Within the pixels, beyond the memory its decode would take.
+        return context.texts.slot(TextSlot::PictureTooCostlyMessage).arg(name);
     }
+    case imaging::Status::TooSlow:
+        return context.texts.slot(TextSlot::PictureTooCostlyMessage).arg(name);
     case imaging::Status::FileNotFound:
         return context.texts.slot(TextSlot::PictureMissingMessage).arg(name);
     case imaging::Status::UnknownImageFormat:
