@@ -22,11 +22,6 @@ struct Area {
     int column = 0;
 };
 
-QImage straightArgb(const QImage& picture)
-{
-    return picture.format() == QImage::Format_ARGB32 ? picture : picture.convertToFormat(QImage::Format_ARGB32);
-}
-
 // Left to right by columns (areas whose widths overlap share one), top to
 // bottom within a column.
 void orderAreas(std::vector<Area>& areas)
@@ -271,18 +266,28 @@ FrameHoles HolesFromAlpha(const QImage& picture)
 
 Bitmap OpaqueFrameScene(const Bitmap& picture)
 {
-    if (!HasTransparentPixels(picture.image()))
+    const QImage& source = picture.image();
+    if (!HasTransparentPixels(source))
         return picture;
-    QImage argb = straightArgb(picture.image());
-    argb.detach();
-    for (int y = 0; y < argb.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(argb.scanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
-            const QRgb c = line[x];
-            line[x] = qAlpha(c) == 0 ? 0xFF000000u : (c | 0xFF000000u);
+    // Straight into the opaque picture, a row at a time: no whole converted
+    // copy of a picture that may have a hundred megapixels.
+    QImage scene = imaging::NewLargePicture(source.width(), source.height(), QImage::Format_RGB32);
+    if (scene.isNull()) {
+        Bitmap none;
+        none.setStatus(imaging::Status::OutOfMemory);
+        return none;
+    }
+    const bool direct = source.format() == QImage::Format_ARGB32;
+    for (int y = 0; y < source.height(); ++y) {
+        const QImage one = direct ? QImage() : source.copy(0, y, source.width(), 1).convertToFormat(QImage::Format_ARGB32);
+        const auto* in = reinterpret_cast<const QRgb*>(direct ? source.constScanLine(y) : one.constScanLine(0));
+        auto* out = reinterpret_cast<QRgb*>(scene.scanLine(y));
+        for (int x = 0; x < source.width(); ++x) {
+            const QRgb c = in[x];
+            out[x] = qAlpha(c) == 0 ? 0xFF000000u : (c | 0xFF000000u);
         }
     }
-    return Bitmap(argb.convertToFormat(QImage::Format_RGB32));
+    return Bitmap(std::move(scene));
 }
 
 Bitmap DecodeTemplatePicture(const QString& path, QImage* alpha)
