@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QProcess>
+#include <QtEndian>
 #include <QRegion>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -330,6 +331,40 @@ TEST_F(RenderTool, ATemplateWithoutMasksFailsTheWholeBatch)
                              scene.path("o"), scene.photoA});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QLatin1String("scene.pjt were not found"))) << run.err.toStdString();
+}
+
+// A container that cannot give its masks says why, rather than that mask 1
+// has no hole.
+TEST_F(RenderTool, AContainerThatGivesNoMaskSaysWhy)
+{
+    const auto le32 = [](qint32 value) {
+        QByteArray bytes(4, '\0');
+        qToLittleEndian(value, bytes.data());
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        QByteArray container;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"negative length", le32(-1) + QByteArray(20, 'x') + char(1), "are damaged: record 1 has a negative length"},
+        {"past the end", le32(5000) + QByteArray(20, 'x') + char(1), "are damaged: record 1 claims 5000 bytes"},
+        {"truncated", le32(20) + QByteArray(10, 'x'), "are damaged"},
+        {"not a picture", le32(20) + QByteArray(20, 'x') + char(1), "cannot be used: mask 1 is not a PNG picture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile container(scene.path("templates/scene.pjt"));
+        ASSERT_TRUE(container.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        container.write(c.container);
+        container.close();
+        const ToolRun run = runTool({QStringLiteral("--template"), scene.templatePath, QStringLiteral("-o"),
+                                     scene.path("o"), scene.photoA});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.says))) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QLatin1String("has no hole"))) << run.err.toStdString();
+    }
 }
 
 // Today's loading against the loading the renderer had before it decoded
