@@ -65,6 +65,7 @@ TEST(TextTargets, KeysWithSeveralOrUnusualTargets)
         {62, {{K::Hint, "MyImage45"}, {K::Hint, "MyImage46"}, {K::Hint, "MyImage47"}, {K::Hint, "MyImage48"}}},
         {130, {{K::MenuCaption, "FitFaces1"}}},
         {131, {{K::Slot, "FrameHolesMessage"}}},
+        {132, {{K::Slot, "PictureTooCostlyMessage"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -137,6 +138,7 @@ TEST(TextTargets, EverySlotIsFilledByItsOwnKey)
         {pj::TextSlot::SaveChangesButton, "SaveChangesButton"},
         {pj::TextSlot::DiscardChangesButton, "DiscardChangesButton"},
         {pj::TextSlot::FrameHolesMessage, "FrameHolesMessage"},
+        {pj::TextSlot::PictureTooCostlyMessage, "PictureTooCostlyMessage"},
     };
     int slotTargets = 0;
     for (const TextTarget& target : pj::textTargets())
@@ -163,7 +165,7 @@ TEST(TextTargets, TargetsComeInApplyingOrder)
             << target.key;
         previous = target.key;
     }
-    EXPECT_EQ(previous, 131);  // the last key with a target: the transparent frame's message
+    EXPECT_EQ(previous, 132);  // the last key with a target: a picture over the decode budget
 }
 
 }  // namespace
