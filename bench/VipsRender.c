@@ -39,10 +39,21 @@ int main(int argc, char **argv)
         VipsImage *photo, *mask, *box, *grey, *alpha, *layer, *next;
         if (vips_thumbnail(argv[i], &photo, w, "height", h, "size", VIPS_SIZE_FORCE, NULL))
             return fail(argv[i]);
+        /* The box may reach past the template's edges (the photo covers
+         * the hole); the mask is cut to the part inside and set in a box of
+         * the photo's size, the rest of which the composite cuts off. */
         mask = vips_image_new_from_file(argv[i + 1], "access", VIPS_ACCESS_SEQUENTIAL, NULL);
-        if (!mask || vips_crop(mask, &box, x, y, w, h, NULL) || vips_extract_band(box, &grey, 0, NULL)
+        if (!mask)
+            return fail(argv[i + 1]);
+        const int left = x > 0 ? x : 0, top = y > 0 ? y : 0;
+        const int right = x + w < mask->Xsize ? x + w : mask->Xsize;
+        const int bottom = y + h < mask->Ysize ? y + h : mask->Ysize;
+        VipsImage *inside;
+        if (right <= left || bottom <= top || vips_crop(mask, &inside, left, top, right - left, bottom - top, NULL)
+            || vips_embed(inside, &box, left - x, top - y, w, h, NULL) || vips_extract_band(box, &grey, 0, NULL)
             || vips_invert(grey, &alpha, NULL))
             return fail(argv[i + 1]);
+        g_object_unref(inside);
         if (vips_bandjoin2(photo, alpha, &layer, NULL)
             || vips_composite2(canvas, layer, &next, VIPS_BLEND_MODE_OVER, "x", x, "y", y, NULL))
             return fail("composite");

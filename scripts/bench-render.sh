@@ -35,7 +35,11 @@ cc -O2 -o "$work/vips-render" "$here/bench/VipsRender.c" $(pkg-config --cflags -
 run() {
   local name=$1 t kb u s
   shift
-  /usr/bin/time -f "%e %M %U %S" -o "$work/time" "$@" >/dev/null 2>&1
+  if ! /usr/bin/time -f "%e %M %U %S" -o "$work/time" "$@" >"$work/out" 2>&1; then
+    echo "$name failed: $*" >&2
+    cat "$work/out" >&2
+    exit 1
+  fi
   read -r t kb u s <"$work/time"
   awk -v t="$t" -v u="$u" -v s="$s" -v kb="$kb" 'BEGIN{printf "%s %s %d\n", t, u + s, kb / 1024}' >>"$work/$name.runs"
 }
