@@ -54,6 +54,8 @@ void startApplication()
     imaging::DecodeBudget budget;
     budget.maxDecodeBytes = 160LL * 1024 * 1024;
     budget.maxMilliseconds = 2000;
+    // Small enough that inputs of a few metadata chunks already cross it.
+    budget.maxMetadataBytes = 64 * 1024;
     imaging::SetDecodeBudget(budget);
     imaging::startup();
 }

@@ -243,8 +243,8 @@ int main(int argc, char** argv)
             writeSeed(QStringLiteral("picture"), QLatin1String(name),
                       char(extensions.indexOf(QLatin1String(extension))) + bytes);
         };
-        picture("text-chunks.png", "png", PngWithText(QSize(16, 12), 6, 300 * 1024));
-        picture("itxt-chunks.png", "png", PngWithText(QSize(16, 12), 3, 300 * 1024, "iTXt"));
+        picture("text-chunks.png", "png", PngWithText(QSize(16, 12), 4, 40 * 1024));
+        picture("itxt-chunks.png", "png", PngWithText(QSize(16, 12), 3, 40 * 1024, "iTXt"));
         picture("ico-holding-png.ico", "ico", IcoHolding(PngClaiming(QSize(13000, 13000))));
         picture("ico-holding-png-named.png", "png", IcoHolding(encoded(small.scaled(16, 16), "png")));
         picture("claims.mng", "png", MngClaiming(QSize(13000, 13000)));
@@ -267,8 +267,8 @@ int main(int argc, char** argv)
                   splitPrefixed(encoded(small, "jpg", 80), containerOf({PngClaiming(QSize(13000, 13000))})));
         writeSeed(QStringLiteral("mask_container"), QStringLiteral("deep.pjt"), containerOf({Png16(QSize(48, 36))}));
         writeSeed(QStringLiteral("mask_container"), QStringLiteral("claims-huge.pjt"),
-                  containerOf({PngClaiming(QSize(13000, 13000)), PngWithText(QSize(48, 36), 4, 300 * 1024)}));
-        writeSeed(QStringLiteral("mask_preview"), QStringLiteral("text-chunks.png"), PngWithText(QSize(48, 36), 4, 300 * 1024));
+                  containerOf({PngClaiming(QSize(13000, 13000)), PngWithText(QSize(48, 36), 4, 40 * 1024)}));
+        writeSeed(QStringLiteral("mask_preview"), QStringLiteral("text-chunks.png"), PngWithText(QSize(48, 36), 4, 40 * 1024));
     }
 
     std::printf("wrote %d seeds into %s\n", written, argv[2]);
