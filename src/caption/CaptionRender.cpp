@@ -37,30 +37,47 @@ Bitmap& measureSurface()
 
 }  // namespace
 
-Bitmap DrawCaptionItem(const CaptionItem& item, float scale, QSize layoutSize)
+QSizeF MeasureCaptionItem(const CaptionItem& item, QSize layoutSize)
 {
     if (item.Text.isEmpty() || item.FontName.isEmpty())
-        return Bitmap();
+        return QSizeF();
     const Font font{item.FontName, double(item.FontSize), item.FontStyle};
-    QRectF box;
-    {
-        Graphics measure(measureSurface());
-        box = measure.measureString(item.Text, font, QRectF(QPointF(0, 0), QSizeF(layoutSize)));
-        if (measure.status() != imaging::Status::Ok)
-            return Bitmap();
-    }
+    Graphics measure(measureSurface());
+    const QRectF box = measure.measureString(item.Text, font, QRectF(QPointF(0, 0), QSizeF(layoutSize)));
+    if (measure.status() != imaging::Status::Ok)
+        return QSizeF();
+    return box.size();
+}
+
+Bitmap DrawCaptionItem(const CaptionItem& item, float scale, QSize layoutSize, QRect visible, QPoint* offset)
+{
+    const QSizeF box = MeasureCaptionItem(item, layoutSize);
     const int w = int(box.width());
     const int h = int(box.height());
     if (w <= 0 || h <= 0)
         return Bitmap();
-    Bitmap bitmap = Bitmap::createArgb(w, h);
+    // Only what can be seen is drawn: a caption far larger than the picture
+    // (stacked accents, a huge font) would otherwise ask for gigabytes.
+    QRect part(0, 0, w, h);
+    if (!visible.isNull())
+        part &= visible;
+    part &= QRect(part.topLeft(), QSize(kLargestCaptionSide, kLargestCaptionSide));
+    if (offset)
+        *offset = part.topLeft();
+    if (part.isEmpty())
+        return Bitmap();
+    Bitmap bitmap = Bitmap::createArgb(part.width(), part.height());
     if (bitmap.isNull())
         return Bitmap();
     setCaptionResolution(bitmap);
+    const Font font{item.FontName, double(item.FontSize), item.FontStyle};
+    const double dx = -part.x();
+    const double dy = -part.y();
     Graphics g(bitmap);
-    g.drawString(item.Text, font, QRectF(double(item.ShadowDX) * scale, double(item.ShadowDY) * scale, 0, 0),
+    g.drawString(item.Text, font,
+                 QRectF(double(item.ShadowDX) * scale + dx, double(item.ShadowDY) * scale + dy, 0, 0),
                  Brush::solid(CaptionArgb(item.ShadowColor, item.ShadowAlpha)));
-    g.drawString(item.Text, font, QRectF(0, 0, box.width(), box.height()),
+    g.drawString(item.Text, font, QRectF(dx, dy, box.width(), box.height()),
                  Brush::solid(CaptionArgb(item.TextColor, item.TextAlpha)));
     return bitmap;
 }
@@ -73,16 +90,24 @@ void DrawCaptionItems(Bitmap& target, const CaptionSet& captions, float scale, Q
     Graphics g(target);
     for (int i = 1; i <= kCaptionCount; ++i) {
         const CaptionItem& item = captions.CaptionItems[size_t(i)];
-        const Bitmap bitmap = DrawCaptionItem(item, scale, layoutSize);
+        const QPointF at(origin.x() + double(item.CaptionX) * placeScale,
+                         origin.y() + double(item.CaptionY) * placeScale);
+        // The target in the item's own pixels, a pixel of margin for the
+        // smoothing of a shrunk drawing.
+        const QRectF seen((-at.x()) * shrink, (-at.y()) * shrink, target.width() * double(shrink),
+                          target.height() * double(shrink));
+        const QRect visible = seen.toAlignedRect().adjusted(-2, -2, 2, 2);
+        QPoint offset;
+        const Bitmap bitmap = DrawCaptionItem(item, scale, layoutSize, visible, &offset);
         if (bitmap.isNull())
             continue;
         const QRectF source(0, 0, bitmap.width(), bitmap.height());
-        const QPointF at(origin.x() + double(item.CaptionX) * placeScale,
-                         origin.y() + double(item.CaptionY) * placeScale);
+        const QPointF placed(at.x() + offset.x() / double(shrink), at.y() + offset.y() / double(shrink));
         if (shrink == 1.0f)
-            g.drawImage(bitmap, int(at.x()), int(at.y()));
+            g.drawImage(bitmap, int(at.x()) + offset.x(), int(at.y()) + offset.y());
         else
-            g.drawImageRect(bitmap, source, QRectF(at, QSizeF(bitmap.width() / shrink, bitmap.height() / shrink)));
+            g.drawImageRect(bitmap, source,
+                            QRectF(placed, QSizeF(bitmap.width() / shrink, bitmap.height() / shrink)));
     }
 }
 

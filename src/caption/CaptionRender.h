@@ -15,7 +15,20 @@ namespace pj {
 // layoutSize (the template's pixel size), its shadow drawn first at the
 // shadow offset times scale, then the text. Null when there is nothing to
 // draw (empty text, a font that is not installed).
-Bitmap DrawCaptionItem(const CaptionItem& item, float scale, QSize layoutSize);
+//
+// `visible`, when given, is the part of the item (in its own pixels, from
+// its top left) that can be seen where it is drawn: the bitmap then holds
+// only that part, *offset its top left. A caption many times the picture's
+// size costs no more than the picture. Without it the bitmap is the whole
+// caption, but no more than kLargestCaptionSide pixels either way.
+Bitmap DrawCaptionItem(const CaptionItem& item, float scale, QSize layoutSize, QRect visible = QRect(),
+                       QPoint* offset = nullptr);
+
+// The size the caption takes laid out within layoutSize, without drawing
+// it; empty when there is nothing to draw.
+QSizeF MeasureCaptionItem(const CaptionItem& item, QSize layoutSize);
+
+inline constexpr int kLargestCaptionSide = 16384;
 
 // The three items drawn into target, item bitmaps scaled by 1/shrink and
 // placed at origin + (CaptionX, CaptionY) * placeScale.

@@ -18,6 +18,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
 #include <cmath>
 #include <future>
 #include <utility>
@@ -305,7 +309,8 @@ CaptionSet BatchCaptions(const BatchCaption& caption, QSize templateSize)
     item.ShadowAlpha = style.shadow ? 255 : 0;
     // Captions are sized in points at 96 pixels per inch.
     double pixels = std::max(1.0, style.height * h);
-    Bitmap drawn;
+    // Only measured here, never drawn: the fit is found on sizes.
+    QSizeF measured;
     for (;;) {
         item.FontSize = std::max(1, int(std::lround(pixels * 72.0 / 96.0)));
         // The shadow's offset grows with the text; it is kept in canvas units.
@@ -313,17 +318,17 @@ CaptionSet BatchCaptions(const BatchCaption& caption, QSize templateSize)
         item.ShadowDX = item.ShadowDY = float(offset / double(scale));
         // Measured without wrapping: a text too wide for the template is made
         // smaller, not broken into lines or cut off.
-        drawn = DrawCaptionItem(item, scale, QSize(std::min(100 * templateSize.width(), 1 << 20), templateSize.height()));
-        if (drawn.isNull() || drawn.width() <= 0.94 * w || item.FontSize <= 4)
+        measured = MeasureCaptionItem(item, QSize(std::min(100 * templateSize.width(), 1 << 20), templateSize.height()));
+        if (measured.isEmpty() || measured.width() <= 0.94 * w || item.FontSize <= 4)
             break;
-        pixels *= std::max(0.5, 0.94 * w / drawn.width());
+        pixels *= std::max(0.5, 0.94 * w / measured.width());
         pixels = std::min(pixels, (item.FontSize - 1) * 96.0 / 72.0);
     }
-    drawn = DrawCaptionItem(item, scale, templateSize);
-    if (drawn.isNull())
+    measured = MeasureCaptionItem(item, templateSize);
+    if (measured.isEmpty())
         return captions;
-    const double bw = drawn.width();
-    const double bh = drawn.height();
+    const double bw = int(measured.width());
+    const double bh = int(measured.height());
     const double margin = 0.04 * h;
     double x = (w - bw) / 2;
     double y = h - bh - margin;
@@ -342,11 +347,30 @@ CaptionSet BatchCaptions(const BatchCaption& caption, QSize templateSize)
     return captions;
 }
 
+QString BatchCaptionProblem(const BatchCaption& caption, QSize templateSize)
+{
+    const CaptionSet captions = BatchCaptions(caption, templateSize);
+    const CaptionItem& item = captions.CaptionItems[1];
+    if (caption.text.isEmpty() || templateSize.isEmpty())
+        return QString();
+    const QSizeF size = MeasureCaptionItem(item, templateSize);
+    if (size.isEmpty())
+        return QStringLiteral("the caption cannot be drawn: the font %1 is not installed").arg(item.FontName);
+    if (size.width() <= templateSize.width() && size.height() <= templateSize.height())
+        return QString();
+    return QStringLiteral("the caption is larger than the template even at its smallest size (%1 x %2 pixels on "
+                          "%3 x %4); it is cut off at the picture's edges")
+        .arg(int(size.width()))
+        .arg(int(size.height()))
+        .arg(templateSize.width())
+        .arg(templateSize.height());
+}
+
 namespace {
 
 // `ownTemplate`: the template itself, whose picture and masks the job may
 // let go of once its composition holds them (the job is their last use).
-BatchOutcome renderJob(const BatchTemplate& tmpl, const BatchJob& job, const BatchCaption& caption, int typeIndex,
+BatchOutcome renderJob(const BatchTemplate& tmpl, const BatchJob& job, const CaptionSet& captions, int typeIndex,
                        int quality, FaceFitMode faceFit, BatchTemplate* ownTemplate)
 {
     BatchOutcome outcome;
@@ -354,17 +378,23 @@ BatchOutcome renderJob(const BatchTemplate& tmpl, const BatchJob& job, const Bat
     CompositionState state;
     if (!BuildBatchComposition(tmpl, job.photos, state, canvas, &outcome.message, faceFit))
         return outcome;
-    const CaptionSet captions = BatchCaptions(caption, tmpl.picture.size());
     TemplateUse use = TemplateUse::Keep;
     if (ownTemplate) {
         ownTemplate->picture = Bitmap();
         ownTemplate->masks = {};
         use = TemplateUse::LastUse;
     }
-    const SaveResult saved = SaveComposition(state, captions, job.output, typeIndex, quality, use);
+    const SaveResult saved = SaveComposition(state, captions, job.output, typeIndex, quality, use,
+                                             WriteRule{.followLinks = false, .replaceExisting = job.replaceExisting});
+    if (saved.alreadyExisted) {
+        outcome.message = QStringLiteral("%1 appeared while the batch ran; it is not replaced without --overwrite")
+                              .arg(shown(job.output));
+        return outcome;
+    }
     if (!saved.ok()) {
         outcome.message = QStringLiteral("%1 could not be written (%2)")
-                              .arg(shown(job.output), imaging::statusText(saved.status));
+                              .arg(shown(job.output), saved.reason.isEmpty() ? imaging::statusText(saved.status)
+                                                                             : saved.reason);
         return outcome;
     }
     outcome.ok = true;
@@ -373,23 +403,81 @@ BatchOutcome renderJob(const BatchTemplate& tmpl, const BatchJob& job, const Bat
 
 }  // namespace
 
+qint64 BatchJobMemoryBytes(QSize templateSize)
+{
+    // Measured on batches of camera photos into a 2000 x 1500 template:
+    // each job more took 63 to 72 MB at the peak. About 16 bytes a template
+    // pixel (the output at 4, photos drawn up to its size at 4, hole areas,
+    // the encoder's rows) and 24 MB whatever the template (a photo's reduced
+    // decode, the face search, the thread's stack).
+    const qint64 pixels = qint64(std::max(0, templateSize.width())) * std::max(0, templateSize.height());
+    return 16 * pixels + 24LL * 1024 * 1024;
+}
+
+namespace {
+
+// A number from a kernel file of "name value" or single-value lines; these
+// files answer at once (they are not the outside files of a user).
+qint64 kernelNumber(const char* path, const char* name, qint64 unit)
+{
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (name && line.rfind(name, 0) != 0)
+            continue;
+        const char* p = line.c_str() + (name ? std::strlen(name) : 0);
+        while (*p == ' ' || *p == '\t' || *p == ':')
+            ++p;
+        char* end = nullptr;
+        const long long value = std::strtoll(p, &end, 10);
+        if (end == p)
+            return -1;  // "max": no limit
+        return qint64(value) * unit;
+    }
+    return -1;
+}
+
+}  // namespace
+
+qint64 AvailableMemoryBytes()
+{
+    qint64 available = kernelNumber("/proc/meminfo", "MemAvailable", 1024);
+    const qint64 limit = kernelNumber("/sys/fs/cgroup/memory.max", nullptr, 1);
+    const qint64 used = kernelNumber("/sys/fs/cgroup/memory.current", nullptr, 1);
+    if (limit > 0 && used >= 0 && (available < 0 || limit - used < available))
+        available = std::max<qint64>(0, limit - used);
+    return available;
+}
+
+int JobsWithinMemory(int requested, QSize templateSize, qint64 availableBytes)
+{
+    requested = std::max(1, requested);
+    if (availableBytes < 0)
+        return requested;
+    // A quarter is left to the rest of the machine.
+    const qint64 fits = availableBytes / 4 * 3 / BatchJobMemoryBytes(templateSize);
+    return int(std::clamp<qint64>(fits, 1, requested));
+}
+
 BatchOutcome RenderBatchJob(const BatchTemplate& tmpl, const BatchJob& job, const BatchCaption& caption, int typeIndex,
                             int quality, FaceFitMode faceFit)
 {
-    return renderJob(tmpl, job, caption, typeIndex, quality, faceFit, nullptr);
+    return renderJob(tmpl, job, BatchCaptions(caption, tmpl.picture.size()), typeIndex, quality, faceFit, nullptr);
 }
 
 int RunBatch(const BatchTemplate& tmpl, const std::vector<BatchJob>& jobs, const BatchCaption& caption, int typeIndex,
              int quality, int threads, const std::function<void(int, const BatchOutcome&)>& done,
              FaceFitMode faceFit)
 {
+    // Laid out once for the whole batch: a long caption's fit takes a while.
+    const CaptionSet captions = BatchCaptions(caption, tmpl.picture.size());
     std::atomic<int> failures = 0;
     QMutex reporting;
     QThreadPool pool;
     pool.setMaxThreadCount(std::max(1, threads));
     for (size_t i = 0; i < jobs.size(); ++i) {
         pool.start([&, i] {
-            const BatchOutcome outcome = RenderBatchJob(tmpl, jobs[i], caption, typeIndex, quality, faceFit);
+            const BatchOutcome outcome = renderJob(tmpl, jobs[i], captions, typeIndex, quality, faceFit, nullptr);
             if (!outcome.ok)
                 ++failures;
             if (done) {
@@ -409,7 +497,8 @@ int RunBatch(BatchTemplate&& tmpl, const std::vector<BatchJob>& jobs, const Batc
     if (jobs.size() != 1)
         return RunBatch(std::as_const(tmpl), jobs, caption, typeIndex, quality, threads, done, faceFit);
     BatchTemplate own = std::move(tmpl);
-    const BatchOutcome outcome = renderJob(own, jobs[0], caption, typeIndex, quality, faceFit, &own);
+    const CaptionSet captions = BatchCaptions(caption, own.picture.size());
+    const BatchOutcome outcome = renderJob(own, jobs[0], captions, typeIndex, quality, faceFit, &own);
     if (done)
         done(0, outcome);
     return outcome.ok ? 0 : 1;

@@ -87,9 +87,17 @@ struct BatchCaption {
 // wider than the template is made smaller until it fits.
 CaptionSet BatchCaptions(const BatchCaption& caption, QSize templateSize);
 
+// Why the caption cannot be drawn as asked on this template: a text that
+// does not fit even at its smallest size (drawn cut off then), a font that
+// is missing. Empty when it fits.
+QString BatchCaptionProblem(const BatchCaption& caption, QSize templateSize);
+
 struct BatchJob {
     QStringList photos;
     QString output;
+    // Whether a file at `output` is replaced. Decided when the picture is put
+    // in place; a link there is never written through either way.
+    bool replaceExisting = true;
 };
 
 struct BatchOutcome {
@@ -99,6 +107,17 @@ struct BatchOutcome {
 
 BatchOutcome RenderBatchJob(const BatchTemplate& tmpl, const BatchJob& job, const BatchCaption& caption, int typeIndex,
                             int quality, FaceFitMode faceFit = FaceFitMode::On);
+
+// About how many bytes one job of a batch holds at its peak for a template
+// of this size: the picture it draws, the photos at the size they are drawn,
+// the hole areas and the encoder's buffers, and what any job needs besides.
+qint64 BatchJobMemoryBytes(QSize templateSize);
+// The bytes this process may still take: the system's available memory, or
+// less where a control group limits it. -1 when it cannot be told.
+qint64 AvailableMemoryBytes();
+// How many of `requested` jobs at a time fit in `availableBytes` (at least
+// one; all of them when the memory is unknown, availableBytes < 0).
+int JobsWithinMemory(int requested, QSize templateSize, qint64 availableBytes);
 
 // Runs the jobs on `threads` threads (at least one); `done` is called once
 // per job as it ends, from the thread that ran it, one call at a time, with

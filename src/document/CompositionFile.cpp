@@ -718,19 +718,144 @@ CompositionWriteResult WriteCompositionFile(const CompositionState& s, const Cap
     return result;
 }
 
+namespace {
+
+// A composition's structure is small: a few hundred values, a few levels
+// deep, a few kilobytes besides its embedded pictures (at most three masks
+// and three photos, each one long string). A parser builds many bytes of
+// document per value, so the structure is counted on the raw bytes first:
+// 250 MB of "0," would otherwise become gigabytes before a field is looked at.
+constexpr qint64 kLargestStructureValues = 20'000;
+constexpr int kLargestStructureDepth = 32;
+constexpr qint64 kLongString = 64 * 1024;  // longer ones can only be embedded pictures
+constexpr int kLargestLongStrings = 2 * kHoleCount;
+constexpr qint64 kLargestStructureBytes = 1024 * 1024;  // all but the long strings
+
+// Counts the structure of the bytes as they are read, so that a file that
+// cannot be a composition is refused after its first megabyte or so rather
+// than after all of it. Only counts: whether the bytes are valid JSON is
+// for the parser to say.
+class StructureCount {
+public:
+    // Why the bytes so far cannot be a composition's; empty while they may be.
+    QString feed(const char* bytes, qsizetype size)
+    {
+        for (qsizetype i = 0; i < size; ++i, ++position_) {
+            const char c = bytes[i];
+            if (inString_) {
+                if (escaped_)
+                    escaped_ = false;
+                else if (c == '\\')
+                    escaped_ = true;
+                else if (c == '"' && !closeString())
+                    return problem_;
+                continue;
+            }
+            switch (c) {
+            case '"':
+                inString_ = true;
+                stringStart_ = position_;
+                break;
+            case '[':
+            case '{':
+                if (++depth_ > kLargestStructureDepth)
+                    return problem_ = QStringLiteral("it is nested more than %1 levels deep").arg(kLargestStructureDepth);
+                ++values_;
+                break;
+            case ']':
+            case '}': --depth_; break;
+            case ',':
+                if (++values_ > kLargestStructureValues)
+                    return problem_ = QStringLiteral("it holds more than %1 values").arg(kLargestStructureValues);
+                break;
+            default: break;
+            }
+            // A string still open counts once it is closed.
+            if (position_ + 1 - inLongStrings_ > kLargestStructureBytes)
+                return problem_ = QStringLiteral("besides its embedded pictures it is larger than %1 bytes")
+                                      .arg(kLargestStructureBytes);
+        }
+        return QString();
+    }
+
+private:
+    bool closeString()
+    {
+        inString_ = false;
+        const qint64 length = position_ + 1 - stringStart_;
+        if (length > kLongString) {
+            if (++longStrings_ > kLargestLongStrings) {
+                problem_ = QStringLiteral("it holds more long texts than a composition's %1 embedded pictures")
+                               .arg(kLargestLongStrings);
+                return false;
+            }
+            inLongStrings_ += length;
+        } else if (position_ + 1 - inLongStrings_ > kLargestStructureBytes) {
+            problem_ = QStringLiteral("besides its embedded pictures it is larger than %1 bytes")
+                           .arg(kLargestStructureBytes);
+            return false;
+        }
+        return true;
+    }
+
+    qint64 position_ = 0;
+    qint64 values_ = 1;
+    int depth_ = 0;
+    bool inString_ = false;
+    bool escaped_ = false;
+    qint64 stringStart_ = 0;
+    int longStrings_ = 0;
+    qint64 inLongStrings_ = 0;
+    QString problem_;
+};
+
+struct CompositionBytes {
+    std::optional<QByteArray> bytes;
+    QString problem;  // why there are none, as the end of "<file> ..."
+};
+
+// The file's bytes, read in pieces with the size bound and the structure
+// counted as they come.
+CompositionBytes readCompositionBytes(const QString& path)
+{
+    QFile file;
+    RegularFileError error;
+    if (!OpenRegularFile(file, path, &error))
+        return {std::nullopt, QStringLiteral("could not be opened: %1").arg(error.text)};
+    constexpr qint64 kPiece = 1 << 20;
+    StructureCount structure;
+    QByteArray bytes;
+    for (;;) {
+        const qint64 before = bytes.size();
+        const qint64 want = std::min(kPiece, kLargestCompositionBytes + 1 - before);
+        bytes.resize(qsizetype(before + want));
+        const qint64 got = file.read(bytes.data() + before, want);
+        if (got < 0)
+            return {std::nullopt, QStringLiteral("could not be opened: %1").arg(file.errorString())};
+        bytes.resize(qsizetype(before + got));
+        if (bytes.size() > kLargestCompositionBytes)
+            return {std::nullopt, QStringLiteral("is not a Picjester composition: it is larger than the %1 bytes such "
+                                                 "a file can have")
+                                      .arg(kLargestCompositionBytes)};
+        if (const QString problem = structure.feed(bytes.constData() + before, qsizetype(got)); !problem.isEmpty())
+            return {std::nullopt, QStringLiteral("is not a Picjester composition: %1").arg(problem)};
+        if (got == 0)
+            return {std::move(bytes), QString()};
+    }
+}
+
+}  // namespace
+
 CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSize, CanvasDrawing drawing)
 {
     const QString name = shownPath(pjcPath);
     // A composition is a few kilobytes, masks and webcam photos included a
     // few megabytes; a file far beyond that is not one. The bound holds
     // whatever size the file claims (a device claims none).
-    RegularFileError readError;
-    const std::optional<QByteArray> bytes = ReadRegularFile(pjcPath, kLargestCompositionBytes, &readError);
-    if (!bytes) {
-        if (readError.problem == RegularFileProblem::TooLarge)
-            return failed(QStringLiteral("%1 is not a Picjester composition: %2.").arg(name, readError.text));
-        return failed(QStringLiteral("%1 could not be opened: %2.").arg(name, readError.text));
-    }
+    const CompositionBytes read = readCompositionBytes(pjcPath);
+    if (!read.bytes)
+        return failed(QStringLiteral("%1 %2.").arg(name, read.problem));
+    const std::optional<QByteArray>& bytes = read.bytes;
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parseError);
     if (document.isNull())

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cstdio>  // renameat2
 #include <cerrno>
 #include <cstring>
 
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 static_assert(pj::AtomicFile::kNoSpace == ENOSPC);
+static_assert(pj::AtomicFile::kExists == EEXIST);
 
 namespace pj {
 
@@ -108,7 +110,7 @@ bool resolveWriteTarget(const QString& path, QString& target, int* error, QStrin
 
 }  // namespace
 
-AtomicFile::AtomicFile(const QString& path) : path_(path) {}
+AtomicFile::AtomicFile(const QString& path, WriteRule rule) : path_(path), rule_(rule) {}
 
 AtomicFile::~AtomicFile()
 {
@@ -171,17 +173,29 @@ bool AtomicFile::open(OpenMode mode)
     }
     failed_ = false;
     systemError_ = 0;
-    QString target;
-    QString why;
-    int linkError = 0;
-    if (!resolveWriteTarget(path_, target, &linkError, &why)) {
-        systemError_ = linkError;
-        setErrorString(why.isEmpty() ? systemText(linkError) : why);
+    struct stat old {};
+    bool replacing = false;
+    if (rule_.followLinks) {
+        QString target;
+        QString why;
+        int linkError = 0;
+        if (!resolveWriteTarget(path_, target, &linkError, &why)) {
+            systemError_ = linkError;
+            setErrorString(why.isEmpty() ? systemText(linkError) : why);
+            return false;
+        }
+        path_ = target;
+        replacing = ::stat(nativePath(path_).constData(), &old) == 0;
+    } else {
+        path_ = QFileInfo(path_).absoluteFilePath();
+        replacing = ::lstat(nativePath(path_).constData(), &old) == 0;
+    }
+    // Refused early when it can be told already; commit() decides again.
+    if (replacing && !rule_.replaceExisting) {
+        systemError_ = EEXIST;
+        setErrorString(QStringLiteral("%1 exists already").arg(path_));
         return false;
     }
-    path_ = target;
-    struct stat old {};
-    const bool replacing = ::stat(nativePath(path_).constData(), &old) == 0;
     // A file without write permission is not replaced behind its owner's
     // back, even where the folder would allow the rename.
     if (replacing && S_ISREG(old.st_mode)
@@ -217,7 +231,7 @@ bool AtomicFile::open(OpenMode mode)
         setErrorString(QStringLiteral("Could not create a temporary file beside %1").arg(path_));
         return false;
     }
-    if (replacing) {
+    if (replacing && S_ISREG(old.st_mode)) {
         // The owner and group stay where this user may keep them (root
         // always; others their own groups).
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
@@ -299,8 +313,15 @@ bool AtomicFile::commit()
     }
     if (!failed_ && ::fsync(fd_) != 0)
         fail(errno, QString());
-    if (!failed_ && ::rename(nativePath(tempPath_).constData(), nativePath(path_).constData()) != 0)
-        fail(errno, QString());
+    if (!failed_ && !putInPlace()) {
+        if (errno == EEXIST) {
+            failed_ = true;
+            systemError_ = EEXIST;
+            setErrorString(QStringLiteral("%1 exists already").arg(path_));
+        } else {
+            fail(errno, QString());
+        }
+    }
     if (failed_) {
         discard();
         return false;
@@ -310,6 +331,26 @@ bool AtomicFile::commit()
     fd_ = -1;
     tempPath_.clear();
     QIODevice::close();
+    return true;
+}
+
+bool AtomicFile::putInPlace()
+{
+    const QByteArray from = nativePath(tempPath_);
+    const QByteArray to = nativePath(path_);
+    if (rule_.replaceExisting)
+        return ::rename(from.constData(), to.constData()) == 0;
+    // Whatever appeared at the name since open() is kept: the kernel checks
+    // and renames in one step.
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A filesystem without that rename: a hard link is made only where no
+    // name exists, just as atomically; then the temporary name goes.
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
     return true;
 }
 
@@ -330,9 +371,9 @@ void AtomicFile::discard()
         QIODevice::close();
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error, bool* diskFull)
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error, bool* diskFull, WriteRule rule)
 {
-    AtomicFile file(path);
+    AtomicFile file(path, rule);
     const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (!ok) {
         if (error)

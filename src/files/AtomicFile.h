@@ -26,9 +26,22 @@
 
 namespace pj {
 
+// What a write may do to whatever is at its name when it is put in place.
+// Both are decided at that moment, not when the write begins: a file or link
+// that appears at the name meanwhile is treated as if it had been there.
+struct WriteRule {
+    // Follow links at the name and replace the file they finally name;
+    // otherwise the name itself is replaced, a link there included, and what
+    // a link points to is never touched.
+    bool followLinks = true;
+    // Replace what is there; otherwise nothing at the name is ever replaced
+    // and the commit fails (alreadyExisted()).
+    bool replaceExisting = true;
+};
+
 class AtomicFile : public QIODevice {
 public:
-    explicit AtomicFile(const QString& path);
+    explicit AtomicFile(const QString& path, WriteRule rule = {});
     ~AtomicFile() override;  // a file not committed is discarded
 
     AtomicFile(const AtomicFile&) = delete;
@@ -48,6 +61,9 @@ public:
     bool writeFailed() const { return failed_; }
     // Whether the last failure was the disk being full.
     bool diskFull() const { return systemError_ == kNoSpace; }
+    // Whether the write was refused because something was at its name and
+    // the rule did not allow replacing it.
+    bool alreadyExisted() const { return systemError_ == kExists; }
 
     bool isSequential() const override { return false; }
     qint64 size() const override;
@@ -65,6 +81,7 @@ public:
     static void setWriteLimitForTesting(qint64 bytes);
 
     static constexpr int kNoSpace = 28;  // ENOSPC
+    static constexpr int kExists = 17;   // EEXIST
     // Ends every temporary's name, after its random part.
     static constexpr const char* kTemporaryMarker = ".pj~";
 
@@ -76,7 +93,10 @@ private:
     void fail(int error, const QString& what);
     void discard();
 
-    QString path_;       // the final file, links resolved when opened
+    bool putInPlace();
+
+    QString path_;       // the final file, links resolved when opened (when the rule follows them)
+    WriteRule rule_;
     QString tempPath_;
     int fd_ = -1;
     int systemError_ = 0;
@@ -87,6 +107,6 @@ private:
 // False, with the reason in *error (and *diskFull set) when the file could
 // not be replaced; the old file is untouched then.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
-                         bool* diskFull = nullptr);
+                         bool* diskFull = nullptr, WriteRule rule = {});
 
 }  // namespace pj

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace pj {
@@ -53,6 +57,56 @@ QString kindOf(mode_t mode)
     return QStringLiteral("it is a device, not a file");
 }
 
+// Filesystems whose "regular" files the kernel makes up as they are read:
+// a read may block for ever (/proc/kmsg), never end or say nothing of its
+// size. Nothing a user means as a picture, document or setting lives there.
+bool isKernelFilesystemType(const struct statfs& fs)
+{
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x9fa0UL:      // proc
+    case 0x62656572UL:  // sysfs
+    case 0x64626720UL:  // debugfs
+    case 0x74726163UL:  // tracefs
+    case 0x73636673UL:  // securityfs
+    case 0x27e0ebUL:    // cgroup
+    case 0x63677270UL:  // cgroup2
+    case 0x62656570UL:  // configfs
+    case 0xcafe4a11UL:  // bpf
+    case 0x6165676cUL:  // pstore
+    case 0xde5e81e4UL:  // efivarfs
+    case 0x65735543UL:  // fusectl
+    case 0x42494e4dUL:  // binfmt_misc
+        return true;
+    default: return false;
+    }
+}
+
+bool isKernelFilesystem(int fd)
+{
+    struct statfs fs {};
+    return ::fstatfs(fd, &fs) == 0 && isKernelFilesystemType(fs);
+}
+
+bool isUnderDev(const char* resolved)
+{
+    return std::strncmp(resolved, "/dev/", 5) == 0 && std::strncmp(resolved, "/dev/shm/", 9) != 0;
+}
+
+// /dev is a tmpfs like any other, so it is told by the name the opened file
+// really has (links and ".." resolved by the kernel). /dev/shm is ordinary
+// memory-backed storage for anyone's files.
+bool isUnderDev(int fd)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "/proc/self/fd/%d", fd);
+    char target[4096];
+    const ssize_t n = ::readlink(name, target, sizeof target - 1);
+    if (n <= 0)
+        return false;
+    target[n] = '\0';
+    return isUnderDev(target);
+}
+
 }  // namespace
 
 bool OpenRegularFile(QFile& file, const QString& path, RegularFileError* error)
@@ -76,6 +130,12 @@ bool OpenRegularFile(QFile& file, const QString& path, RegularFileError* error)
     }
     if (!S_ISREG(st.st_mode)) {
         setError(error, RegularFileProblem::NotRegular, kindOf(st.st_mode));
+        ::close(fd);
+        return false;
+    }
+    if (isKernelFilesystem(fd) || isUnderDev(fd)) {
+        setError(error, RegularFileProblem::NotRegular,
+                 QStringLiteral("it is a file of the system (under /proc, /sys or /dev), not one of the user's"));
         ::close(fd);
         return false;
     }
@@ -124,7 +184,14 @@ std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, 
 bool IsRegularFile(const QString& path)
 {
     struct stat st {};
-    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    const QByteArray native = QFile::encodeName(path);
+    if (path.isEmpty() || ::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    struct statfs fs {};
+    if (::statfs(native.constData(), &fs) == 0 && isKernelFilesystemType(fs))
+        return false;
+    char resolved[PATH_MAX];
+    return !::realpath(native.constData(), resolved) || !isUnderDev(resolved);
 }
 
 std::optional<FileId> FileIdOf(const QString& path)

@@ -2,7 +2,9 @@
 // Reading bytes that come from outside: only regular files are read, after
 // symbolic links are resolved, and opening never blocks. A FIFO would hold
 // open() until some writer appeared, and a device such as /dev/zero reports
-// size 0 and never ends, so both are refused before a byte is read.
+// size 0 and never ends, so both are refused before a byte is read; so are
+// the files the kernel makes up under /proc, /sys and /dev, whose reads may
+// block without end (/proc/kmsg) although they look like regular files.
 
 #include <QByteArray>
 #include <QFile>
@@ -16,7 +18,7 @@ enum class RegularFileProblem {
     None,
     Missing,        // no such file (or a dangling link)
     Denied,         // no permission to read it
-    NotRegular,     // a folder, FIFO, socket or device
+    NotRegular,     // a folder, FIFO, socket or device, or a file the kernel makes up (/proc, /sys, /dev)
     TooLarge,       // more bytes than the reader accepts
     ReadFailed,     // any other failure of the system
 };

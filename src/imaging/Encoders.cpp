@@ -169,7 +169,8 @@ Status writeGif(const QImage& source, QIODevice& device)
     return ok ? Status::Ok : Status::WriteFailed;
 }
 
-Status encodeToFile(const QImage& image, const QString& path, const QString& mimeType, int quality)
+Status encodeToFile(const QImage& image, const QString& path, const QString& mimeType, int quality, WriteRule rule,
+                    EncodeFailure* failure)
 {
     const Encoder* encoder = findEncoder(mimeType);
     if (!encoder)
@@ -177,10 +178,15 @@ Status encodeToFile(const QImage& image, const QString& path, const QString& mim
     if (image.isNull() || path.isEmpty())
         return Status::InvalidParameter;
 
-    AtomicFile file(path);
+    AtomicFile file(path, rule);
+    const auto failed = [&] {
+        if (failure)
+            *failure = EncodeFailure{file.alreadyExisted(), file.errorString()};
+        return file.diskFull() ? Status::DiskFull : Status::WriteFailed;
+    };
     // TIFF reads back what it wrote.
     if (!file.open(QIODevice::ReadWrite))
-        return file.diskFull() ? Status::DiskFull : Status::WriteFailed;
+        return failed();
 
     Status status = Status::Ok;
     const bool jpeg = mimeType == QLatin1String("image/jpeg");
@@ -208,12 +214,14 @@ Status encodeToFile(const QImage& image, const QString& path, const QString& mim
     }
     if (status != Status::Ok || file.writeFailed()) {
         const bool full = file.diskFull();
+        if (failure && file.writeFailed())
+            failure->reason = file.errorString();
         file.cancelWriting();
         return full ? Status::DiskFull : status == Status::Ok ? Status::WriteFailed : status;
     }
     if (file.commit())
         return Status::Ok;
-    return file.diskFull() ? Status::DiskFull : Status::WriteFailed;
+    return failed();
 }
 
 }  // namespace pj::imaging

@@ -3,6 +3,7 @@
 #include "caption/CaptionRender.h"
 #include "composition/Geometry.h"
 #include "composition/Placement.h"
+#include "imaging/Encoders.h"
 
 #include <QFileInfo>
 #include <QMutex>
@@ -442,7 +443,7 @@ Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions, TemplateU
 }
 
 SaveResult SaveComposition(CompositionState& s, const CaptionSet& captions, const QString& fileName, int typeIndex,
-                           int quality, TemplateUse use)
+                           int quality, TemplateUse use, WriteRule rule)
 {
     SaveResult result;
     const QString mime = SaveTypeMimeType(typeIndex);
@@ -452,6 +453,13 @@ SaveResult SaveComposition(CompositionState& s, const CaptionSet& captions, cons
     }
     // A file the user may not change is not replaced behind its back.
     const QFileInfo existing(fileName);
+    // Nothing is rendered for a name that may not be replaced and is taken
+    // already (the write itself decides again).
+    if (!rule.replaceExisting && (existing.exists() || existing.isSymLink())) {
+        result.status = Status::WriteFailed;
+        result.alreadyExisted = true;
+        return result;
+    }
     if (existing.exists() && (!existing.isFile() || !existing.isWritable())) {
         result.status = Status::WriteFailed;
         return result;
@@ -481,8 +489,10 @@ SaveResult SaveComposition(CompositionState& s, const CaptionSet& captions, cons
     // may not be opaque are looked at pixel by pixel.
     if (opaqueTemplate || isOpaque(output.image()))
         output.image().reinterpretAsFormat(QImage::Format_RGB32);
-    if (!output.save(fileName, mime, quality))
-        result.status = output.status();
+    imaging::EncodeFailure failure;
+    result.status = imaging::encodeToFile(output.image(), fileName, mime, quality, rule, &failure);
+    result.alreadyExisted = failure.alreadyExisted;
+    result.reason = failure.reason;
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include "caption/CaptionItem.h"
 #include "composition/CompositionState.h"
+#include "files/AtomicFile.h"
 #include "imaging/Imaging.h"
 
 #include <QString>
@@ -41,7 +42,9 @@ SaveTarget ResolveSaveTarget(const QString& fileName, int chosenType);
 
 struct SaveResult {
     imaging::Status status = imaging::Status::Ok;
-    QSize size;  // pixel size of the picture written
+    QSize size;      // pixel size of the picture written
+    bool alreadyExisted = false;  // the rule kept a file or link that was at the name
+    QString reason;               // why the file could not be written, in words, when the system said
     bool ok() const { return status == imaging::Status::Ok; }
 };
 
@@ -61,8 +64,9 @@ imaging::Bitmap RenderFullSize(CompositionState& state, const CaptionSet& captio
 // Renders and writes fileName. The file is written beside its name and
 // renamed into place, so a failed save leaves an existing file as it was.
 // Afterwards every placement is as before the save (the canvas is not
-// redrawn) and CurrentHole is the first entry of HoleOrder.
+// redrawn) and CurrentHole is the first entry of HoleOrder. `rule` says what
+// may be replaced at fileName when the picture is put there.
 SaveResult SaveComposition(CompositionState& state, const CaptionSet& captions, const QString& fileName,
-                           int typeIndex, int quality, TemplateUse use = TemplateUse::Keep);
+                           int typeIndex, int quality, TemplateUse use = TemplateUse::Keep, WriteRule rule = {});
 
 }  // namespace pj

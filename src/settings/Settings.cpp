@@ -11,8 +11,17 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <QMutex>
+
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -26,6 +35,13 @@ SettingsStatus SettingsStatus::failure(QString message)
     SettingsStatus status;
     status.failed_ = true;
     status.message_ = std::move(message);
+    return status;
+}
+
+SettingsStatus SettingsStatus::heldElsewhere(QString message)
+{
+    SettingsStatus status = failure(std::move(message));
+    status.heldElsewhere_ = true;
     return status;
 }
 
@@ -92,28 +108,144 @@ std::optional<int> parseDecimal(QStringView text)
     return static_cast<int>(value);
 }
 
+// The file a write of `path` finally replaces: links followed to their end
+// (the atomic write follows them too). Two program folders whose config.ini
+// link to one file then take one lock.
+QString resolvedConfigPath(const QString& path)
+{
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int depth = 0; depth < 40; ++depth) {
+        const QFileInfo info(current);
+        if (!info.isSymLink())
+            break;
+        const QString next = info.symLinkTarget();
+        if (next.isEmpty())
+            break;
+        current = next;
+    }
+    // The folder's own links resolved, so that every name of it agrees.
+    const QFileInfo info(current);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
+}
+
+std::atomic<int> lockWaitMilliseconds{2000};
+
+// Lock files found held longer than the wait: settings there are read-only
+// for the rest of this run, so no later write waits again.
+QMutex heldLocksMutex;
+QSet<QByteArray>& heldLocks()
+{
+    static QSet<QByteArray> held;
+    return held;
+}
+
+// The blocking flock of one waiter. The kernel wakes a blocked waiter as
+// soon as the lock is let go (polling would lose to a holder that takes it
+// again at once). A waiter that gave up leaves the thread behind; if the
+// lock still comes, the thread lets go of it at once.
+struct PendingLock {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    bool locked = false;
+    bool abandoned = false;
+    int fd = -1;
+};
+
+enum class Locking { Locked, TimedOut, Failed };
+
+Locking lockWithin(int fd, std::chrono::milliseconds wait)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return Locking::Locked;
+    if (errno != EWOULDBLOCK && errno != EINTR)
+        return Locking::Failed;
+    const int waiterFd = ::dup(fd);  // the thread's own, closed by whoever is last
+    if (waiterFd < 0)
+        return Locking::Failed;
+    auto pending = std::make_shared<PendingLock>();
+    pending->fd = waiterFd;
+    try {
+        std::thread([pending] {
+            int rc = 0;
+            while ((rc = ::flock(pending->fd, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+            const std::lock_guard lock(pending->mutex);
+            pending->done = true;
+            pending->locked = rc == 0;
+            if (pending->abandoned) {
+                ::flock(pending->fd, LOCK_UN);
+                ::close(pending->fd);
+            }
+            pending->changed.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        ::close(waiterFd);
+        return Locking::Failed;
+    }
+    std::unique_lock lock(pending->mutex);
+    pending->changed.wait_for(lock, wait, [&] { return pending->done; });
+    if (!pending->done) {
+        pending->abandoned = true;
+        return Locking::TimedOut;
+    }
+    // The lock is held through the duplicate; both descriptors share it.
+    ::close(pending->fd);
+    return pending->locked ? Locking::Locked : Locking::Failed;
+}
+
 // Holds an advisory lock on a file beside config.ini while a write reads,
 // changes and replaces it: two running programs would otherwise each read
 // the old file and the later rename would drop the other's change. The
 // lock goes with the process, also when it is killed. The holder removes
 // the lock file before letting go, so none is left beside the settings; a
 // waiter that then gets the lock of a removed file tries again.
+//
+// A lock file that is not a plain file (a link, a folder) would make every
+// open fail and the write go on unlocked: it is removed and made again, and
+// a write that still cannot lock is not made. A lock held by another
+// process is waited for a bounded time only.
 class WriteLock {
 public:
+    enum class State { Held, Busy, Unusable };
+
     explicit WriteLock(const QString& configPath)
     {
-        const QFileInfo info(configPath);
+        const QFileInfo info(resolvedConfigPath(configPath));
         path_ = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock"));
+        {
+            const QMutexLocker lock(&heldLocksMutex);
+            if (heldLocks().contains(path_)) {
+                state_ = State::Busy;
+                return;
+            }
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMilliseconds.load());
         for (int attempt = 0; attempt < 1000; ++attempt) {
             const int fd = ::open(path_.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-            if (fd < 0)
-                return;  // a folder we cannot write: the write itself will fail and say so
-            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+            if (fd < 0) {
+                const int error = errno;
+                if ((error == ELOOP || error == EMLINK || error == EISDIR) && removeUnusableLockFile())
+                    continue;
+                return;  // stays Unusable: the write is not made
+            }
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const Locking locking = lockWithin(fd, std::max(left, std::chrono::milliseconds(0)));
+            if (locking != Locking::Locked) {
+                ::close(fd);
+                if (locking == Locking::TimedOut) {
+                    state_ = State::Busy;
+                    const QMutexLocker lock(&heldLocksMutex);
+                    heldLocks().insert(path_);
+                }
+                return;
             }
             struct stat held {}, named {};
             if (::fstat(fd, &held) == 0 && ::lstat(path_.constData(), &named) == 0 && held.st_ino == named.st_ino
                 && held.st_dev == named.st_dev) {
                 fd_ = fd;
+                state_ = State::Held;
                 return;
             }
             ::close(fd);  // removed by the holder before us: lock the new one
@@ -129,9 +261,27 @@ public:
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;
 
+    State state() const { return state_; }
+
 private:
+    // A link (dangling or not) or an empty folder where the lock file
+    // belongs is never one of ours: it goes. False when nothing could be
+    // mended (a folder with content, no permission).
+    bool removeUnusableLockFile()
+    {
+        struct stat st {};
+        if (::lstat(path_.constData(), &st) != 0)
+            return errno == ENOENT;  // gone meanwhile: try again
+        if (S_ISDIR(st.st_mode))
+            return ::rmdir(path_.constData()) == 0;
+        if (S_ISLNK(st.st_mode) || !S_ISREG(st.st_mode))
+            return ::unlink(path_.constData()) == 0;
+        return false;  // a plain file we may not open
+    }
+
     QByteArray path_;
     int fd_ = -1;
+    State state_ = State::Unusable;
 };
 
 }  // namespace
@@ -219,9 +369,28 @@ SettingsStatus Settings::save(const IniDocument& document) const
     return {};
 }
 
+SettingsStatus Settings::lockFailure(bool heldElsewhere) const
+{
+    if (heldElsewhere)
+        return SettingsStatus::heldElsewhere(
+            QStringLiteral("The settings file %1 is in use by another running program; changes are not saved "
+                           "until Picjester is started again")
+                .arg(configFilePath()));
+    return writeFailure();
+}
+
+void Settings::setLockWaitForTesting(int milliseconds)
+{
+    lockWaitMilliseconds = milliseconds;
+    const QMutexLocker lock(&heldLocksMutex);
+    heldLocks().clear();
+}
+
 SettingsStatus Settings::writeSettings(const std::vector<SettingChange>& changes)
 {
     const WriteLock lock(configFilePath());
+    if (lock.state() != WriteLock::State::Held)
+        return lockFailure(lock.state() == WriteLock::State::Busy);
     std::optional<IniDocument> document = documentForWrite();
     if (!document)
         return writeFailure();
@@ -250,6 +419,8 @@ SettingsStatus Settings::writeSettings(const std::vector<SettingChange>& changes
 SettingsStatus Settings::rewriteSections(const std::vector<SectionRewrite>& rewrites)
 {
     const WriteLock lock(configFilePath());
+    if (lock.state() != WriteLock::State::Held)
+        return lockFailure(lock.state() == WriteLock::State::Busy);
     std::optional<IniDocument> document = documentForWrite();
     if (!document)
         return writeFailure();

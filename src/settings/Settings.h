@@ -25,12 +25,17 @@ class SettingsStatus {
 public:
     SettingsStatus() = default;  // success
     static SettingsStatus failure(QString message);
+    // Not written because another process held the settings longer than a
+    // write waits; the settings stay read-only for the rest of this run.
+    static SettingsStatus heldElsewhere(QString message);
 
     bool ok() const { return !failed_; }
+    bool isHeldElsewhere() const { return heldElsewhere_; }
     const QString& message() const { return message_; }
 
 private:
     bool failed_ = false;
+    bool heldElsewhere_ = false;
     QString message_;
 };
 
@@ -111,8 +116,15 @@ public:
     // The default of every read, for number keys and text keys alike.
     static constexpr QStringView kMissing = u"0";
 
+    // How long a write waits for another process's lock on the settings
+    // (2 s by default) before it fails with isHeldElsewhere(); afterwards
+    // every write of those settings fails at once, for the rest of the run.
+    // Setting it also forgets the settings found held so far (for tests).
+    static void setLockWaitForTesting(int milliseconds);
+
 private:
     SettingsStatus writeFailure() const;
+    SettingsStatus lockFailure(bool heldElsewhere) const;
     // The file as it stands, for a write; nothing when it must not be replaced.
     std::optional<IniDocument> documentForWrite() const;
     SettingsStatus save(const IniDocument& document) const;

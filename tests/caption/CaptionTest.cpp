@@ -191,6 +191,61 @@ TEST(CaptionDrawing, TextLiesOverItsShadow)
     EXPECT_EQ(blue, 0) << "a shadow right under the text never shows";
 }
 
+// Captions far larger than the picture (the largest font, accents stacked
+// thousands high) are drawn only where they can be seen: the item bitmap
+// never exceeds the target, and the part shown is the part a whole drawing
+// would show there.
+TEST(CaptionDrawing, OnlyTheVisiblePartIsDrawn)
+{
+    CaptionItem c;
+    c.TextColor = qRgb(255, 255, 255);
+    c.TextAlpha = 255;
+    c.ShadowAlpha = 0;
+    struct Case {
+        const char* name;
+        QString text;
+        int fontSize;
+    };
+    const Case cases[] = {
+        {"stacked accents at the largest size", QStringLiteral("e") + QString(2960, QChar(0x0301)), 2000},
+        {"a line of 4000 letters", QString(4000, QLatin1Char('W')), 200},
+    };
+    const QSize picture(720, 480);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c.Text = k.text;
+        c.FontSize = k.fontSize;
+        const QSizeF whole = MeasureCaptionItem(c, picture);
+        EXPECT_TRUE(whole.width() > picture.width() || whole.height() > picture.height());
+        QPoint offset(-1, -1);
+        const Bitmap part = DrawCaptionItem(c, 1.0f, picture, QRect(QPoint(0, 0), picture), &offset);
+        ASSERT_FALSE(part.isNull());
+        EXPECT_EQ(offset, QPoint(0, 0));
+        EXPECT_LE(part.width(), picture.width());
+        EXPECT_LE(part.height(), picture.height());
+        EXPECT_FALSE(opaqueBox(part.image(), 128).isNull()) << "something of it shows";
+    }
+
+    // A caption dragged up and left beyond the picture's corner: the part at
+    // the picture is that of a whole drawing moved there.
+    c.Text = QStringLiteral("Over the edge");
+    c.FontSize = 60;
+    const Bitmap whole = DrawCaptionItem(c, 1.0f, picture);
+    ASSERT_FALSE(whole.isNull());
+    Bitmap cut = Bitmap::createArgb(200, 60);
+    cut.fill(0);
+    CaptionSet set;
+    set.CaptionItems[1] = c;
+    set.CaptionItems[1].CaptionX = -150;
+    set.CaptionItems[1].CaptionY = -20;
+    set.CaptionItems[2].Text.clear();
+    set.CaptionItems[3].Text.clear();
+    DrawCaptionItems(cut, set, 1.0f, picture, QPointF(0, 0), 1.0f, 1.0f);
+    const QImage expected = whole.image().copy(150, 20, 200, 60).convertToFormat(QImage::Format_ARGB32);
+    // Glyph edges may be smoothed a little differently where they start.
+    EXPECT_TRUE(test::imagesNear(cut.image().convertToFormat(QImage::Format_ARGB32), expected, 8));
+}
+
 class CaptionCanvas : public ::testing::Test {
 protected:
     // A tall template: the fitted picture sits in the middle of the canvas.

@@ -454,6 +454,33 @@ TEST_F(CompositionFile, BadInputIsRefusedWithItsReason)
              });
          },
          "the photo of hole 3 kept in the file claims 10000 x 10000 pixels"},
+        // Structure far beyond a composition's, refused before a document is
+        // built of it (250 MB of "0," once cost 2.4 GB).
+        {"25000 values under a key no one reads",
+         [](SceneFixture&, const QString& f) {
+             QByteArray bytes = readAll(f);
+             bytes.insert(bytes.indexOf('{') + 1, "\"padding\": [" + QByteArray("0,").repeated(25000) + "0],");
+             writeAll(f, bytes);
+         },
+         "it holds more than 20000 values"},
+        {"nested 40 deep",
+         [](SceneFixture&, const QString& f) {
+             QByteArray bytes = readAll(f);
+             bytes.insert(bytes.indexOf('{') + 1, "\"deep\": " + QByteArray("[").repeated(40) + QByteArray("]").repeated(40) + ",");
+             writeAll(f, bytes);
+         },
+         "nested more than 32 levels deep"},
+        {"two megabytes of blanks",
+         [](SceneFixture&, const QString& f) { writeAll(f, readAll(f) + QByteArray(2 << 20, ' ')); },
+         "besides its embedded pictures it is larger than"},
+        {"seven long texts",
+         [](SceneFixture&, const QString& f) {
+             QByteArray bytes = readAll(f);
+             for (int i = 0; i < 7; ++i)
+                 bytes.insert(bytes.indexOf('{') + 1, "\"t" + QByteArray::number(i) + "\": \"" + QByteArray(70000, 'A') + "\",");
+             writeAll(f, bytes);
+         },
+         "more long texts than a composition's 6 embedded pictures"},
         {"a damaged embedded photo",
          [](SceneFixture&, const QString& f) {
              editJson(f, [](QJsonObject& r) {

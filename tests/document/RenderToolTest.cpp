@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 #include <utility>
 
@@ -911,6 +912,121 @@ TEST_F(RenderTool, OutputsNeverReplaceInputsOrExistingFiles)
     EXPECT_TRUE(again.err.contains(QLatin1String("nothing was written"))) << again.err.toStdString();
 }
 
+// What is at an output's name is decided when the picture is put there, not
+// when the batch began: a link or file planted meanwhile is neither written
+// through nor, without --overwrite, replaced.
+TEST_F(RenderTool, OutputsPlantedDuringABatchAreNotWrittenThrough)
+{
+    const QString precious = scene.path("precious.txt");
+    ASSERT_TRUE(QFile(precious).open(QIODevice::WriteOnly));
+    {
+        QFile f(precious);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("precious");
+    }
+    const BatchTemplate tmpl = LoadBatchTemplate(scene.templatePath, QString(), BatchMasks::ForRenderingOnly);
+    ASSERT_TRUE(tmpl.usable()) << tmpl.problem.toStdString();
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "with --overwrite" : "without --overwrite");
+        const QString out = scene.path(overwrite ? "replacing" : "keeping");
+        ASSERT_TRUE(QDir().mkpath(out));
+        std::vector<BatchJob> jobs;
+        for (const char* name : {"first.jpg", "link.jpg", "file.jpg"})
+            jobs.push_back({{scene.photoA}, out + QLatin1Char('/') + QLatin1String(name), overwrite});
+        std::vector<BatchOutcome> outcomes(jobs.size());
+        // One thread: each job ends (and plants) before the next begins.
+        RunBatch(tmpl, jobs, BatchCaption(), 1, 90, 1,
+                 [&](int index, const BatchOutcome& outcome) {
+                     outcomes[size_t(index)] = outcome;
+                     if (index == 0) {
+                         QFile::link(precious, jobs[1].output);
+                         QFile planted(jobs[2].output);
+                         if (planted.open(QIODevice::WriteOnly))
+                             planted.write("planted");
+                     }
+                 },
+                 FaceFitMode::Off);
+        EXPECT_TRUE(outcomes[0].ok) << outcomes[0].message.toStdString();
+        EXPECT_EQ(readAll(precious), "precious");
+        if (overwrite) {
+            EXPECT_TRUE(outcomes[1].ok && outcomes[2].ok);
+            // The link itself was replaced by the picture.
+            EXPECT_FALSE(QFileInfo(jobs[1].output).isSymLink());
+            EXPECT_FALSE(QImage(jobs[1].output).isNull());
+            EXPECT_FALSE(QImage(jobs[2].output).isNull());
+        } else {
+            for (size_t i : {1, 2}) {
+                EXPECT_FALSE(outcomes[i].ok);
+                EXPECT_TRUE(outcomes[i].message.contains(QLatin1String("appeared while the batch ran")))
+                    << outcomes[i].message.toStdString();
+            }
+            EXPECT_TRUE(QFileInfo(jobs[1].output).isSymLink());
+            EXPECT_EQ(readAll(jobs[2].output), "planted");
+        }
+    }
+}
+
+// A request for more jobs at a time than the memory holds is lowered, and
+// the tool says so.
+TEST_F(RenderTool, JobsAreBoundedByMemory)
+{
+    const QSize camera(4000, 3000);
+    const qint64 perJob = BatchJobMemoryBytes(camera);
+    EXPECT_GT(BatchJobMemoryBytes(QSize()), 0);
+    EXPECT_GT(perJob, 4 * 4000LL * 3000);  // at least its output picture
+    struct Case {
+        int requested;
+        qint64 available;
+        int expected;
+    };
+    const Case cases[] = {
+        {8, -1, 8},                       // memory unknown: as asked
+        {8, 100 * perJob, 8},             // plenty
+        {8, 4 * perJob, 3},               // a quarter is left to the machine
+        {256, 0, 1},                      // none at all: still one
+        {0, 100 * perJob, 1},             // at least one
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JobsWithinMemory(c.requested, camera, c.available), c.expected)
+            << c.requested << " jobs, " << c.available << " bytes";
+    const qint64 available = AvailableMemoryBytes();
+    EXPECT_NE(available, 0);
+
+    // A template just large enough that 256 jobs of it are more than this
+    // machine has (a third more than the tool allows itself).
+    if (available < 0)
+        GTEST_SKIP() << "this machine's memory cannot be told";
+    const qint64 pixels = std::max<qint64>(100 * 100, (available / 256 - BatchJobMemoryBytes(QSize())) / 16);
+    if (pixels > 4000LL * 3000)
+        GTEST_SKIP() << "this machine's memory holds 256 camera-sized jobs";
+    const int side = int(std::ceil(std::sqrt(double(pixels))));
+    const QSize size(side, side);
+    EXPECT_LT(JobsWithinMemory(256, size, available), 256);
+    // A transparent frame: its hole comes from its alpha, no masks needed.
+    const QString frame = scene.path("templates/frame.png");
+    {
+        QImage picture(size, QImage::Format_ARGB32);
+        picture.fill(qRgb(40, 90, 160));
+        for (int y = side / 4; y < side / 2; ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(picture.scanLine(y)) + side / 4, side / 4, 0u);
+        ASSERT_TRUE(picture.save(frame));
+    }
+    // The note comes before any picture is made; a missing photo keeps the
+    // run short.
+    const ToolRun run = runTool({QStringLiteral("--template"), frame, QStringLiteral("-o"), scene.path("many"),
+                                 QStringLiteral("--no-face-fit"), QStringLiteral("--jobs"), QStringLiteral("256"),
+                                 scene.path("photos/gone.jpg")});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QRegularExpression(QStringLiteral("--jobs 256 lowered to \\d+: each picture needs about "
+                                                                   "\\d+ MB and \\d+ MB of memory are available"))))
+        << run.err.toStdString();
+    // A request the memory holds is not mentioned.
+    const ToolRun small = runTool({QStringLiteral("--template"), frame, QStringLiteral("-o"), scene.path("few"),
+                                   QStringLiteral("--no-face-fit"), QStringLiteral("--jobs"), QStringLiteral("1"),
+                                   scene.path("photos/gone.jpg")});
+    EXPECT_FALSE(small.err.contains(QLatin1String("lowered"))) << small.err.toStdString();
+}
+
 // Each wrong command or input is named with what is wrong about it.
 TEST_F(RenderTool, MessagesSayWhatIsWrong)
 {
@@ -973,6 +1089,16 @@ TEST_F(RenderTool, MessagesSayWhatIsWrong)
         }
     }
     EXPECT_TRUE(QFile::exists(scene.path("dash/-dash.jpg")));
+    {
+        // A name with an escape sequence and a direction override is printed
+        // as visible escapes, not sent to the terminal.
+        const QString odd = scene.path("gone") + QStringLiteral("\x1b[2J") + QChar(0x202e) + QStringLiteral("gpj.exe");
+        const ToolRun run = runTool({t, scene.templatePath, o, scene.path("x"), odd});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("gone\\x1b[2J\\u202egpj.exe was not found"))) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QChar(0x1b)));
+        EXPECT_FALSE(run.err.contains(QChar(0x202e)));
+    }
     if (::geteuid() != 0) {  // root writes in every folder
         QDir().mkpath(scene.path("locked"));
         ::chmod(QFile::encodeName(scene.path("locked")).constData(), 0500);

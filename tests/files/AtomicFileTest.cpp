@@ -192,6 +192,64 @@ TEST_F(AtomicFileTest, ReplacingKeepsOwnerDropsSetIdBitsAndRefusesReadOnly)
     EXPECT_EQ(st.st_gid, 23456u);
 }
 
+// What is at the name is judged when the file is put in place, not when the
+// write began: a batch may run for minutes meanwhile.
+TEST_F(AtomicFileTest, RulesAreDecidedWhenTheFileIsPutInPlace)
+{
+    write(path("precious.txt"), "precious");
+    enum class Planted { File, LinkToFile, DanglingLink, Folder };
+    struct Case {
+        const char* name;
+        Planted planted;
+        WriteRule rule;
+        bool committed;
+        const char* atName;  // what the name holds afterwards (a link: what it reads as)
+    };
+    const WriteRule keep{.followLinks = false, .replaceExisting = false};
+    const WriteRule replaceName{.followLinks = false, .replaceExisting = true};
+    const Case cases[] = {
+        {"file, keep", Planted::File, keep, false, "planted"},
+        {"link, keep", Planted::LinkToFile, keep, false, "precious"},
+        {"dangling link, keep", Planted::DanglingLink, keep, false, "<missing>"},
+        {"folder, keep", Planted::Folder, keep, false, "<missing>"},
+        {"file, replace", Planted::File, replaceName, true, "new"},
+        // The link itself is replaced; the file it named is never touched.
+        {"link, replace", Planted::LinkToFile, replaceName, true, "new"},
+        {"dangling link, replace", Planted::DanglingLink, replaceName, true, "new"},
+        {"folder, replace", Planted::Folder, replaceName, false, "<missing>"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = path(QStringLiteral("out%1.jpg").arg(++n));
+        AtomicFile file(name, c.rule);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("new"), 3);
+        switch (c.planted) {
+        case Planted::File: write(name, "planted"); break;
+        case Planted::LinkToFile: ASSERT_TRUE(QFile::link(path("precious.txt"), name)); break;
+        case Planted::DanglingLink: ASSERT_TRUE(QFile::link(path("nowhere.txt"), name)); break;
+        case Planted::Folder: ASSERT_TRUE(QDir().mkdir(name)); break;
+        }
+        EXPECT_EQ(file.commit(), c.committed);
+        EXPECT_EQ(file.alreadyExisted(), !c.committed && !c.rule.replaceExisting);
+        if (!c.committed) {
+            EXPECT_FALSE(file.errorString().isEmpty());
+        }
+        EXPECT_EQ(read(name), QByteArray(c.atName));
+        EXPECT_EQ(read(path("precious.txt")), "precious");
+        EXPECT_TRUE(AtomicFile::removeStaleTemporaries(name) == 0);
+        if (c.committed) {
+            EXPECT_FALSE(QFileInfo(name).isSymLink());
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("nowhere.txt")));
+    // Taken before the write begins: refused at once, nothing made.
+    AtomicFile early(path("out1.jpg"), keep);
+    EXPECT_FALSE(early.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(early.alreadyExisted());
+}
+
 TEST_F(AtomicFileTest, FailuresReportAndLeaveNothing)
 {
     // A folder that does not exist, and the write seam's full disk.

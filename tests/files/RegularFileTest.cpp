@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +31,8 @@ protected:
     QTemporaryDir dir;
 };
 
+constexpr const char* kKernelFile = "it is a file of the system (under /proc, /sys or /dev), not one of the user's";
+
 TEST_F(RegularFileTest, OnlyRegularFilesAreReadAndNothingBlocks)
 {
     write("plain.txt", "hello");
@@ -37,6 +42,13 @@ TEST_F(RegularFileTest, OnlyRegularFilesAreReadAndNothingBlocks)
     ASSERT_TRUE(QFile::link(path("fifo"), path("link-to-fifo")));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("zero")));
     ASSERT_TRUE(QFile::link(path("nowhere"), path("dangling")));
+    // Files the kernel makes up look regular but may block or never end.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/status"), path("proc-status")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/../self/stat"), path("proc-roundabout")));
+    const bool sys = QFileInfo(QStringLiteral("/sys/kernel/uevent_seqnum")).isFile();
+    if (sys) {
+        ASSERT_TRUE(QFile::link(QStringLiteral("/sys/kernel/uevent_seqnum"), path("sys-file")));
+    }
 
     struct Case {
         const char* name;
@@ -55,8 +67,13 @@ TEST_F(RegularFileTest, OnlyRegularFilesAreReadAndNothingBlocks)
         {"", RegularFileProblem::NotRegular, "it is a folder, not a file"},  // the folder itself
         {"missing", RegularFileProblem::Missing, "it does not exist"},
         {"dangling", RegularFileProblem::Missing, "it does not exist"},
+        {"proc-status", RegularFileProblem::NotRegular, kKernelFile},
+        {"proc-roundabout", RegularFileProblem::NotRegular, kKernelFile},
+        {"sys-file", RegularFileProblem::NotRegular, kKernelFile},
     };
     for (const Case& c : cases) {
+        if (!sys && std::strcmp(c.name, "sys-file") == 0)
+            continue;
         SCOPED_TRACE(c.name);
         const QString p = *c.name ? path(c.name) : dir.path();
         RegularFileError error;
@@ -69,6 +86,20 @@ TEST_F(RegularFileTest, OnlyRegularFilesAreReadAndNothingBlocks)
         }
         EXPECT_EQ(IsRegularFile(p), c.problem == RegularFileProblem::None);
     }
+}
+
+TEST(RegularFileShm, MemoryBackedFilesUnderDevAreOrdinaryFiles)
+{
+    if (!QFileInfo(QStringLiteral("/dev/shm")).isDir())
+        GTEST_SKIP() << "no /dev/shm";
+    QTemporaryFile file(QStringLiteral("/dev/shm/pj-regular-XXXXXX"));
+    ASSERT_TRUE(file.open());
+    ASSERT_EQ(file.write("shm"), 3);
+    file.flush();
+    const std::optional<QByteArray> bytes = ReadRegularFile(file.fileName(), 100);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(*bytes, "shm");
+    EXPECT_TRUE(IsRegularFile(file.fileName()));
 }
 
 TEST_F(RegularFileTest, TheBoundHoldsAndPermissionIsNamed)

@@ -4,7 +4,15 @@
 #include "settings/SettingsKeys.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace pj::test {
 namespace {
@@ -398,6 +406,63 @@ TEST_F(WriteSettings, BatchIsAllOrNothing)
     });
     EXPECT_FALSE(status.ok());
     EXPECT_EQ(readConfig(), before);
+}
+
+// Another process holding the lock (a second descriptor's flock conflicts
+// as another process's does): a write waits a bounded time, then the
+// settings are read-only for the rest of the run, and no write reports a
+// success it did not have.
+TEST_F(WriteSettings, ALockHeldElsewhereIsWaitedForABoundedTimeThenReadOnly)
+{
+    writeConfig("[Options]\nLanguage=1\n");
+    const QByteArray lockPath = QFile::encodeName(folder.path() + QStringLiteral("/.config.ini.lock"));
+    const int holder = ::open(lockPath.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    // Let go within the wait: the write goes through.
+    Settings::setLockWaitForTesting(20000);
+    std::thread release([holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::close(holder);
+    });
+    const SettingsStatus waited = settings.WriteSetting(keys::kOptions, keys::kLanguage, QStringLiteral("2"));
+    release.join();
+    EXPECT_TRUE(waited.ok()) << waited.message().toStdString();
+    EXPECT_EQ(readConfig(), "[Options]\nLanguage=2\n");
+
+    // Held past the wait: refused, said why, and later writes do not wait.
+    const int stuck = ::open(lockPath.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(stuck, 0);
+    ASSERT_EQ(::flock(stuck, LOCK_EX), 0);
+    Settings::setLockWaitForTesting(100);
+    for (int write = 0; write < 2; ++write) {
+        const SettingsStatus refused = settings.WriteSetting(keys::kOptions, keys::kLanguage, QStringLiteral("3"));
+        EXPECT_FALSE(refused.ok());
+        EXPECT_TRUE(refused.isHeldElsewhere());
+        EXPECT_TRUE(refused.message().contains(configPath())) << refused.message().toStdString();
+        EXPECT_TRUE(refused.message().contains(QStringLiteral("in use by another running program")));
+    }
+    ::close(stuck);
+    // Read-only for this run even once it is let go: the user was told so.
+    EXPECT_TRUE(settings.WriteSetting(keys::kOptions, keys::kLanguage, QStringLiteral("4")).isHeldElsewhere());
+    EXPECT_EQ(readConfig(), "[Options]\nLanguage=2\n");
+    Settings::setLockWaitForTesting(2000);
+    EXPECT_TRUE(settings.WriteSetting(keys::kOptions, keys::kLanguage, QStringLiteral("5")).ok());
+}
+
+TEST_F(WriteSettings, ALockThatCannotBeMendedRefusesTheWrite)
+{
+    writeConfig("[Options]\nLanguage=1\n");
+    // A folder with content where the lock file belongs cannot be removed.
+    const QString lock = folder.path() + QStringLiteral("/.config.ini.lock");
+    ASSERT_TRUE(QDir().mkpath(lock + QStringLiteral("/inside")));
+    const SettingsStatus status = settings.WriteSetting(keys::kOptions, keys::kLanguage, QStringLiteral("2"));
+    EXPECT_FALSE(status.ok());
+    EXPECT_FALSE(status.isHeldElsewhere());
+    EXPECT_EQ(status.message(), QStringLiteral("Unable to write to %1").arg(configPath()));
+    EXPECT_EQ(readConfig(), "[Options]\nLanguage=1\n");
+    EXPECT_TRUE(QFileInfo(lock + QStringLiteral("/inside")).isDir());
 }
 
 // --- Deleting ---------------------------------------------------------------

@@ -8,11 +8,12 @@
 //
 // --help explains every option.
 // An existing file is replaced only with --overwrite, and never when it is
-// one of the inputs (the composition, its template, masks or photos); with
-// --skip-existing a batch leaves the pictures that exist as they are, so a
-// batch stopped half-way (or one share of it run by GNU parallel) is
-// finished by running it again. After "--" every argument is a file, also
-// one that starts with "-".
+// one of the inputs (the composition, its template, masks or photos); this
+// is decided again as each picture is put in place. With --skip-existing a
+// batch leaves the pictures that exist as they are, so a batch stopped
+// half-way (or one share of it run by GNU parallel) is finished by running
+// it again. After "--" every argument is a file, also one that starts with
+// "-".
 //
 // Photos are placed as "Smart fit" does in the window: a face in the hole,
 // a photo without one covering the hole; --no-face-fit keeps the plain fit.
@@ -52,6 +53,7 @@ namespace {
 
 constexpr int kUsageError = 2;
 
+// Every line goes through TerminalSafe: file names come from anywhere.
 void printLine(FILE* stream, const QString& text)
 {
     std::fputs(pj::TerminalSafe(text).toLocal8Bit().constData(), stream);
@@ -91,10 +93,13 @@ const char* const kHelp =
     "  --no-face-fit            place every photo by the plain fit; by default photos are placed as\n"
     "                           \"Smart fit\" places them: a face in the hole, a photo without one\n"
     "                           covering the hole\n"
-    "  --jobs N                 write N pictures at a time (default: the number of processor cores)\n"
+    "  --jobs N                 write N pictures at a time (default: the number of processor cores); fewer\n"
+    "                           when the memory would not hold N, which is said\n"
     "  --quiet                  print nothing when all went well; problems are still reported\n"
     "  --overwrite              replace pictures that exist already; without it nothing is written when\n"
-    "                           an output exists, and an input is never replaced\n"
+    "                           an output exists (also one that appears while the batch runs), and an\n"
+    "                           input is never replaced; a link at an output's name is replaced itself,\n"
+    "                           never written through\n"
     "  --skip-existing          leave the pictures of a batch that exist already as they are and write\n"
     "                           the others: a batch run again finishes what a stopped run left; the\n"
     "                           exit status is 0 once every picture is there\n"
@@ -468,11 +473,20 @@ int renderComposition(const Options& o)
         printLine(stderr, QStringLiteral("picjester-render: %1").arg(problem));
         return 1;
     }
-    const pj::SaveResult saved = pj::SaveComposition(*composition.state, composition.captions, o.output,
-                                                     typeOfExtension(QFileInfo(o.output).suffix()), o.quality);
+    // Decided again as the picture is put in place: a file or link that
+    // appeared at the name meanwhile is neither replaced without --overwrite
+    // nor written through.
+    const pj::SaveResult saved = pj::SaveComposition(
+        *composition.state, composition.captions, o.output, typeOfExtension(QFileInfo(o.output).suffix()), o.quality,
+        pj::TemplateUse::Keep, pj::WriteRule{.followLinks = false, .replaceExisting = o.overwrite});
+    if (saved.alreadyExisted) {
+        printLine(stderr, QStringLiteral("picjester-render: %1 exists; give --overwrite to replace it").arg(shown(o.output)));
+        return 1;
+    }
     if (!saved.ok()) {
         printLine(stderr, QStringLiteral("picjester-render: %1 could not be written (%2)")
-                              .arg(QDir::toNativeSeparators(o.output), pj::imaging::statusText(saved.status)));
+                              .arg(shown(o.output), saved.reason.isEmpty() ? pj::imaging::statusText(saved.status)
+                                                                           : saved.reason));
         return 1;
     }
     if (!o.quiet)
@@ -579,6 +593,7 @@ std::vector<pj::BatchJob> nameBatchOutputs(const Options& o)
         }
         used.insert(name);
         job.output = folder.filePath(name);
+        job.replaceExisting = o.overwrite;
         jobs.push_back(std::move(job));
     }
     return jobs;
@@ -626,6 +641,10 @@ int renderBatch(const Options& o)
         return 1;
     }
 
+    const pj::BatchCaption caption(o.caption, o.captionStyle);
+    if (const QString problem = pj::BatchCaptionProblem(caption, tmpl.picture.size()); !problem.isEmpty())
+        printLine(stderr, QStringLiteral("picjester-render: note: %1").arg(problem));
+
     // Names come from the photos' file names alone (and their order, for a
     // name met twice), so a run again, or GNU parallel's share of a batch,
     // names each picture as the whole batch run at once does.
@@ -664,9 +683,20 @@ int renderBatch(const Options& o)
     BatchReport report(o.quiet);
     report.kept(keptCount);
     const std::vector<pj::BatchJob> present = report.takeMissing(jobs);
-    const int jobsAtOnce = o.jobs > 0 ? o.jobs : std::max(1, QThread::idealThreadCount());
+    const int wanted = o.jobs > 0 ? o.jobs : std::max(1, QThread::idealThreadCount());
+    // Each job holds its own camera-sized pictures: more at a time than the
+    // memory holds would end in the kernel killing the batch.
+    const qint64 available = pj::AvailableMemoryBytes();
+    const int jobsAtOnce = pj::JobsWithinMemory(wanted, tmpl.picture.size(), available);
+    if (jobsAtOnce < wanted && o.jobs > 0)
+        printLine(stderr, QStringLiteral("picjester-render: note: --jobs %1 lowered to %2: each picture needs about %3 MB "
+                                         "and %4 MB of memory are available")
+                              .arg(wanted)
+                              .arg(jobsAtOnce)
+                              .arg(pj::BatchJobMemoryBytes(tmpl.picture.size()) >> 20)
+                              .arg(available >> 20));
     // The template is not needed after the batch: a single job draws onto it.
-    pj::RunBatch(std::move(tmpl), present, pj::BatchCaption(o.caption, o.captionStyle), type, o.quality, jobsAtOnce,
+    pj::RunBatch(std::move(tmpl), present, caption, type, o.quality, jobsAtOnce,
                  [&](int index, const pj::BatchOutcome& outcome) { report.done(present[size_t(index)], outcome); },
                  o.faceFit ? pj::FaceFitMode::On : pj::FaceFitMode::Off);
     return report.finish();

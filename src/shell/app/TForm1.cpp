@@ -331,6 +331,15 @@ bool TForm1::reportFailure(const SettingsStatus& status)
 {
     if (status.ok())
         return false;
+    // Another running program holds the settings: this one goes on with
+    // what it changed unsaved, and says so once rather than at every change.
+    if (status.isHeldElsewhere()) {
+        if (!toldSettingsHeld_) {
+            toldSettingsHeld_ = true;
+            showError(this, status.message());
+        }
+        return false;
+    }
     showError(this, status.message());
     return true;
 }

@@ -155,6 +155,7 @@ private:
     CompositionFileController* compositionFiles_ = nullptr;
 
     bool firstRun_ = false;
+    bool toldSettingsHeld_ = false;  // the settings are read-only for this run, and the user knows
     int typed_ = 0;
 };
 
