@@ -318,7 +318,8 @@ CaptionSet BatchCaptions(const BatchCaption& caption, QSize templateSize)
         item.ShadowDX = item.ShadowDY = float(offset / double(scale));
         // Measured without wrapping: a text too wide for the template is made
         // smaller, not broken into lines or cut off.
-        measured = MeasureCaptionItem(item, QSize(std::min(100 * templateSize.width(), 1 << 20), templateSize.height()));
+        const QSize unwrapped(std::min(100 * templateSize.width(), 1 << 20), templateSize.height());
+        measured = MeasureCaptionItem(item, unwrapped);
         if (measured.isEmpty() || measured.width() <= 0.94 * w || item.FontSize <= 4)
             break;
         pixels *= std::max(0.5, 0.94 * w / measured.width());

@@ -759,7 +759,8 @@ public:
             case '[':
             case '{':
                 if (++depth_ > kLargestStructureDepth)
-                    return problem_ = QStringLiteral("it is nested more than %1 levels deep").arg(kLargestStructureDepth);
+                    return problem_ =
+                               QStringLiteral("it is nested more than %1 levels deep").arg(kLargestStructureDepth);
                 ++values_;
                 break;
             case ']':

@@ -53,7 +53,6 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-// Every line goes through TerminalSafe: file names come from anywhere.
 void printLine(FILE* stream, const QString& text)
 {
     std::fputs(pj::TerminalSafe(text).toLocal8Bit().constData(), stream);
@@ -480,7 +479,8 @@ int renderComposition(const Options& o)
         *composition.state, composition.captions, o.output, typeOfExtension(QFileInfo(o.output).suffix()), o.quality,
         pj::TemplateUse::Keep, pj::WriteRule{.followLinks = false, .replaceExisting = o.overwrite});
     if (saved.alreadyExisted) {
-        printLine(stderr, QStringLiteral("picjester-render: %1 exists; give --overwrite to replace it").arg(shown(o.output)));
+        printLine(stderr,
+                  QStringLiteral("picjester-render: %1 exists; give --overwrite to replace it").arg(shown(o.output)));
         return 1;
     }
     if (!saved.ok()) {
