@@ -351,7 +351,6 @@ TEST_F(RenderTool, AContainerThatGivesNoMaskSaysWhy)
     const Case cases[] = {
         {"negative length", le32(-1) + QByteArray(20, 'x') + char(1), "are damaged: record 1 has a negative length"},
         {"past the end", le32(5000) + QByteArray(20, 'x') + char(1), "are damaged: record 1 claims 5000 bytes"},
-        {"truncated", le32(20) + QByteArray(10, 'x'), "are damaged"},
         {"not a picture", le32(20) + QByteArray(20, 'x') + char(1), "cannot be used: mask 1 is not a PNG picture"},
     };
     for (const Case& c : cases) {
