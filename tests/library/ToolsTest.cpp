@@ -447,8 +447,9 @@ TEST_F(ToolFiles, CheckSaysLoadedOnlyForMasksItDecoded)
         const auto hole1 = holeLine(r.out, 1);
         ASSERT_TRUE(hole1) << r.out.toStdString();
         EXPECT_EQ(hole1->found, c.hole1);
-        if (c.hole1)
+        if (c.hole1) {
             EXPECT_EQ((std::array{hole1->right, hole1->bottom, hole1->left, hole1->top}), (std::array{59, 59, 10, 10}));
+        }
     }
 }
 
