@@ -167,10 +167,11 @@ MaskRecordCheck CheckMaskRecord(QIODevice& container, const MaskRecord& record, 
     if (!header.png)
         return MaskRecordCheck::NotAPng;
     // Every pixel stored raw at 16 bits and four channels, with its rows'
-    // filter bytes, the deflate blocks' framing and room for metadata.
-    const qint64 raw = (qint64(header.size.width()) * 8 + 1) * header.size.height();
-    const qint64 most = raw + raw / 1000 + 2 * 1024 * 1024;
-    if (record.length > most)
+    // filter bytes, the deflate blocks' framing and room for metadata. In
+    // floating point: a header's sides go up to 2^31 each.
+    const double raw = (double(header.size.width()) * 8 + 1) * double(header.size.height());
+    const double most = raw + raw / 1000 + 2 * 1024 * 1024;
+    if (double(record.length) > most)
         return MaskRecordCheck::TooLong;
     // A mask is drawn over the template from its corner; of one larger than
     // the template only the corner is of use.

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <limits>
 #include <vector>
@@ -362,6 +363,42 @@ TEST_F(ContainerFiles, LayoutNamesTheDamage)
 TEST_F(ContainerFiles, LayoutOfMissingContainer)
 {
     EXPECT_EQ(ReadMaskContainerLayout(container()).status, MaskContainerStatus::ContainerMissing);
+}
+
+}  // namespace
+}  // namespace pj
+
+namespace pj {
+namespace {
+
+// A record is judged from its PNG header: sides up to 2^31 each must not
+// overflow the bound on its length (found by fuzzing).
+TEST(MaskRecordCheck, HeaderSidesOfAnySizeAreJudgedWithoutOverflow)
+{
+    struct Case {
+        quint32 width, height;
+        int extraBytes;
+        MaskRecordCheck check;
+    };
+    for (const Case& c : {Case{0x7FFFFFFF, 0x7FFFFFFF, 0, MaskRecordCheck::LargerThanTemplate},
+                          Case{1549556828, 0x7FFFFFFF, 0, MaskRecordCheck::LargerThanTemplate},
+                          Case{20, 10, 0, MaskRecordCheck::Ok},
+                          Case{20, 10, 3 * 1024 * 1024, MaskRecordCheck::TooLong}}) {
+        SCOPED_TRACE(c.width);
+        QByteArray png = QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR") + QByteArray(8, '\0') +
+                         QByteArrayLiteral("\x08\x00\x00\x00\x00") + QByteArray(4, '\0');
+        qToBigEndian(c.width, png.data() + 16);
+        qToBigEndian(c.height, png.data() + 20);
+        png += QByteArray(c.extraBytes, 'x');
+        QBuffer container;
+        container.setData(test::containerBytes({png}));
+        container.open(QIODevice::ReadOnly);
+        const MaskContainerLayout layout = ReadMaskContainerLayout(container);
+        ASSERT_EQ(layout.records.size(), 1u);
+        MaskRecordHeader header;
+        EXPECT_EQ(CheckMaskRecord(container, layout.records[0], QSize(64, 48), &header), c.check);
+        EXPECT_EQ(header.size, QSize(int(c.width), int(c.height)));
+    }
 }
 
 }  // namespace
