@@ -8,12 +8,13 @@ pkgs=(build-essential cmake ninja-build pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-svg-dev qt6-multimedia-dev
       gstreamer1.0-plugins-good
       libgl1-mesa-dev libgif-dev libpng-dev libjpeg62-turbo-dev
-      libdlib-dev
+      libdlib-dev libheif-dev libjxl-dev liblcms2-dev
       fonts-liberation2 fonts-dejavu fonts-lato xdg-utils)
 case "$what" in
   test) pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick poppler-utils x11-xkb-utils
               desktop-file-utils appstream shared-mime-info libxfixes-dev
-              python3-skimage parallel) ;;
+              python3-skimage parallel
+              libheif-examples libavif-bin libjxl-tools icc-profiles-free) ;;
   # scripts/bench-render.sh: its peers, ImageMagick and libvips (a small C program built against it).
   bench) pkgs+=(libbenchmark-dev imagemagick libvips-dev) ;;
   # Starting the program builds only the program and its tools.

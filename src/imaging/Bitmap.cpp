@@ -2,6 +2,7 @@
 
 #include "files/RegularFile.h"
 #include "imaging/DecodeBudget.h"
+#include "imaging/ColorManagement.h"
 #include "imaging/Encoders.h"
 #include "imaging/PictureBounds.h"
 #include "imaging/ReducedDecode.h"
@@ -9,12 +10,18 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QTransform>
+#include <QtPlugin>
 
 #include <functional>
 #include <limits>
 #include <memory>
 
 #include <sys/mman.h>
+
+// HEIF, AVIF and JPEG XL (PhoneFormats.h): Qt's reader finds them wherever
+// this library is linked.
+Q_IMPORT_PLUGIN(PhoneFormatsPlugin)
 
 namespace pj::imaging {
 
@@ -186,6 +193,28 @@ Status checkReadable(Source& source)
     return Status::Ok;
 }
 
+// Reads the picture, converts its colours to sRGB and only then turns it as
+// its EXIF orientation says: Qt's reader drops the colour space when it
+// turns a picture itself.
+// Pictures held in memory (masks, a composition's own) keep their numbers.
+bool readOriented(QImageReader& reader, QImage* image, bool convertColours)
+{
+    const QImageIOHandler::Transformations turn =
+        reader.autoTransform() ? reader.transformation() : QImageIOHandler::TransformationNone;
+    reader.setAutoTransform(false);
+    if (!reader.read(image) || image->isNull())
+        return false;
+    if (convertColours)
+        ConvertToWorkingSpace(*image);
+    const bool mirror = turn.testFlag(QImageIOHandler::TransformationMirror);
+    const bool flip = turn.testFlag(QImageIOHandler::TransformationFlip);
+    if (mirror || flip)
+        *image = image->mirrored(mirror, flip);
+    if (turn.testFlag(QImageIOHandler::TransformationRotate90))
+        *image = image->transformed(QTransform().rotate(90));
+    return !image->isNull();
+}
+
 }  // namespace
 
 QSize oversizedPictureSize(const QString& path)
@@ -300,11 +329,11 @@ Status openForDecode(QFile& file, Source& source, const QString& path)
 // The reader's picture, or the reason there is none. A decode the budget
 // stopped is refused even when the reader made something of the bytes it
 // had (the JPEG reader ends a cut file with grey rows).
-Bitmap readRest(Source& source)
+Bitmap readRest(Source& source, bool convertColours = true)
 {
     Bitmap b;
     QImage image;
-    const bool read = source.reader.read(&image);
+    const bool read = readOriented(source.reader, &image, convertColours);
     if (source.device && source.device->overrun())
         b.setStatus(Status::TooSlow);
     else if (!read || image.isNull())
@@ -315,10 +344,12 @@ Bitmap readRest(Source& source)
 }
 
 // A PNG of 16 bits a channel, decoded by this program at 8.
-Bitmap readDeepPng(Source& source)
+Bitmap readDeepPng(Source& source, bool convertColours = true)
 {
     Bitmap b;
     QImage image = DecodePngWhole8(*source.device);
+    if (convertColours)
+        ConvertToWorkingSpace(image);
     if (source.device->overrun())
         b.setStatus(Status::TooSlow);
     else if (image.isNull())
@@ -528,15 +559,17 @@ Bitmap Bitmap::decodeBytes(const QByteArray& bytes, const char* format, QSize sc
         return b;
     }
     const bool scale = scaledSize.isValid() && !scaledSize.isEmpty();
+    // The numbers as stored: masks are numbers, not colours, and the
+    // pictures a composition embeds were saved in sRGB.
     if (source.header.deepPng) {
-        b = readDeepPng(source);
+        b = readDeepPng(source, false);
         if (!b.isNull() && scale)
             b.image_ = b.image_.scaled(scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return b;
     }
     if (scale)
         source.reader.setScaledSize(scaledSize);
-    return readRest(source);
+    return readRest(source, false);
 }
 
 Bitmap Bitmap::fromRgb24(const QImage& image)

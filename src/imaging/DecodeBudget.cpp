@@ -1,6 +1,7 @@
 #include "imaging/DecodeBudget.h"
 
 #include "imaging/Imaging.h"
+#include "imaging/PhoneFormats.h"
 
 #include <QImageReader>
 #include <QMutex>
@@ -364,6 +365,8 @@ PictureType SniffPictureType(const QByteArray& head)
         return PictureType::Jng;
     if (starts("icns", 4))
         return PictureType::Icns;
+    if (const QByteArray phone = PhoneFormatOf(head); !phone.isEmpty())
+        return phone == "jxl" ? PictureType::Jxl : phone == "avif" ? PictureType::Avif : PictureType::Heif;
     const QByteArray text = head.trimmed();
     if (text.startsWith("<?xml") || text.startsWith("<svg") || starts("\x1f\x8b", 2))
         return PictureType::Svg;
@@ -372,7 +375,8 @@ PictureType SniffPictureType(const QByteArray& head)
 
 PictureType SniffPictureType(QIODevice& device)
 {
-    return SniffPictureType(peek(device, 0, 16));
+    // A HEIF file names what it holds among the brands after its first 16 bytes.
+    return SniffPictureType(peek(device, 0, 64));
 }
 
 bool IsAllowedPictureType(PictureType type)
@@ -383,7 +387,10 @@ bool IsAllowedPictureType(PictureType type)
     case PictureType::Gif:
     case PictureType::Bmp:
     case PictureType::WebP:
-    case PictureType::Tiff: return true;
+    case PictureType::Tiff:
+    case PictureType::Heif:
+    case PictureType::Avif:
+    case PictureType::Jxl: return true;
     default: return false;
     }
 }
@@ -403,6 +410,9 @@ QByteArray QtFormatName(PictureType type)
     case PictureType::Jng: return "jng";
     case PictureType::Icns: return "icns";
     case PictureType::Svg: return "svg";
+    case PictureType::Heif: return "heic";
+    case PictureType::Avif: return "avif";
+    case PictureType::Jxl: return "jxl";
     case PictureType::Unknown: break;
     }
     return {};
@@ -436,6 +446,19 @@ Status InspectPicture(QIODevice& device, const DecodeBudget& budget, PictureHead
             // screen's size.
             h.decodeBytes = qint64(h.size.width()) * h.size.height() * 4;
         }
+    } else if (h.type == PictureType::Heif || h.type == PictureType::Avif || h.type == PictureType::Jxl) {
+        // The size from the file's own structure (HEIF's boxes, JPEG XL's
+        // header), as the reader itself reads it (PhoneFormats.h); libheif
+        // holds the picture at 3 bytes a pixel beside the 4 of ours,
+        // libjxl its planes as floats beside its output.
+        const qint64 at = device.pos();
+        QImageReader reader(&device, QtFormatName(h.type));
+        h.size = reader.size();
+        device.seek(at);
+        if (!h.size.isValid() || h.size.isEmpty())
+            status = Status::DecodeFailed;
+        else
+            h.decodeBytes = qint64(h.size.width()) * h.size.height() * (h.type == PictureType::Jxl ? 16 : 8);
     }
     if (status != Status::Ok)
         return status;

@@ -49,7 +49,7 @@ void SetDecodeBudget(const DecodeBudget& budget);
 
 // Picture formats known by their first bytes. Photos and templates may be
 // one of the allowed ones only, whatever the file is called.
-enum class PictureType { Unknown, Jpeg, Png, Gif, Bmp, WebP, Tiff, Ico, Cur, Mng, Jng, Icns, Svg };
+enum class PictureType { Unknown, Jpeg, Png, Gif, Bmp, WebP, Tiff, Ico, Cur, Mng, Jng, Icns, Svg, Heif, Avif, Jxl };
 
 PictureType SniffPictureType(const QByteArray& head);
 // The first bytes of the device, its position kept.

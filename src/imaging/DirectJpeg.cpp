@@ -1,5 +1,6 @@
 #include "imaging/ReducedDecode.h"
 
+#include "imaging/ColorManagement.h"
 #include "imaging/DecodeBudget.h"
 #include "imaging/Imaging.h"
 
@@ -95,6 +96,7 @@ struct Decode {
     FILE* file = nullptr;
     Source source;
     QImage image;
+    QByteArray icc;  // the embedded colour profile, as stored
     bool created = false;
     ~Decode()
     {
@@ -156,8 +158,7 @@ bool run(Decode& d, int eighths)
     JOCTET* icc = nullptr;
     unsigned int iccLength = 0;
     if (jpeg_read_icc_profile(&d.info, &icc, &iccLength) && icc) {
-        d.image.setColorSpace(
-            QColorSpace::fromIccProfile(QByteArray(reinterpret_cast<const char*>(icc), int(iccLength))));
+        d.icc = QByteArray(reinterpret_cast<const char*>(icc), int(iccLength));
         std::free(icc);
     }
     if (d.info.density_unit == 1) {
@@ -244,7 +245,8 @@ bool runEncode(Encode& e, const QImage& image, int quality)
     e.info.X_density = UINT16(std::clamp(qRound(image.dotsPerMeterX() * 0.0254), 1, 65535));
     e.info.Y_density = UINT16(std::clamp(qRound(image.dotsPerMeterY() * 0.0254), 1, 65535));
     jpeg_start_compress(&e.info, TRUE);
-    const QByteArray icc = image.colorSpace().isValid() ? image.colorSpace().iccProfile() : QByteArray();
+    // Every picture this program makes is sRGB, and says so.
+    const QByteArray& icc = SrgbProfile();
     if (!icc.isEmpty())
         jpeg_write_icc_profile(&e.info, reinterpret_cast<const JOCTET*>(icc.constData()), unsigned(icc.size()));
     while (e.info.next_scanline < e.info.image_height) {
@@ -304,6 +306,10 @@ QImage DecodeJpegDirectEighths(QIODevice& device, int eighths, int maxScans, con
     d.error.base.output_message = noMessage;
     if (!run(d, eighths))
         return QImage();
+    // Converted by the profile as stored: LittleCMS reads every kind, where
+    // Qt's colour space keeps only simple ones. The pixels are sRGB after.
+    if (!d.icc.isEmpty() && !ConvertProfileToSrgb(d.image, d.icc))
+        d.image.setColorSpace(QColorSpace::SRgb);  // sRGB already, or a profile that is ignored
     return std::move(d.image);
 }
 

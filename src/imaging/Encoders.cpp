@@ -3,6 +3,7 @@
 #include "files/AtomicFile.h"
 #include "imaging/ReducedDecode.h"
 
+#include <QColorSpace>
 #include <QHash>
 #include <QImageWriter>
 
@@ -209,7 +210,12 @@ Status encodeToFile(const QImage& image, const QString& path, const QString& mim
         } else if (mimeType == QLatin1String("image/tiff")) {
             writer.setCompression(1);  // lossless LZW
         }
-        if (!writer.write(image))
+        // Saved pictures are sRGB and say so (a profile or the format's own
+        // tag, as each writer stores it); the tag is metadata, the pixels
+        // stay shared.
+        QImage tagged = image;
+        tagged.setColorSpace(QColorSpace::SRgb);
+        if (!writer.write(tagged))
             status = Status::WriteFailed;
     }
     if (status != Status::Ok || file.writeFailed()) {

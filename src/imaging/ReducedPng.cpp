@@ -2,9 +2,11 @@
 
 #include "files/RegularFile.h"
 
+#include "imaging/ColorManagement.h"
 #include "imaging/Imaging.h"
 #include "imaging/RowReducer.h"
 
+#include <QColorSpace>
 #include <QFile>
 
 #include <png.h>
@@ -44,6 +46,7 @@ struct Reduction {
     png_infop info = nullptr;
     std::vector<png_byte> row;
     RowReducer reducer;
+    QByteArray profile;  // the colour the numbers mean; empty for sRGB
 
     ~Reduction()
     {
@@ -51,6 +54,33 @@ struct Reduction {
             png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     }
 };
+
+// The colour chunks, read as Qt's reader reads them: an ICC profile first,
+// then the sRGB chunk, then gamma with or without chromaticities.
+void readColour(Reduction& r)
+{
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep icc = nullptr;
+    png_uint_32 iccLength = 0;
+    if (png_get_iCCP(r.png, r.info, &name, &compression, &icc, &iccLength) && icc && iccLength > 0) {
+        r.profile = QByteArray(reinterpret_cast<const char*>(icc), qsizetype(iccLength));
+        return;
+    }
+    int intent = 0;
+    if (png_get_sRGB(r.png, r.info, &intent))
+        return;
+    double gamma = 0;
+    if (!png_get_gAMA(r.png, r.info, &gamma) || gamma <= 0.0 || gamma > 10.0)
+        return;
+    double wx = 0, wy = 0, rx = 0, ry = 0, gx = 0, gy = 0, bx = 0, by = 0;
+    const QColorSpace space = png_get_cHRM(r.png, r.info, &wx, &wy, &rx, &ry, &gx, &gy, &bx, &by)
+        ? QColorSpace(QPointF(wx, wy), QPointF(rx, ry), QPointF(gx, gy), QPointF(bx, by),
+                      QColorSpace::TransferFunction::Gamma, float(1.0 / gamma))
+        : QColorSpace(QColorSpace::Primaries::SRgb, float(1.0 / gamma));
+    if (space.isValid())
+        r.profile = space.iccProfile();
+}
 
 // The decode itself, kept free of C++ objects with destructors: libpng
 // reports errors by longjmp.
@@ -65,6 +95,7 @@ bool reduce(Reduction& r, QIODevice& file, QSize size)
     const png_uint_32 height = png_get_image_height(r.png, r.info);
     if (png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE || width == 0 || height == 0)
         return false;
+    readColour(r);
     // Every colour type becomes 8-bit B, G, R, A.
     png_set_expand(r.png);
     png_set_strip_16(r.png);
@@ -312,7 +343,9 @@ QImage DecodePngReduced(QIODevice& file, QSize size)
     if (!r.info || !reduce(r, file, size))
         return {};
 
-    return r.reducer.result();
+    QImage image = r.reducer.result();
+    ConvertProfileToSrgb(image, r.profile);
+    return image;
 }
 
 QImage DecodePngTopLeft(QIODevice& device, qint64 length, QSize clip)

@@ -36,7 +36,11 @@ SettingsResult<QStringList> existingListEntries(const Settings& settings, QStrin
 
 QStringList PicturePatterns()
 {
-    return {QStringLiteral("*.jpg"), QStringLiteral("*.bmp"), QStringLiteral("*.png"), QStringLiteral("*.gif")};
+    // Phone photos (HEIC, HEIF, AVIF) and JPEG XL after the classic four,
+    // which keep their order.
+    return {QStringLiteral("*.jpg"),  QStringLiteral("*.bmp"),  QStringLiteral("*.png"),
+            QStringLiteral("*.gif"),  QStringLiteral("*.heic"), QStringLiteral("*.heif"),
+            QStringLiteral("*.avif"), QStringLiteral("*.jxl")};
 }
 
 QStringList ListFolderPictures(const QString& folder)

@@ -2,6 +2,7 @@
 
 #include "files/RegularFile.h"
 #include "imaging/Imaging.h"
+#include "imaging/ColorManagement.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -108,6 +109,8 @@ std::optional<QImage> readValid(const QString& entry, const QString& uri, qint64
     const qint64 stored = image.text(QString::fromLatin1(kMTimeKey)).trimmed().toLongLong(&ok);
     if (!ok || stored != mtime)
         return std::nullopt;
+    // Another program's entry may carry a profile of its own.
+    imaging::ConvertToWorkingSpace(image);
     return image;
 }
 

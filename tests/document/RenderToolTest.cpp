@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <tuple>
 #include <utility>
 
@@ -156,6 +158,53 @@ TEST_F(RenderTool, BatchPutsEachPhotoInByTheFitAndSkipsADamagedOne)
             .ok());
     EXPECT_TRUE(test::imagesNear(QImage(out + "/b.png").convertToFormat(QImage::Format_ARGB32),
                                  QImage(direct).convertToFormat(QImage::Format_ARGB32), 0));
+}
+
+// A photo saved in Adobe RGB with its profile comes out in the sRGB colours
+// it was made from, and a phone's HEIC goes in as a JPEG does.
+TEST_F(RenderTool, WideGamutAndPhonePhotosKeepTheirColours)
+{
+    const QRgb red = qRgb(200, 40, 40), green = qRgb(40, 170, 60), blue = qRgb(30, 60, 220);
+    QImage srgb(400, 300, QImage::Format_RGB32);
+    srgb.fill(red);
+    srgb.setColorSpace(QColorSpace::SRgb);
+    const QImage adobe = srgb.convertedToColorSpace(QColorSpace::AdobeRgb);
+    ASSERT_GT(std::abs(qRed(adobe.pixel(0, 0)) - 200), 10);  // visibly other numbers
+    const QString adobeJpeg = scene.path("photos/adobe.jpg");
+    ASSERT_TRUE(adobe.save(adobeJpeg, "JPEG", 100));
+    QImage greenPicture(300, 400, QImage::Format_RGB32);
+    greenPicture.fill(green);
+    greenPicture.setColorSpace(QColorSpace::SRgb);
+    const QString adobePng = scene.path("photos/adobe-green.png");
+    ASSERT_TRUE(greenPicture.convertedToColorSpace(QColorSpace::AdobeRgb).save(adobePng));
+    QImage bluePicture(400, 300, QImage::Format_RGB32);
+    bluePicture.fill(blue);
+    const QString bluePng = scene.path("blue.png"), heic = scene.path("photos/phone.heic");
+    ASSERT_TRUE(bluePicture.save(bluePng));
+    QProcess encoder;
+    encoder.setProcessChannelMode(QProcess::MergedChannels);
+    encoder.start(QStringLiteral("heif-enc"), {QStringLiteral("-q"), QStringLiteral("90"), QStringLiteral("-o"), heic, bluePng});
+    ASSERT_TRUE(encoder.waitForFinished(60000) && encoder.exitCode() == 0)
+        << "heif-enc (libheif-examples): " << encoder.readAll().toStdString();
+
+    const QString out = scene.path("colours");
+    const ToolRun run = runTool({QStringLiteral("--template"), scene.templatePath, QStringLiteral("-o"), out,
+                                 QStringLiteral("--format"), QStringLiteral("png"), QStringLiteral("--no-face-fit"),
+                                 adobeJpeg, adobePng, heic});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // Each photo alone in hole 1 (60, 60, 240 x 340): its middle.
+    const struct {
+        const char* output;
+        QRgb colour;
+        int tolerance;
+    } cases[] = {{"adobe.png", red, 3}, {"adobe-green.png", green, 3}, {"phone.png", blue, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const QImage picture(out + QLatin1Char('/') + QLatin1String(c.output));
+        ASSERT_FALSE(picture.isNull()) << run.out.toStdString();
+        EXPECT_TRUE(test::pixelNear(picture.convertToFormat(QImage::Format_ARGB32), 180, 230, c.colour, c.tolerance));
+        EXPECT_EQ(picture.colorSpace(), QColorSpace(QColorSpace::SRgb));  // and says it is sRGB
+    }
 }
 
 TEST_F(RenderTool, BatchGroupsPhotosPerOutputAndExitsZeroWhenAllWent)

@@ -13,7 +13,8 @@
 namespace {
 
 constexpr std::array kExtensions = {"jpg", "png", "bmp", "gif", "tif", "webp", "ico", "pbm", "pgm", "ppm",
-                                    "xbm", "xpm", "tga", "wbmp", "icns", "svg", "jpeg", "dib"};
+                                    "xbm", "xpm", "tga", "wbmp", "icns", "svg", "jpeg", "dib", "heic",
+                                    "avif", "jxl"};
 
 }  // namespace
 

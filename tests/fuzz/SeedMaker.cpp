@@ -17,9 +17,14 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPainter>
+#include <QColorSpace>
 #include <QtEndian>
 
+#include <jxl/encode.h>
+#include <libheif/heif.h>
+
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -93,6 +98,98 @@ QByteArray containerOf(const QList<QByteArray>& records)
     }
     bytes += char(records.size());
     return bytes;
+}
+
+// A HEIF (HEVC) or AVIF (AV1) file of the picture through libheif's own
+// encoders, carrying the ICC profile `icc` when one is given; empty when
+// the encoder is missing.
+QByteArray encodedHeif(const QImage& image, heif_compression_format compression, const QByteArray& icc = {})
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_image* picture = nullptr;
+    QByteArray out;
+    if (heif_context_get_encoder_for_format(context, compression, &encoder).code == heif_error_Ok
+        && heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &picture)
+               .code == heif_error_Ok
+        && heif_image_add_plane(picture, heif_channel_interleaved, rgb.width(), rgb.height(), 8).code == heif_error_Ok) {
+        int stride = 0;
+        uint8_t* plane = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
+        for (int y = 0; y < rgb.height(); ++y)
+            std::memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+        if (!icc.isEmpty())
+            heif_image_set_raw_color_profile(picture, "prof", icc.constData(), size_t(icc.size()));
+        heif_encoder_set_lossy_quality(encoder, 50);
+        heif_writer writer{};
+        writer.writer_api_version = 1;
+        writer.write = [](heif_context*, const void* data, size_t size, void* into) {
+            static_cast<QByteArray*>(into)->append(static_cast<const char*>(data), qsizetype(size));
+            return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+        };
+        if (heif_context_encode_image(context, picture, encoder, nullptr, nullptr).code == heif_error_Ok)
+            heif_context_write(context, &writer, &out);
+    }
+    if (picture)
+        heif_image_release(picture);
+    if (encoder)
+        heif_encoder_release(encoder);
+    heif_context_free(context);
+    return out;
+}
+
+// A lossy JPEG XL file of the picture through libjxl's encoder.
+QByteArray encodedJxl(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    QByteArray pixels;
+    for (int y = 0; y < rgb.height(); ++y)
+        pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 3);
+    JxlEncoder* encoder = JxlEncoderCreate(nullptr);
+    JxlBasicInfo info;
+    JxlEncoderInitBasicInfo(&info);
+    info.xsize = uint32_t(rgb.width());
+    info.ysize = uint32_t(rgb.height());
+    info.bits_per_sample = 8;
+    info.num_color_channels = 3;
+    info.uses_original_profile = JXL_FALSE;
+    JxlColorEncoding colour;
+    JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
+    const JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    QByteArray out;
+    if (JxlEncoderSetBasicInfo(encoder, &info) == JXL_ENC_SUCCESS
+        && JxlEncoderSetColorEncoding(encoder, &colour) == JXL_ENC_SUCCESS) {
+        JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(encoder, nullptr);
+        if (JxlEncoderAddImageFrame(settings, &format, pixels.constData(), size_t(pixels.size())) == JXL_ENC_SUCCESS) {
+            JxlEncoderCloseInput(encoder);
+            out.resize(4096);
+            size_t used = 0;
+            for (;;) {
+                auto* next = reinterpret_cast<uint8_t*>(out.data()) + used;
+                size_t left = size_t(out.size()) - used;
+                const JxlEncoderStatus status = JxlEncoderProcessOutput(encoder, &next, &left);
+                used = size_t(out.size()) - left;
+                if (status != JXL_ENC_NEED_MORE_OUTPUT) {
+                    out.resize(status == JXL_ENC_SUCCESS ? qsizetype(used) : 0);
+                    break;
+                }
+                out.resize(out.size() * 2);
+            }
+        }
+    }
+    JxlEncoderDestroy(encoder);
+    return out;
+}
+
+// A JPEG with an APP2 ICC_PROFILE segment holding `icc` right after SOI.
+QByteArray withProfileSegment(const QByteArray& jpeg, const QByteArray& icc)
+{
+    QByteArray segment("\xFF\xE2", 2);
+    const int length = 2 + 14 + int(icc.size());
+    segment += char(length >> 8);
+    segment += char(length & 0xFF);
+    segment += QByteArray("ICC_PROFILE\0\x01\x01", 14) + icc;
+    return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
 QByteArray splitPrefixed(const QByteArray& picture, const QByteArray& container)
@@ -189,7 +286,8 @@ int main(int argc, char** argv)
                                     QStringLiteral("tif"), QStringLiteral("webp"), QStringLiteral("ico"), QStringLiteral("pbm"),
                                     QStringLiteral("pgm"), QStringLiteral("ppm"), QStringLiteral("xbm"), QStringLiteral("xpm"),
                                     QStringLiteral("tga"), QStringLiteral("wbmp"), QStringLiteral("icns"), QStringLiteral("svg"),
-                                    QStringLiteral("jpeg"), QStringLiteral("dib")};
+                                    QStringLiteral("jpeg"), QStringLiteral("dib"), QStringLiteral("heic"),
+                                    QStringLiteral("avif"), QStringLiteral("jxl")};
     for (const auto& [format, bytes] : formats) {
         if (bytes.isEmpty())
             continue;  // no writer for it here: the fuzzer still meets it by the selector byte
@@ -199,6 +297,26 @@ int main(int argc, char** argv)
     writeSeed(QStringLiteral("picture"), QStringLiteral("exif-mirror.jpg"),
               char(0) + withExifOrientation(encoded(small, "jpg", 60), 2));
     writeSeed(QStringLiteral("picture"), QStringLiteral("mask.png"), char(1) + smallMasks[0]);
+    // Phone formats, and pictures with colour profiles: Adobe RGB in a JPEG
+    // and an AVIF, and a damaged profile that must be ignored.
+    const QByteArray adobe = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
+    const QByteArray heic = encodedHeif(small, heif_compression_HEVC);
+    const QByteArray avif = encodedHeif(small, heif_compression_AV1, adobe);
+    const QByteArray jxl = encodedJxl(small);
+    const char heicIndex = char(extensions.indexOf(QStringLiteral("heic")));
+    if (!heic.isEmpty())
+        writeSeed(QStringLiteral("picture"), QStringLiteral("small.heic"), heicIndex + heic);
+    if (!avif.isEmpty())
+        writeSeed(QStringLiteral("picture"), QStringLiteral("adobe-rgb.avif"), char(heicIndex + 1) + avif);
+    if (!jxl.isEmpty())
+        writeSeed(QStringLiteral("picture"), QStringLiteral("small.jxl"), char(heicIndex + 2) + jxl);
+    QImage tagged = small;
+    tagged.setColorSpace(QColorSpace::AdobeRgb);
+    writeSeed(QStringLiteral("picture"), QStringLiteral("adobe-rgb.jpg"), char(0) + encoded(tagged, "jpg", 80));
+    QByteArray damaged = adobe.left(adobe.size() * 2 / 3);
+    damaged[131] = '\x7F';  // a tag table far longer than the profile
+    writeSeed(QStringLiteral("picture"), QStringLiteral("damaged-profile.jpg"),
+              char(0) + withProfileSegment(encoded(small, "jpg", 80), damaged));
 
     // The template path: a small template with its small container.
     const QByteArray jpeg = encoded(small, "jpg", 80);

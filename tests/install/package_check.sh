@@ -40,7 +40,7 @@ grep -q '^/usr/lib/picjester/PhotoTemplates/.*\.pjt$' "$work/contents.txt" \
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libqt6gui6 libqt6widgets6 libqt6core6 libc6 libstdc++6; do
+for lib in libqt6gui6 libqt6widgets6 libqt6core6 libc6 libstdc++6 libheif1 libjxl0.7 liblcms2-2; do
   [[ ",$depends" == *", $lib "* || ",$depends" == *",$lib "* ]] && pass "depends on $lib (from the binaries)" \
     || fail "Depends lacks $lib"
 done

@@ -220,6 +220,18 @@ TEST_F(PhotoLists, AddedPhotosNewestFirstThenThePhotoFolder)
               QStringList({path("/mine.gif"), path("/mine.gif"), folder + "/cat.jpg", folder + "/dog.PNG"}));
 }
 
+// Phone photos and JPEG XL are listed after the classic four, whatever the
+// letter case; other files stay out.
+TEST_F(PhotoLists, PhoneFormatsAreListedAfterTheClassicFour)
+{
+    const QString folder = path(QStringLiteral("/PhotoTemplates/MyPhoto"));
+    for (const char* name : {"/z.jxl", "/y.AVIF", "/x.heif", "/w.HEIC", "/v.gif", "/u.jpg", "/t.mov", "/s.heic.txt"})
+        touch(folder + QLatin1String(name));
+    EXPECT_EQ(BuildPhotoList(settings, 0).value,
+              QStringList({folder + "/u.jpg", folder + "/v.gif", folder + "/w.HEIC", folder + "/x.heif",
+                           folder + "/y.AVIF", folder + "/z.jxl"}));
+}
+
 TEST_F(PhotoLists, DelRemovesOnlyTheFirstEqualEntryAndIsNeverOfferedForThePhotoFolder)
 {
     writeConfig("[PhotoFiles]\nCount=3\nFile1=/p/a.jpg\nFile2=/p/b.jpg\nFile3=/p/a.jpg\n");

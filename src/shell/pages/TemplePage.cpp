@@ -88,9 +88,10 @@ void RememberPictureFolder(Settings& settings, const QString& chosen)
 QString choosePictureFile(QWidget* parent, const QString& folder)
 {
     static const QString filters = QStringLiteral(
-        "All pictures (*.jpg *.jpeg *.bmp *.png *.gif *.tif *.tiff);;"
+        "All pictures (*.jpg *.jpeg *.bmp *.png *.gif *.tif *.tiff *.heic *.heif *.avif *.jxl);;"
         "JPEG pictures (*.jpg *.jpeg);;Bitmaps (*.bmp);;PNG pictures (*.png);;GIF pictures (*.gif);;"
-        "TIFF pictures (*.tif *.tiff)");
+        "TIFF pictures (*.tif *.tiff);;HEIF pictures (*.heic *.heif);;AVIF pictures (*.avif);;"
+        "JPEG XL pictures (*.jxl)");
     return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), folder, filters, nullptr,
                                         QFileDialog::DontUseNativeDialog);
 }

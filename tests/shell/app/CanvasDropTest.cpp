@@ -15,6 +15,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -144,6 +145,25 @@ INSTANTIATE_TEST_SUITE_P(Pages, PhotoDrop,
                                            PhotoDropCase{"EditPageHole2", true, {450, 100}, 2},
                                            PhotoDropCase{"EditPageHole1", true, {175, 150}, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A phone's HEIC goes into its hole as a JPEG does (made here by libheif's
+// own heif-enc from the tall JPEG).
+TEST_F(CanvasDropTest, HeicPhotoGoesIntoTheHoleLikeAJpeg)
+{
+    const QString heic = path(u"/outside/phone.heic");
+    QProcess encoder;
+    encoder.setProcessChannelMode(QProcess::MergedChannels);
+    encoder.start(QStringLiteral("heif-enc"), {QStringLiteral("-q"), QStringLiteral("90"), QStringLiteral("-o"), heic, tall});
+    ASSERT_TRUE(encoder.waitForFinished(60000) && encoder.exitCode() == 0)
+        << "heif-enc (libheif-examples, scripts/deps.sh test): " << encoder.readAll().toStdString();
+    makeComposite();
+    click("MyImage65");
+    const int steps = undo().stack().count();
+    ASSERT_TRUE(dropOnCanvas({heic}, canvasPointOf({450, 100})));
+    EXPECT_EQ(photoSize(2), QSize(90, 160));
+    EXPECT_EQ(state().CurrentHole, 2);
+    EXPECT_EQ(undo().stack().count(), steps + 1);
+}
 
 TEST_F(CanvasDropTest, SeveralPhotosFillTheHolesInOrderAsOneStep)
 {
