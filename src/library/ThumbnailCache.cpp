@@ -100,7 +100,7 @@ std::optional<QImage> readValid(const QString& entry, const QString& uri, qint64
     if (!size.isValid() || size.isEmpty() || size.width() > largest || size.height() > largest)
         return std::nullopt;
     const imaging::Bitmap decoded = imaging::Bitmap::decodeBytes(*bytes, "png");
-    const QImage& image = decoded.image();
+    QImage image = decoded.image();
     if (image.isNull() || image.size() != size)
         return std::nullopt;
     if (image.text(QString::fromLatin1(kUriKey)) != uri)
