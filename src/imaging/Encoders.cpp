@@ -210,12 +210,14 @@ Status encodeToFile(const QImage& image, const QString& path, const QString& mim
         } else if (mimeType == QLatin1String("image/tiff")) {
             writer.setCompression(1);  // lossless LZW
         }
-        // Saved pictures are sRGB and say so (a profile or the format's own
-        // tag, as each writer stores it); the tag is metadata, the pixels
-        // stay shared.
-        QImage tagged = image;
-        tagged.setColorSpace(QColorSpace::SRgb);
-        if (!writer.write(tagged))
+        // Saved pictures are sRGB and say so where the format can (a
+        // profile, as each writer stores it). Qt copies the pixels to put a
+        // colour space on a picture, so only those formats pay for it.
+        const bool tags = mimeType != QLatin1String("image/bmp") && image.colorSpace() != QColorSpace::SRgb;
+        QImage tagged = tags ? image : QImage();
+        if (tags)
+            tagged.setColorSpace(QColorSpace::SRgb);
+        if (!writer.write(tags ? tagged : image))
             status = Status::WriteFailed;
     }
     if (status != Status::Ok || file.writeFailed()) {
