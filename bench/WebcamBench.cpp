@@ -8,7 +8,7 @@
 #include "composition/Placement.h"
 #include "composition/Renderer.h"
 #include "faces/FaceDetect.h"
-#include "faces/FaceFollow.h"
+#include "placement/FaceFollow.h"
 #include "library/SyntheticFrameSource.h"
 #include "library/WebcamCapture.h"
 

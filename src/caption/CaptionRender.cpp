@@ -2,6 +2,7 @@
 
 #include "composition/Geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pj {
@@ -144,6 +145,51 @@ void RenderCaptionLayer(const CompositionState& s, const CaptionSet& captions, B
 void DrawCaptionsFullSize(Bitmap& output, const CaptionSet& captions, float templateScale)
 {
     DrawCaptionItems(output, captions, templateScale, output.size(), QPointF(0, 0), templateScale, 1.0f);
+}
+
+CaptionFrame CaptionFrameOf(const CompositionState& s)
+{
+    if (s.TemplatePicture.isNull() || s.TemplateScale <= 0)
+        return {};
+    return CaptionFrame{ComputeFitRect(s), s.TemplateScale, s.TemplatePicture.size()};
+}
+
+namespace {
+
+// The caption's size on the canvas over a template of that frame.
+QSizeF captionSizeOnCanvas(const CaptionItem& item, const CaptionFrame& frame)
+{
+    const Bitmap bitmap = DrawCaptionItem(item, frame.scale, frame.picture);
+    if (bitmap.isNull())
+        return QSizeF();
+    return QSizeF(bitmap.width() / double(frame.scale), bitmap.height() / double(frame.scale));
+}
+
+// The caption's left (or top) edge in the new frame, its centre at the same
+// share of the picture, inside the picture where it fits.
+double carried(double edge, double size, double fromExtent, double newSize, double toExtent)
+{
+    const double share = (edge + size / 2) / fromExtent;
+    const double at = share * toExtent - newSize / 2;
+    if (newSize >= toExtent)
+        return (toExtent - newSize) / 2;
+    return std::clamp(at, 0.0, toExtent - newSize);
+}
+
+}  // namespace
+
+void CarryCaptions(CaptionSet& captions, const CaptionFrame& from, const CaptionFrame& to)
+{
+    if (!from.valid() || !to.valid())
+        return;
+    for (int i = 1; i <= kCaptionCount; ++i) {
+        CaptionItem& item = captions.CaptionItems[size_t(i)];
+        const QSizeF before = captionSizeOnCanvas(item, from);
+        const QSizeF after = captionSizeOnCanvas(item, to);
+        item.CaptionX = float(carried(item.CaptionX, before.width(), from.fit.width(), after.width(), to.fit.width()));
+        item.CaptionY =
+            float(carried(item.CaptionY, before.height(), from.fit.height(), after.height(), to.fit.height()));
+    }
 }
 
 Bitmap DrawCaptionPreviewPicture(const CaptionItem& item)

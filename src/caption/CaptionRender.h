@@ -48,6 +48,21 @@ void RenderCaptionLayer(const CompositionState& state, const CaptionSet& caption
 // The captions at the template's full pixel size onto the finished picture.
 void DrawCaptionsFullSize(Bitmap& output, const CaptionSet& captions, float templateScale);
 
+// Where the captions lie over a template: its fit rectangle on the canvas,
+// its scale (template pixels per canvas pixel) and its pixel size.
+struct CaptionFrame {
+    QRectF fit;
+    float scale = 0;
+    QSize picture;
+    bool valid() const { return scale > 0 && !fit.isEmpty() && !picture.isEmpty(); }
+};
+CaptionFrame CaptionFrameOf(const CompositionState& state);
+
+// Another template: each caption keeps its place on the picture, its centre
+// at the same fraction of the picture's width and height, moved inside the
+// new picture where it fits (centred on it where it is wider or taller).
+void CarryCaptions(CaptionSet& captions, const CaptionFrame& from, const CaptionFrame& to);
+
 // The 43 x 42 shadow preview: a black-to-white gradient with the letter "A"
 // in the shadow colour at the shadow offset under an "A" in the text colour.
 Bitmap DrawCaptionPreviewPicture(const CaptionItem& item);

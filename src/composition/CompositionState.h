@@ -27,6 +27,9 @@ struct WorkingPhotoFrame {
     double pivotX = 0, pivotY = 0;
 };
 
+// The user's hand on a placement: moved, zoomed or turned it; mirrored it.
+enum PlacementTouch : quint8 { TouchGeometry = 1, TouchMirror = 2 };
+
 struct PhotoPlacement {
     bool PhotoChosen = false;
     Bitmap SourcePhoto;
@@ -46,6 +49,12 @@ struct PhotoPlacement {
     // The largest face found in SourcePhoto, in its pixels; empty when none
     // was found or the photo has not been searched.
     QRectF FaceRect;
+    // Whether SourcePhoto has been searched for a face (FaceRect is its answer).
+    bool FaceSearched = false;
+    // What the user's own hand has done to this placement since the photo
+    // was put in (PlacementTouch bits): automatic placement leaves a touched
+    // placement alone.
+    quint8 UserTouch = 0;
     // The file the photo was decoded from; empty for a webcam frame.
     QString SourcePath;
 

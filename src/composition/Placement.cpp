@@ -83,6 +83,7 @@ void zoomStep(CompositionState& s, float delta)
 {
     const int h = s.CurrentHole;
     PhotoPlacement& p = s.Placement[h];
+    p.UserTouch |= TouchGeometry;
     p.ZoomSteps += delta;
     const QSize oldSize = WorkingPhotoSize(p);
     const float oldW = float(oldSize.width());
@@ -112,6 +113,7 @@ void rotateStep(CompositionState& s, float delta)
 {
     const int h = s.CurrentHole;
     PhotoPlacement& p = s.Placement[h];
+    p.UserTouch |= TouchGeometry;
     AnchorHandOver anchor{s, h};
     anchor.begin();
     p.RotationDegrees += delta;
@@ -165,6 +167,8 @@ bool FitBitmapIntoHole(CompositionState& s, const Bitmap& photo)
 
     p.SourcePhoto = Bitmap(photo.image());
     p.FaceRect = QRectF();  // a new photo has not been searched for faces yet
+    p.FaceSearched = false;
+    p.UserTouch = 0;  // and nobody has touched its placement
     p.SourcePath.clear();
     const int sw = std::max(int(pw / f), 1);
     const int sh = std::max(int(ph / f), 1);
@@ -461,6 +465,8 @@ void MovePhoto(CompositionState& s, int dx, int dy, RepeatTimer* timer)
         action = RepeatRight;
     startRepeat(s, timer, action);
     PhotoPlacement& p = s.Placement[h];
+    if (dx != 0 || dy != 0)
+        p.UserTouch |= TouchGeometry;
     p.DrawX += dx;
     p.AnchorX += float(dx);
     p.DrawY += dy;
@@ -490,9 +496,14 @@ void MirrorPhoto(CompositionState& s)
     // A photo the face fit placed (it keeps the face found) flips about the
     // hole's centre line: the face stays in the hole instead of jumping
     // sideways. The cover fit centres the photo on the hole, so flipping
-    // about the photo's own centre already keeps it there.
+    // about the photo's own centre already keeps it there. Once the user has
+    // moved, zoomed or turned the photo, the hole's centre means nothing to
+    // where it is: it flips left to right in place. Mirrors alone keep the
+    // hole's line, so that a second one puts the photo back where it was.
     const HoleBoundsResult bounds = ComputeHoleBounds(s.HoleMask[h]);
-    if (!p.FaceRect.isEmpty() && bounds.found && s.TemplateScale > 0 && s.ViewWidth > 0) {
+    const bool aboutHole = !p.FaceRect.isEmpty() && !(p.UserTouch & TouchGeometry);
+    p.UserTouch |= TouchMirror;
+    if (aboutHole && bounds.found && s.TemplateScale > 0 && s.ViewWidth > 0) {
         const double holeCentre = (bounds.box.Left + bounds.box.Right + 1) / 2.0 / s.TemplateScale;
         const double centreLine = (holeCentre - s.ViewX) * s.CanvasWidth() / s.ViewWidth;
         const long double x = std::round(2 * centreLine - double(p.DrawX) - WorkingPhotoSize(p).width());
@@ -554,8 +565,12 @@ void LiveFrameStep(CompositionState& s)
     PhotoPlacement& p = s.Placement[h];
     if (p.SourcePhoto.isNull() || p.SourcePhoto.width() <= 0 || p.SourcePhoto.height() <= 0)
         return;
-    p.FitWidth = p.ScaledWidth = float(p.SourcePhoto.width());
-    p.FitHeight = p.ScaledHeight = float(p.SourcePhoto.height());
+    // A live picture placed by the face it follows keeps the face fit's size
+    // (also once the user has taken it over); otherwise it shows at its own.
+    if (p.FaceRect.isEmpty()) {
+        p.FitWidth = p.ScaledWidth = float(p.SourcePhoto.width());
+        p.FitHeight = p.ScaledHeight = float(p.SourcePhoto.height());
+    }
     AnchorHandOver anchor{s, h};
     anchor.begin();
     anchor.commit();

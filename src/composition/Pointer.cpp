@@ -28,6 +28,8 @@ bool PhotoDragStep(CompositionState& s, int x, int y)
         p.AnchorY += float(ay);
     if (ax != 0)
         p.AnchorX += float(ax);
+    if (dx != 0 || dy != 0 || ax != 0 || ay != 0)
+        p.UserTouch |= TouchGeometry;
     // The layers stay as they are while dragging: one composite per step.
     if (ax == 0 && ay == 0)
         return false;

@@ -10,6 +10,7 @@
 #include "library/MaskContainer.h"
 #include "library/TemplateFiles.h"
 #include "output/SaveComposition.h"
+#include "placement/PlacementPolicy.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -245,15 +246,13 @@ bool BuildBatchComposition(const BatchTemplate& tmpl, const QStringList& photos,
                 *problem = UnreadablePictureText(photos[i], p.photo.status());
             return false;
         }
-        if (!FitBitmapIntoHole(s, p.photo)) {
+        // The placement policy, with the face the search above found.
+        const PlacementRule rule = faceFit == FaceFitMode::On ? PlacementRule::Smart : PlacementRule::Designed;
+        if (!PlacePhoto(s, hole, p.photo, photos[i], rule, p.face)) {
             if (problem)
                 *problem = QStringLiteral("%1 could not be fitted into hole %2").arg(shown(photos[i])).arg(hole);
             return false;
         }
-        if (faceFit == FaceFitMode::On)
-            ApplySmartFit(s, hole, p.face);
-        // A saved composition refers to the file the photo came from.
-        s.Placement[hole].SourcePath = photos[i];
 
         // The size the photo is drawn at in the saved picture.
         const PhotoPlacement& placed = s.Placement[hole];

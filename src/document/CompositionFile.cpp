@@ -12,6 +12,7 @@
 #include "library/MaskContainer.h"
 #include "library/TemplateFiles.h"
 #include "library/TemplatePreview.h"
+#include "placement/PlacementPolicy.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -1001,18 +1002,11 @@ CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSi
             continue;
         }
         putRecord(s, h, r);
-        PhotoPlacement& p = s.Placement[h];
-        p.SourcePhoto = std::move(photo);
-        p.SourcePath = photoPath;
-        s.CurrentHole = h;
-        if (!RebuildWorkingPhoto(s, h))
+        if (!PutBackSavedPlacement(s, h, r.placement, std::move(photo), photoPath))
             return failed(QStringLiteral("The photo of hole %1 of %2 could not be drawn: there is not enough memory; "
                                          "the composition was not opened.")
                               .arg(h)
                               .arg(name));
-        // The rebuild derives the draw position and sizes again; the file's
-        // values are what the composition had.
-        putRecord(s, h, r);
     }
     s.CanvasMode = s.Placement[1].FitWidth > 0 ? 2 : 1;
     if (drawing == CanvasDrawing::Draw)

@@ -139,6 +139,7 @@ bool ApplyFaceFit(CompositionState& s, int hole, QRectF face)
         return false;
     PhotoPlacement& p = s.Placement[hole];
     p.FaceRect = face;
+    p.FaceSearched = true;
     const FaceFitLayout layout =
         ComputeFaceFit(HoleBoxOnCanvas(s, hole), QSizeF(p.SourcePhoto.size()), face, p.Mirrored);
     if (!layout.valid())
@@ -156,6 +157,7 @@ bool ApplyCoverFit(CompositionState& s, int hole)
     if (!layout.valid())
         return false;
     p.FaceRect = QRectF();
+    p.FaceSearched = true;
     applyLayout(s, hole, layout);
     return true;
 }

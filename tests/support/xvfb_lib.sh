@@ -159,10 +159,11 @@ box_scene_folder() {
 }
 
 # Any other program window than the main window and the splash (a dialog),
-# leaving out the window ids listed in SKIP; prints its id.
+# leaving out the window ids listed in SKIP; prints its id. Waits up to
+# DIALOG_TRIES tenths of a second (100 unless set).
 wait_dialog() {
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq "${DIALOG_TRIES:-100}"); do
     # Neither the window nor the splash, at scale 1 or 2.
     id=$(program_windows | awk -v skip="${1:-}" '!($4 % 800 == 0 && $5 == $4 * 3 / 4) \
       && !($4 % 529 == 0 && $5 == $4 * 331 / 529) && $4 > 200 && index(skip, $1) == 0 {print $1; exit}')

@@ -2,6 +2,7 @@
 
 #include "composition/Geometry.h"
 #include "composition/Placement.h"
+#include "placement/PlacementPolicy.h"
 #include "shell/language/LanguageTexts.h"
 #include "shell/pages/CanvasView.h"
 #include "shell/pages/ControlRegistry.h"
@@ -234,12 +235,11 @@ void CanvasDrop::putIntoHole(int hole, const Bitmap& photo, const QString& path)
     // As a click on a photo of the browser puts it in.
     s.Placement[hole].PhotoChosen = true;
     s.Placement[hole].RotationDegrees = 0;
-    if (!FitBitmapIntoHole(s, photo))
-        return;
     // A saved composition refers to the dropped file rather than embedding it.
-    s.Placement[hole].SourcePath = path;
     if (context_.faceFit)
-        context_.faceFit->photoPlaced(hole);
+        context_.faceFit->place(hole, photo, path);
+    else
+        PlacePhoto(s, hole, photo, path, PlacementRule::Designed);
 }
 
 bool CanvasDrop::dropOnTemplates(const QList<QUrl>& urls)

@@ -1,6 +1,7 @@
 #include "shell/pages/CompositionFileController.h"
 
 #include "caption/CaptionRender.h"
+#include "composition/Geometry.h"
 #include "document/CompositionFile.h"
 #include "settings/DialogFolders.h"
 #include "shell/language/LanguageTexts.h"
@@ -152,9 +153,18 @@ QByteArray CompositionFileController::fingerprint() const
 
 bool CompositionFileController::hasUnsavedChanges() const
 {
-    if (context_.state.TemplatePicture.isNull())
+    const CompositionState& s = context_.state;
+    if (s.TemplatePicture.isNull())
         return false;
-    return fingerprint() != saved_;
+    // A template alone, never given a photo or a caption, is nothing to lose.
+    bool made = false;
+    for (int hole = 1; hole <= kHoleCount; ++hole)
+        made = made || HasPhoto(s, hole);
+    if (context_.captions) {
+        for (int n = 1; n <= kCaptionCount; ++n)
+            made = made || !context_.captions->CaptionItems[size_t(n)].Text.isEmpty();
+    }
+    return made && fingerprint() != saved_;
 }
 
 void CompositionFileController::markSaved()

@@ -39,9 +39,9 @@ public:
     // shown as a warning and changes nothing. True when opened.
     bool openCompositionFile(const QString& path);
 
-    // Whether the composition has changed since it was last saved (as a
-    // composition file or a picture) or opened. Nothing to lose without a
-    // template.
+    // Whether the composition has changed since it was last saved as a
+    // composition file or opened (saving the picture alone does not count).
+    // Nothing to lose without a photo or a caption.
     bool hasUnsavedChanges() const;
     // Before the composition is closed or replaced: when it has unsaved
     // changes, asks whether to save them, throw them away or stay. True

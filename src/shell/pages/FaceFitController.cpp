@@ -1,12 +1,15 @@
 #include "shell/pages/FaceFitController.h"
 
 #include "faces/FaceDetect.h"
+#include "placement/PlacementPolicy.h"
 #include "settings/SettingsKeys.h"
 #include "shell/pages/CanvasView.h"
 #include "shell/pages/ShellContext.h"
 #include "shell/pages/UndoController.h"
 
+#include <QElapsedTimer>
 #include <QFutureWatcher>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -37,6 +40,31 @@ SettingsStatus FaceFitController::setEnabled(Settings& settings, bool on)
     return settings.WriteSetting(keys::kOptions, keys::kNoFaceFit, on ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
+bool FaceFitController::place(int hole, const Bitmap& photo, const QString& path)
+{
+    CompositionState& s = context_.state;
+    if (hole < 1 || hole > kHoleCount || photo.isNull())
+        return false;
+    if (!enabled(context_.settings))
+        return PlacePhoto(s, hole, photo, path, PlacementRule::Designed);
+    // The photo as loaded, EXIF orientation applied; the copy shares its
+    // pixels, and the window only ever replaces a source photo, never paints on it.
+    const QImage image = photo.image();
+    QFuture<QRectF> search = QtConcurrent::run([image] { return DetectFace(image); });
+    QElapsedTimer waited;
+    waited.start();
+    while (!search.isFinished() && waited.elapsed() < kQuickSearchMs)
+        QThread::msleep(2);
+    if (search.isFinished()) {
+        const QRectF face = search.resultCount() > 0 ? search.result() : QRectF();
+        return PlacePhoto(s, hole, photo, path, PlacementRule::Smart, face);
+    }
+    if (!PlacePhoto(s, hole, photo, path, PlacementRule::Designed))
+        return false;
+    watch(hole, search);
+    return true;
+}
+
 void FaceFitController::photoPlaced(int hole)
 {
     if (hole < 1 || hole > kHoleCount || !enabled(context_.settings))
@@ -45,13 +73,16 @@ void FaceFitController::photoPlaced(int hole)
     const PhotoPlacement& p = s.Placement[hole];
     if (p.SourcePhoto.isNull() || p.FitWidth <= 0)
         return;
-    auto* watcher = new QFutureWatcher<QRectF>(this);
-    searches_.push_back({hole, TakePlacementStamp(s, hole), watcher});
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { finish(watcher); });
-    // The photo as loaded, EXIF orientation applied; the copy shares its
-    // pixels, and the window only ever replaces a source photo, never paints on it.
     const QImage photo = p.SourcePhoto.image();
-    watcher->setFuture(QtConcurrent::run([photo] { return DetectFace(photo); }));
+    watch(hole, QtConcurrent::run([photo] { return DetectFace(photo); }));
+}
+
+void FaceFitController::watch(int hole, const QFuture<QRectF>& search)
+{
+    auto* watcher = new QFutureWatcher<QRectF>(this);
+    searches_.push_back({hole, TakePlacementStamp(context_.state, hole), watcher});
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { finish(watcher); });
+    watcher->setFuture(search);
 }
 
 void FaceFitController::settle()
@@ -88,7 +119,7 @@ void FaceFitController::finish(QFutureWatcher<QRectF>* watcher)
     const bool record = undo && !undo->placementOpen() && !undo->applying();
     if (record)
         undo->beginPlacement();
-    const bool applied = ApplySmartFit(s, search.hole, face);
+    const bool applied = LandFaceSearch(s, search.hole, face, current);
     if (record)
         undo->endPlacement();
     if (!applied) {

@@ -1,17 +1,19 @@
 #pragma once
-// The "Smart fit" option in the window: the photo put into a hole gets the
-// design's fit at once, and a worker searches it for a face meanwhile. When
-// the search ends, the smart fit replaces the design's fit in one placement
-// change (ApplySmartFit: the face fit, or the cover fit when there is no
-// face), provided the hole still holds the same photo, placed as the
-// design's fit left it, on the photo or edit step with the view not zoomed.
-// A result for a photo that has been replaced, moved, zoomed, turned or
-// mirrored since is dropped: the user's own placement wins. config.ini keeps
+// The "Smart fit" option in the window: a worker searches the photo put into
+// a hole for a face. A quick search is waited for, so that the photo shows
+// once, in its smart fit; after a slow one the smart fit replaces the
+// design's fit in one placement change (the placement policy's
+// LandFaceSearch: the face fit, or the cover fit when there is no face),
+// provided the hole still holds the same photo, untouched, on the photo or
+// edit step with the view not zoomed. A result for a photo that has been
+// replaced, moved, zoomed, turned or mirrored since is dropped: the user's
+// own placement wins. config.ini keeps
 // the option under its old key (NoFaceFit), so earlier settings still hold.
 
 #include "faces/FaceFit.h"
 #include "settings/Settings.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QRectF>
 
@@ -33,6 +35,14 @@ public:
     // The option as config.ini keeps it: on unless switched off.
     static bool enabled(const Settings& settings);
     [[nodiscard]] static SettingsStatus setEnabled(Settings& settings, bool on);
+
+    // Puts a photo chosen by the user into `hole` through the placement
+    // policy: with the option on the photo is searched in a worker, and when
+    // the search is quick (kQuickSearchMs) the photo appears once, in its
+    // smart fit; a slower search shows the design's fit first and lands
+    // later (photoPlaced). False when the photo does not fit.
+    bool place(int hole, const Bitmap& photo, const QString& path);
+    static constexpr int kQuickSearchMs = 250;
 
     // The design's fit has just put a photo into `hole`: search it for a face
     // in a worker. Nothing when the option is off.
@@ -56,6 +66,7 @@ private:
         QFutureWatcher<QRectF>* watcher = nullptr;
     };
     void finish(QFutureWatcher<QRectF>* watcher);
+    void watch(int hole, const QFuture<QRectF>& search);
 
     ShellContext& context_;
     std::vector<Search> searches_;

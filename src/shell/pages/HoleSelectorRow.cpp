@@ -5,6 +5,8 @@
 #include "shell/pages/ControlRegistry.h"
 #include "shell/pages/ShellContext.h"
 
+#include <algorithm>
+
 namespace pj {
 
 namespace {
@@ -35,8 +37,15 @@ HoleSelectorRow::HoleSelectorRow(ShellContext& context, QWidget* page, const std
 
 void HoleSelectorRow::markCurrent(int n)
 {
-    for (int i = 1; i <= 3; ++i)
-        selector(i)->setVisible(i != n);
+    for (int i = 1; i <= 3; ++i) {
+        selector(i)->setVisible(i != n && i <= holes_);
+        disabledButton(i)->setVisible(i <= holes_);
+    }
+}
+
+void HoleSelectorRow::setHoleCount(int holes)
+{
+    holes_ = std::clamp(holes, 1, 3);
 }
 
 }  // namespace pj

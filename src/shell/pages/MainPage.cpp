@@ -106,6 +106,14 @@ bool MainPage::isStepShown(int step) const
     return step >= 1 && step <= 4 && !holders_[size_t(step)]->isHidden();
 }
 
+QImage MainPage::beneathCaptions() const
+{
+    const QImage& picture = context_.canvas.picture().image();
+    if (!captioned_.isNull() && picture == captioned_)
+        return beneathCaptions_;
+    return picture.copy();
+}
+
 void MainPage::onShown()
 {
     // The captions lie over the composite whenever the hub is shown. A canvas

@@ -25,6 +25,8 @@ public:
     bool isStepShown(int step) const;
 
     void onShown() override;
+    // The hub's canvas without the captions laid over it.
+    QImage beneathCaptions() const;
 
 private:
     std::array<QWidget*, 5> holders_{};      // steps 1..4

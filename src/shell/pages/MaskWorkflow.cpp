@@ -99,7 +99,9 @@ void Workflow::maskOk()
     s.ZoomFit = 2;
     ZoomOut(s);
     context_.canvas.refresh();
-    const TemplateSaveResult saved = SaveTemplateMasks(s, context_.settings, temple_.browser().markedPath());
+    // The holes belong to the template loaded, whatever picture the
+    // browser's marked slot shows after scrolling.
+    const TemplateSaveResult saved = SaveTemplateMasks(s, context_.settings, s.TemplatePath);
     QApplication::restoreOverrideCursor();
     // A template whose masks cannot be written (a folder of someone else's,
     // a read-only medium) is still used: the user is told, and the masks
@@ -117,11 +119,13 @@ void Workflow::maskOk()
     }
     if (zoom_)
         zoom_->setZoomButtonsVisible(false);
+    const bool holesEdited = context_.undo && context_.undo->stepsSince(int(PageIndex::Mask));
     fitCompositionToHoles(templateChanged());
-    templateBackup_.reset();
     main_.unlockPhotoStep();
     context_.navigation.open(PageIndex::Main);
     copyCanvasTo(context_.canvases.CanvasBeforePhotoStep);
+    recordTemplateChange(int(PageIndex::Mask), holesEdited);
+    templateBackup_.reset();
     context_.canvas.unsetCursor();
     runPending();
 }

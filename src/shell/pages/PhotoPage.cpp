@@ -1,9 +1,11 @@
 #include "shell/pages/PhotoPage.h"
 
+#include "composition/Geometry.h"
 #include "composition/Placement.h"
 #include "library/TemplateLibrary.h"
 #include "library/TemplatePreview.h"
 #include "library/ThumbnailCache.h"
+#include "placement/PlacementPolicy.h"
 #include "shell/controls/TMyImage.h"
 #include "shell/pages/BigPictureMessage.h"
 #include "shell/pages/CanvasView.h"
@@ -92,6 +94,14 @@ void PhotoPage::prepareForPhotoStep()
 {
     del_->hide();
     browser_->hideFrame();
+    // Only the holes the template has: a photo chosen for a hole it lacks
+    // would go nowhere.
+    const CompositionState& s = context_.state;
+    int holes = 1;
+    for (int hole = 2; hole <= kHoleCount; ++hole)
+        if (ComputeHoleBounds(s.HoleMask[hole]).found)
+            holes = hole;
+    selectors_->setHoleCount(holes);
     selectors_->markCurrent(1);
 }
 
@@ -131,11 +141,11 @@ void PhotoPage::clickSlot(int slot)
     del_->setVisible(OffersPhotoDel(context_.settings, comboBox2_->currentIndex(), path));
     del_->move(del_->x(), kSlotTops[size_t(slot - 1)] + 66 / 2 - del_->height() - 4);
     s.Placement[hole].RotationDegrees = 0;
-    const bool fitted = FitPhotoIntoHole(s, path);
+    const Bitmap photo = Bitmap::decodeFile(path);
+    const bool fitted = context_.faceFit ? context_.faceFit->place(hole, photo, path)
+                                         : PlacePhoto(s, hole, photo, path, PlacementRule::Designed);
     if (context_.undo)
         context_.undo->endPlacement();
-    if (fitted && context_.faceFit)
-        context_.faceFit->photoPlaced(hole);
     context_.canvas.refresh();
     // A listed photo that no longer opens says which and why.
     if (!fitted && DecodePictureOrSay(context_, path).isNull())

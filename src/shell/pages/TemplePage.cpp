@@ -204,9 +204,6 @@ void TemplePage::clickSlot(int slot)
         reportError(base.status.message());
         return;
     }
-    // The composition on the canvas goes: not unasked when it has changes.
-    if (context_.workflow && !context_.workflow->mayReplaceComposition())
-        return;
     // A listed file that no longer opens as a picture (gone, damaged,
     // replaced) is refused before anything changes: the composition keeps
     // its template and the canvas what it shows.
@@ -233,10 +230,12 @@ void TemplePage::clickSlot(int slot)
         LoadTemplate(s, context_.canvas.picture(), path, base.value, &frame);
         frameAreas_ = frame.holes > 0 ? frame.areas : 0;
     }
-    if (context_.captions)
+    // Nothing is lost here: the step's Cancel brings the template back, and
+    // its OK is one undo step.
+    if (context_.workflow)
+        context_.workflow->templateLoaded();
+    else if (context_.captions)
         context_.captions->ResetPositions(s.CanvasWidth(), s.CanvasHeight());
-    if (context_.undo)
-        context_.undo->clear();
     context_.canvas.refresh();
 }
 

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -160,6 +161,7 @@ TextPage::TextPage(ShellContext& context, QWidget* parent)
     edit1_->setFont(small);
     context.controls.add(QStringLiteral("Edit1"), edit1_);
     connect(edit1_, &QLineEdit::editingFinished, this, &TextPage::sizeLeft);
+    connect(edit1_, &QLineEdit::textChanged, this, &TextPage::fitSizeField);
 
     bigger_ = makeButton(QStringLiteral("MyImage91"), QStringLiteral("BTN_FONT_BIGGER"), {123, 107}, QString());
     smaller_ = makeButton(QStringLiteral("MyImage61"), QStringLiteral("BTN_FONT_SMALLER"), {137, 108}, QString());
@@ -288,6 +290,22 @@ void TextPage::RenderCaptions()
     context_.canvas.refresh();
     if (context_.undo)
         context_.undo->captionsChanged(renderKey_);
+}
+
+void TextPage::fitSizeField()
+{
+    // The skin leaves the field two digits wide: a larger size is drawn in
+    // smaller figures so that the whole number shows, never scrolled in part.
+    QFont font = edit1_->font();
+    const QString text = edit1_->text();
+    const int room = edit1_->contentsRect().width() - 2;
+    int pixels = 10;
+    font.setPixelSize(pixels);
+    while (pixels > 6 && QFontMetrics(font).horizontalAdvance(text) > room)
+        font.setPixelSize(--pixels);
+    edit1_->setFont(font);
+    if (!edit1_->hasFocus())
+        edit1_->setCursorPosition(0);
 }
 
 void TextPage::ShowCaptionControls()

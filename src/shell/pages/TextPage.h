@@ -43,6 +43,7 @@ public:
     // The control events, as the pointer and keys give them.
     void fontChosen();
     void sizeLeft();
+    void fitSizeField();
     void sizeUp();
     void sizeDown();
     void toggleBold();

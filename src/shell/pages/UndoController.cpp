@@ -9,6 +9,7 @@
 #include "shell/pages/PageBase.h"
 #include "shell/pages/ShellContext.h"
 #include "shell/pages/UndoSteps.h"
+#include "shell/pages/Workflow.h"
 
 #include <QPainter>
 
@@ -63,9 +64,19 @@ UndoController::~UndoController()
     stack_.clear();
 }
 
+bool UndoController::mayApply(int index) const
+{
+    const PageIndex page = context_.navigation.current();
+    if (page == PageIndex::Temple)
+        return false;
+    if (index < 0 || index >= stack_.count())
+        return false;
+    return page == PageIndex::Main || !dynamic_cast<const TemplateStep*>(stack_.command(index));
+}
+
 void UndoController::undo()
 {
-    if (!stack_.canUndo())
+    if (!stack_.canUndo() || !mayApply(stack_.index() - 1))
         return;
     if (sceneBefore_ || maskRecorder_.active())
         return;
@@ -77,7 +88,7 @@ void UndoController::undo()
 
 void UndoController::redo()
 {
-    if (!stack_.canRedo())
+    if (!stack_.canRedo() || !mayApply(stack_.index()))
         return;
     if (sceneBefore_ || maskRecorder_.active())
         return;
@@ -98,6 +109,25 @@ void UndoController::clear()
     ++mergeGeneration_;
     if (context_.captions)
         captionBaseline_ = context_.captions->CaptionItems;
+}
+
+void UndoController::templateChanged(int session, TemplateScene before, TemplateScene after)
+{
+    // The mask edits of the page are in the change: they go as steps of
+    // their own, and the page's session with them.
+    const auto it = sessions_.constFind(session);
+    if (it != sessions_.constEnd()) {
+        const int mark = std::min(it.value(), stack_.count());
+        sessions_.erase(it);
+        if (stack_.count() != mark || stack_.index() != mark)
+            rebuild(0, mark, mark);
+    }
+    sceneBefore_.reset();
+    maskRecorder_.cancel();
+    if (context_.captions)
+        captionBaseline_ = context_.captions->CaptionItems;
+    push(new TemplateStep(*this, std::move(before), std::move(after)));
+    ++mergeGeneration_;
 }
 
 void UndoController::push(UndoStep* step)
@@ -196,6 +226,12 @@ void UndoController::markSession(int session)
     ++mergeGeneration_;
 }
 
+bool UndoController::stepsSince(int session) const
+{
+    const auto it = sessions_.constFind(session);
+    return it != sessions_.constEnd() && stack_.index() > it.value();
+}
+
 void UndoController::cancelSession(int session)
 {
     // The Cancel put the captions back as the page found them (a template
@@ -267,6 +303,15 @@ void UndoController::restoreCaptions(const CaptionItems& items)
     context_.captions->CaptionItems = items;
     captionBaseline_ = items;
     redraw(Captions);
+}
+
+void UndoController::restoreTemplate(const TemplateScene& scene)
+{
+    if (quiet_ || !context_.workflow)
+        return;
+    context_.workflow->restoreTemplateScene(scene);
+    if (context_.captions)
+        captionBaseline_ = context_.captions->CaptionItems;
 }
 
 void UndoController::redraw(int what)

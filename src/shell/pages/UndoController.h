@@ -8,6 +8,7 @@
 #include "caption/CaptionItem.h"
 #include "composition/PlacementScene.h"
 #include "editing/MaskEdit.h"
+#include "shell/pages/UndoSteps.h"
 
 #include <QHash>
 #include <QObject>
@@ -19,7 +20,6 @@
 namespace pj {
 
 struct ShellContext;
-class UndoStep;
 
 class UndoController : public QObject {
     Q_OBJECT
@@ -38,8 +38,13 @@ public:
     // pointer still held).
     void undo();
     void redo();
-    // Another template: nothing done on the old one can be undone on the new.
+    // Another composition: nothing done on the old one can be undone on the new.
     void clear();
+
+    // A template change ended (Template OK, Mask OK): the steps made since
+    // the page `session` opened (mask edits) and the change itself become
+    // one step that brings back `before`.
+    void templateChanged(int session, TemplateScene before, TemplateScene after);
 
     // A placement, colour or photo action between begin and end; nothing is
     // kept when it changed nothing.
@@ -59,6 +64,8 @@ public:
     // since the mark go with the Cancel, and cannot be redone either.
     void markSession(int session);
     void cancelSession(int session);
+    // Whether steps were made since the page `session` opened.
+    bool stepsSince(int session) const;
 
     // What the kept steps hold in memory (pictures and mask rectangles).
     qint64 bytes() const;
@@ -70,6 +77,7 @@ public:
     void restoreScene(const PlacementScene& scene);
     void restoreMask(const MaskRectEdit& edit, bool after);
     void restoreCaptions(const std::array<CaptionItem, kCaptionCount + 1>& items);
+    void restoreTemplate(const TemplateScene& scene);
     quint64 mergeGeneration() const { return mergeGeneration_; }
     // False while the stack is rebuilt: kept steps stay apart.
     bool mergesAllowed() const { return merging_; }
@@ -80,6 +88,9 @@ signals:
 
 private:
     void push(UndoStep* step);
+    // A template step is undone or redone only on the hub, nothing while
+    // the template page chooses another one.
+    bool mayApply(int index) const;
     // Drops the oldest steps while the kept ones hold more than the byte
     // limit; the rest is kept in order, with the index where it was.
     void enforceByteLimit();

@@ -2,6 +2,8 @@
 
 #include "shell/pages/UndoController.h"
 
+#include <algorithm>
+
 namespace pj {
 
 PlacementStep::PlacementStep(UndoController& controller, PlacementScene before, PlacementScene after, bool keyRun,
@@ -65,6 +67,53 @@ qint64 MaskStep::bytes() const
 UndoStep* MaskStep::clone() const
 {
     return new MaskStep(controller_, edit_);
+}
+
+namespace {
+
+qint64 bitmapBytes(const Bitmap& b)
+{
+    return b.isNull() ? 0 : qint64(b.image().sizeInBytes());
+}
+
+}  // namespace
+
+qint64 TemplateScene::bytes() const
+{
+    qint64 total = bitmapBytes(holes.TemplatePicture) + bitmapBytes(beneathCaptions) + bitmapBytes(photoStepResult) +
+                   bitmapBytes(captionLayer) + bitmapBytes(canvasBeforePhotoStep);
+    for (int h = 1; h <= kHoleCount; ++h)
+        total += bitmapBytes(holes.HoleMask[h]);
+    return total;
+}
+
+TemplateStep::TemplateStep(UndoController& controller, TemplateScene before, TemplateScene after)
+    : UndoStep(controller), before_(std::move(before)), after_(std::move(after))
+{
+}
+
+void TemplateStep::undo()
+{
+    controller_.restoreTemplate(before_);
+}
+
+void TemplateStep::redo()
+{
+    controller_.restoreTemplate(after_);
+}
+
+qint64 TemplateStep::bytes() const
+{
+    // One of the two templates is always the one shown, which shares its
+    // pixels with the step: the other is what the step keeps alive.
+    return qint64(sizeof(*this)) + std::max(before_.bytes(), after_.bytes()) +
+           ScenePhotoBytesNotIn(before_.placements, after_.placements) +
+           ScenePhotoBytesNotIn(after_.placements, before_.placements);
+}
+
+UndoStep* TemplateStep::clone() const
+{
+    return new TemplateStep(controller_, before_, after_);
 }
 
 CaptionStep::CaptionStep(UndoController& controller, CaptionItems before, CaptionItems after, quint64 mergeKey,

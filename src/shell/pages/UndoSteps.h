@@ -5,6 +5,7 @@
 #include "caption/CaptionItem.h"
 #include "composition/PlacementScene.h"
 #include "editing/MaskEdit.h"
+#include "shell/pages/TemplateStepBackup.h"
 
 #include <QUndoCommand>
 
@@ -13,6 +14,7 @@
 namespace pj {
 
 class UndoController;
+using CaptionItems = std::array<CaptionItem, kCaptionCount + 1>;
 
 class UndoStep : public QUndoCommand {
 public:
@@ -58,8 +60,6 @@ private:
     MaskRectEdit edit_;
 };
 
-using CaptionItems = std::array<CaptionItem, kCaptionCount + 1>;
-
 class CaptionStep : public UndoStep {
 public:
     static constexpr int kCaptionEditId = 2;
@@ -77,6 +77,30 @@ private:
     CaptionItems before_, after_;
     quint64 mergeKey_;
     quint64 generation_;
+};
+
+// Everything a template change (Template OK, Mask OK) replaces: the
+// template with its holes, every placement, the captions, and the hub's
+// pictures as they were shown, so that undoing it shows the same canvas.
+struct TemplateScene {
+    TemplateStepBackup holes;
+    PlacementScene placements;
+    CaptionItems captions{};
+    Bitmap beneathCaptions;  // the hub's canvas without the captions
+    Bitmap photoStepResult, captionLayer, canvasBeforePhotoStep;
+    qint64 bytes() const;
+};
+
+class TemplateStep : public UndoStep {
+public:
+    TemplateStep(UndoController& controller, TemplateScene before, TemplateScene after);
+    void undo() override;
+    void redo() override;
+    qint64 bytes() const override;
+    UndoStep* clone() const override;
+
+private:
+    TemplateScene before_, after_;
 };
 
 // Whether two caption sets look the same on the picture (grab points aside).

@@ -3,7 +3,7 @@
 // "Take pictures!" and "Config", the live-preview tick and the recording
 // indicator. The camera itself comes from a frame source made on first use.
 
-#include "faces/FaceFollow.h"
+#include "placement/FaceFollow.h"
 #include "library/WebcamCapture.h"
 
 #include <QList>

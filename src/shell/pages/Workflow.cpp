@@ -7,6 +7,7 @@
 #include "library/HoleMaskLoader.h"
 #include "library/TemplateAuthoring.h"
 #include "library/TemplateFiles.h"
+#include "placement/PlacementPolicy.h"
 #include "output/SaveComposition.h"
 #include "settings/DialogFolders.h"
 #include "shell/language/LanguageTexts.h"
@@ -82,7 +83,8 @@ void Workflow::stepTemplate()
     context_.state.ZoomFit = 1;
     context_.state.CanvasMode = 1;
     templateBackup_ = TakeTemplateStepBackup(context_.state);
-    replacingAsked_ = false;
+    sceneBeforeTemplate_ = takeTemplateScene();
+    captionFrameBeforeTemplate_ = CaptionFrameOf(context_.state);
     if (context_.captions) {
         for (int i = 1; i <= kCaptionCount; ++i) {
             const CaptionItem& item = context_.captions->CaptionItems[size_t(i)];
@@ -96,16 +98,72 @@ void Workflow::stepTemplate()
     temple_.RefreshTemplateBrowser();
 }
 
-bool Workflow::mayReplaceComposition()
+void Workflow::templateLoaded()
 {
-    // Asked once a step: the template clicked before this one was the
-    // user's own choice in this step, and Cancel still brings it all back.
-    if (replacingAsked_ || !context_.compositionFiles)
-        return true;
-    if (!context_.compositionFiles->askToKeepChanges())
-        return false;
-    replacingAsked_ = true;
-    return true;
+    if (!context_.captions)
+        return;
+    CaptionSet& captions = *context_.captions;
+    const CompositionState& s = context_.state;
+    if (!captionFrameBeforeTemplate_.valid()) {
+        // The first template: the captions start at their default place.
+        captions.ResetPositions(s.CanvasWidth(), s.CanvasHeight());
+        return;
+    }
+    for (int i = 1; i <= kCaptionCount; ++i) {
+        CaptionItem& item = captions.CaptionItems[size_t(i)];
+        item.CaptionX = float(captionPlacesBeforeTemplate_[size_t(i)].x());
+        item.CaptionY = float(captionPlacesBeforeTemplate_[size_t(i)].y());
+    }
+    CarryCaptions(captions, captionFrameBeforeTemplate_, CaptionFrameOf(s));
+}
+
+TemplateScene Workflow::takeTemplateScene() const
+{
+    TemplateScene scene;
+    scene.holes = TakeTemplateStepBackup(context_.state);
+    scene.placements = TakePlacementScene(context_.state);
+    if (context_.captions)
+        scene.captions = context_.captions->CaptionItems;
+    scene.beneathCaptions = Bitmap(main_.beneathCaptions());
+    scene.photoStepResult = context_.canvases.PhotoStepResult;
+    scene.captionLayer = context_.canvases.CaptionLayer;
+    scene.canvasBeforePhotoStep = context_.canvases.CanvasBeforePhotoStep;
+    return scene;
+}
+
+void Workflow::recordTemplateChange(int session, bool holesEdited)
+{
+    std::optional<TemplateScene> before = std::move(sceneBeforeTemplate_);
+    sceneBeforeTemplate_.reset();
+    if (!context_.undo || !before || before->holes.TemplatePicture.isNull() || !(holesEdited || templateChanged()))
+        return;
+    context_.undo->templateChanged(session, std::move(*before), takeTemplateScene());
+}
+
+void Workflow::restoreTemplateScene(const TemplateScene& scene)
+{
+    CompositionState& s = context_.state;
+    RestoreTemplateStepBackup(s, scene.holes);
+    RestorePlacementScene(s, scene.placements);
+    if (context_.captions)
+        context_.captions->CaptionItems = scene.captions;
+    // The layers the next steps draw with, made again for these holes; the
+    // pictures shown are the ones kept, so the canvas is the one left then.
+    fitCompositionToHoles(false);
+    context_.canvases.PhotoStepResult = scene.photoStepResult;
+    context_.canvases.CaptionLayer = scene.captionLayer;
+    context_.canvases.CanvasBeforePhotoStep = scene.canvasBeforePhotoStep;
+    if (!scene.beneathCaptions.isNull()) {
+        QPainter p(&context_.canvas.picture().image());
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, scene.beneathCaptions.image());
+    }
+    main_.unlockPhotoStep();
+    if (HasPhoto(s, 1))
+        main_.unlockAdjustAndOutput();
+    else
+        main_.lockAdjustAndOutput();
+    main_.onShown();
 }
 
 bool Workflow::templateChanged() const
@@ -142,17 +200,13 @@ void Workflow::fitCompositionToHoles(bool refit)
                 p = PhotoPlacement();
                 continue;
             }
-            if (!refit)
-                continue;
-            // A placement made for other holes means nothing here: the photo
-            // is fitted as if chosen again, its mirror and colours kept.
-            const Bitmap photo = p.SourcePhoto;
-            const QString source = p.SourcePath;
-            s.CurrentHole = hole;
-            if (FitBitmapIntoHole(s, photo))
-                p.SourcePath = source;
-            else
-                p = PhotoPlacement();
+        }
+        // A placement made for other holes means nothing here: each photo
+        // is placed as if chosen again, by the fit rule in force.
+        if (refit) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            RefitPhotos(s, RuleForSmartFit(FaceFitController::enabled(context_.settings)));
+            QApplication::restoreOverrideCursor();
         }
         s.CurrentHole = s.HoleOrder[0];
         RebuildLayers(s);
@@ -180,24 +234,29 @@ void Workflow::templateOk()
     }
     if (frame) {
         // Not saved (a read-only folder): the holes still serve this session.
-        (void)SaveTemplateMasks(s, context_.settings, temple_.browser().markedPath());
+        // The holes belong to the template loaded, whatever picture the
+        // browser's marked slot shows after scrolling.
+        (void)SaveTemplateMasks(s, context_.settings, s.TemplatePath);
         if (temple_.frameAreas() > kHoleCount) {
             showNote(context_.window, context_.texts.slot(TextSlot::WarningCaption),
                      context_.texts.slot(TextSlot::FrameHolesMessage).arg(temple_.frameAreas()));
             ActivateWindowAfterDialog(context_.window);
         }
     }
-    fitCompositionToHoles(templateChanged());
-    templateBackup_.reset();
+    const bool changed = templateChanged();
+    fitCompositionToHoles(changed);
     main_.unlockPhotoStep();
     context_.navigation.open(PageIndex::Main);
     copyCanvasTo(context_.canvases.CanvasBeforePhotoStep);
+    recordTemplateChange(int(PageIndex::Temple), false);
+    templateBackup_.reset();
 }
 
 void Workflow::templateCancel()
 {
     // Besides the canvas, the template the browser loaded goes too: the
     // steps already unlocked work on the template of before.
+    sceneBeforeTemplate_.reset();
     if (templateBackup_) {
         RestoreTemplateStepBackup(context_.state, *templateBackup_);
         templateBackup_.reset();
@@ -407,8 +466,8 @@ void Workflow::saveAs()
     const SaveResult result = SaveComposition(context_.state, *context_.captions, fileName, target.typeIndex,
                                               context_.saveDialog->quality());
     QApplication::restoreOverrideCursor();
-    if (result.ok() && context_.compositionFiles)
-        context_.compositionFiles->markSaved();
+    // Only the picture was written: the composition (a .pjc the user may
+    // have opened) is as unsaved as before.
     if (result.status == imaging::Status::DiskFull) {
         showError(context_.window, context_.texts.slot(TextSlot::DiskFullMessage) + QStringLiteral("\n\n")
                                        + QDir::toNativeSeparators(fileName));

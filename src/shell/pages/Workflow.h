@@ -3,8 +3,10 @@
 // shows, hides, resets and keeps, and the warnings that stop a step.
 
 #include "caption/CaptionItem.h"
+#include "caption/CaptionRender.h"
 #include "imaging/Imaging.h"
 #include "shell/pages/TemplateStepBackup.h"
+#include "shell/pages/UndoSteps.h"
 
 #include <QObject>
 
@@ -32,9 +34,14 @@ public:
     void stepTemplate();
     void templateOk();
     void templateCancel();
-    // Before a template click replaces the composition: asks, once a step,
-    // whether to save unsaved changes. False when the user stays.
-    bool mayReplaceComposition();
+    // A thumbnail click has loaded another template: the captions take
+    // their places on it (their places on the picture the step began with,
+    // carried over). Nothing is lost: Cancel brings the step's template
+    // back, and OK is one undo step.
+    void templateLoaded();
+    // Undo or redo of a template change, on the hub: the template, its
+    // holes, every placement, the captions and the canvas as they were.
+    void restoreTemplateScene(const TemplateScene& scene);
 
     void stepPhotos();
     void photoOk();
@@ -91,9 +98,15 @@ private:
     // and where the captions were: a thumbnail click moves them to the new
     // template's default place.
     std::optional<TemplateStepBackup> templateBackup_;
-    // Whether this template step already asked about unsaved changes.
-    bool replacingAsked_ = false;
     std::array<QPointF, kCaptionCount + 1> captionPlacesBeforeTemplate_{};
+    CaptionFrame captionFrameBeforeTemplate_;
+    // The composition as the template step found it: what undoing the
+    // change brings back.
+    std::optional<TemplateScene> sceneBeforeTemplate_;
+    TemplateScene takeTemplateScene() const;
+    // Template OK or Mask OK ended a template step: one undo step, when the
+    // step changed the holes of a composition that had a template before.
+    void recordTemplateChange(int session, bool holesEdited);
     // Every hole's placement, photos included, as step 2 found it: the
     // placement backup alone keeps neither the photos nor whether a hole
     // had one, so a photo chosen before the Cancel would stay in its hole.

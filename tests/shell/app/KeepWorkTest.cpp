@@ -222,8 +222,16 @@ TEST_F(KeepWorkTest, AListedTemplateThatNoLongerOpensChangesNothing)
 
 TEST_F(KeepWorkTest, ClosingAChangedCompositionAsksAndCancelKeepsTheWindow)
 {
-    // Nothing made yet: nothing to ask.
+    // Nothing made yet: nothing to ask; nor with a template alone, picked
+    // and accepted but never given a photo or caption.
     EXPECT_FALSE(files().hasUnsavedChanges());
+    click("MyImage64");
+    temple().clickSlot(1);
+    click("MyImage5");
+    EXPECT_FALSE(files().hasUnsavedChanges());
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(questions, 0);
+    window->show();
     compose();
     EXPECT_TRUE(files().hasUnsavedChanges());
 
@@ -249,20 +257,25 @@ TEST_F(KeepWorkTest, SavingOpeningOrDiscardingEndsTheQuestion)
     EXPECT_FALSE(window->close());
     EXPECT_EQ(questions, 1);
 
-    // A picture saved with "Save as" counts as saved.
+    // A picture saved with "Save as" is not the composition: it stays unsaved.
     window->context().saveDialog->setRunner([this](SaveDialog&) { return out.filePath(QStringLiteral("p.png")); });
     click("MyImage68");
+    ASSERT_TRUE(QFile::exists(out.filePath(QStringLiteral("p.png"))));
+    EXPECT_TRUE(files().hasUnsavedChanges());
+
+    // A composition file saved: no question.
+    chosenComposition = out.filePath(QStringLiteral("c.pjc"));
+    files().saveComposition();
     EXPECT_FALSE(files().hasUnsavedChanges());
     // Only looking (another hole current) is no change; a caption is.
     state().CurrentHole = 2;
     EXPECT_FALSE(files().hasUnsavedChanges());
     window->captions().CaptionItems[1].Text = QStringLiteral("Hello");
     EXPECT_TRUE(files().hasUnsavedChanges());
-
-    // A composition file saved, then opened: no question.
-    chosenComposition = out.filePath(QStringLiteral("c.pjc"));
     files().saveComposition();
     EXPECT_FALSE(files().hasUnsavedChanges());
+
+    // Saved, then opened: no question.
     ASSERT_TRUE(files().openCompositionFile(chosenComposition));
     EXPECT_EQ(questions, 1);
     EXPECT_FALSE(files().hasUnsavedChanges());
@@ -276,7 +289,7 @@ TEST_F(KeepWorkTest, SavingOpeningOrDiscardingEndsTheQuestion)
     EXPECT_EQ(QFileInfo(chosenComposition).lastModified(), written);
 }
 
-TEST_F(KeepWorkTest, OpeningACompositionOrChoosingATemplateAsksFirst)
+TEST_F(KeepWorkTest, OpeningACompositionAsksFirstATemplateClickDoesNot)
 {
     compose();
     chosenComposition = out.filePath(QStringLiteral("first.pjc"));
@@ -289,20 +302,18 @@ TEST_F(KeepWorkTest, OpeningACompositionOrChoosingATemplateAsksFirst)
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(window->captions().CaptionItems[1].Text, QStringLiteral("Unsaved"));
 
-    // Another template: Cancel keeps the template; the question comes once
-    // a step, and a Discard lets the template change.
+    // Another template loses nothing (Cancel brings the composition back, OK
+    // can be undone): no question, whatever the answer would be.
     click("MyImage64");
     temple().clickSlot(2);
-    EXPECT_EQ(questions, 2);
-    EXPECT_EQ(state().TemplatePath, path(u"/PhotoTemplates/MyTemplate/a.png"));
-    answer = CompositionFileController::Answer::Discard;
-    temple().clickSlot(2);
-    EXPECT_EQ(questions, 3);
+    EXPECT_EQ(questions, 1);
     EXPECT_EQ(state().TemplatePath, path(u"/PhotoTemplates/MyTemplate/b.png"));
     temple().clickSlot(1);
-    EXPECT_EQ(questions, 3) << "asked once a step";
+    EXPECT_EQ(questions, 1);
     click("MyImage6");  // Template Cancel brings the composition back
     EXPECT_EQ(state().TemplatePath, path(u"/PhotoTemplates/MyTemplate/a.png"));
+    EXPECT_EQ(window->captions().CaptionItems[1].Text, QStringLiteral("Unsaved"));
+    EXPECT_TRUE(files().hasUnsavedChanges());
 }
 
 // --- The dialogs' folders --------------------------------------------------------

@@ -1,7 +1,8 @@
 // What the canvas shows is what every output writes: after a template
 // change, a mask edit, captions, undo and redo and each page's Cancel, the
 // hub's canvas equals the saved picture scaled into the canvas's fit
-// rectangle, and the composition file renders the same picture again. Run
+// rectangle, and the composition file renders the same picture again and
+// shows it again when opened in the window. Run
 // for templates smaller than the canvas, of the canvas's size and of 24
 // megapixels, with one, two and three holes.
 
@@ -435,6 +436,12 @@ TEST_P(OutputAgreement, TheCanvasIsThePictureEveryOutputWrites)
     ASSERT_TRUE(read.ok) << read.message.toStdString();
     const Bitmap reopened = RenderFullSize(*read.composition.state, read.composition.captions);
     EXPECT_TRUE(canvasShows(shown, reopened.image(), fit)) << "the composition file";
+
+    // Opened again in the window: the canvas is rebuilt from the placement
+    // the file keeps, the one the save writes.
+    ASSERT_TRUE(compositionFiles->openCompositionFile(file));
+    ASSERT_EQ(navigation->current(), PageIndex::Main);
+    EXPECT_TRUE(canvasShows(screen(), written, ComputeFitRect(state))) << "the composition opened again";
 }
 
 constexpr QSize kSmall(451, 300);

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,6 +150,24 @@ TEST_F(TextSavePages, SizeButtonsStepByTwoAndNeverBelowOne)
         click(c.button);
         EXPECT_EQ(text->sizeField().text(), QLatin1String(c.shown));
         EXPECT_EQ(captions.CaptionItems[1].FontSize, c.size);
+    }
+}
+
+// The field is drawn two digits wide: every size shows whole, from the
+// caption's own number or the buttons', not scrolled to its last digits.
+TEST_F(TextSavePages, TheSizeFieldShowsTheWholeNumber)
+{
+    click("MyImage67");
+    for (const int size : {8, 24, 122, 998}) {
+        SCOPED_TRACE(size);
+        captions.CaptionItems[1].FontSize = size;
+        text->SelectCaption(1);
+        QLineEdit& field = text->sizeField();
+        ASSERT_EQ(field.text(), QString::number(size));
+        const int width = QFontMetrics(field.font()).horizontalAdvance(field.text());
+        EXPECT_LE(width, field.contentsRect().width()) << "the number is wider than the field";
+        EXPECT_EQ(field.cursorPosition(), 0) << "the field is scrolled";
+        EXPECT_GE(field.font().pixelSize(), 6);
     }
 }
 

@@ -1,7 +1,7 @@
-#include "faces/FaceFollow.h"
+#include "placement/FaceFollow.h"
 
 #include "faces/FaceDetect.h"
-#include "faces/FaceFit.h"
+#include "placement/PlacementPolicy.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -72,12 +72,14 @@ bool FaceFollower::frameShown(CompositionState& s)
         ++started_;
     }
 
+    // The placement policy decides: the face fit only while the user has not
+    // taken the live picture over (then it stays where the user put it).
     if (target_.isEmpty())
-        return false;
+        return FollowLiveFace(s, hole, QRectF());
     shown_ = eased(shown_, target_, kEase);
     const QRectF face(shown_.x() * frame.width(), shown_.y() * frame.height(), shown_.width() * frame.width(),
                       shown_.height() * frame.height());
-    return ApplyFaceFit(s, hole, face);
+    return FollowLiveFace(s, hole, face);
 }
 
 }  // namespace pj

@@ -10,6 +10,11 @@
 //   detector's small jumps from one search to the next do not show as jitter.
 // - Until a face is found, and after kLostAfter searches without one, the
 //   live picture stays as the design's preview shows it.
+// - Once the user moves, zooms, turns or mirrors the live picture, following
+//   stops: the picture keeps the user's zoom, rotation, mirror and position
+//   while the person moves (the placement policy's rule; following the
+//   face's movement under a placement the user made would move it away
+//   from where they put it).
 
 #include "composition/CompositionState.h"
 

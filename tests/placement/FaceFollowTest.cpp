@@ -5,12 +5,13 @@
 // every few frames only.
 
 #include "composition/CompositeFixture.h"
+#include "composition/Placement.h"
 #include "faces/FaceDetect.h"
 #include "faces/FaceFit.h"
-#include "faces/FaceFollow.h"
 #include "library/WebcamCapture.h"
+#include "placement/FaceFollow.h"
 
-#include "SamplePhotos.h"
+#include "faces/SamplePhotos.h"
 
 #include <QThread>
 
@@ -84,6 +85,41 @@ TEST(FaceFollow, TheFaceStaysInTheHoleWhileThePersonMoves)
     EXPECT_GE(follower.searchesStarted(), 5);
     // Smooth: the face moves a few canvas pixels a frame at most.
     EXPECT_LT(largestStep, 12.0);
+}
+
+// The user adjusts the live picture while the face is followed: Enlarge
+// twice, and the zoom (and the place the user's steps left) stays while the
+// person goes on moving; the picture is no longer placed by the face.
+TEST(FaceFollow, TheUsersZoomStaysWhileTheFaceMoves)
+{
+    PJ_REQUIRE_SAMPLE(astronaut, "astronaut.png");
+    const QImage portrait(astronaut);
+    pj::WarmUpFaceDetector();
+    LiveFixture f;
+    pj::FaceFollower follower;
+    int n = 0;
+    bool followed = false;
+    for (; n < 40 && !followed; ++n) {
+        ASSERT_TRUE(pj::PutLiveFrame(f.state, cameraFrame(portrait, 4.0 * n)));
+        followed = follower.frameShown(f.state);
+        QThread::msleep(33);
+    }
+    ASSERT_TRUE(followed) << "the face was never found";
+    pj::EnlargePhoto(f.state);
+    pj::EnlargePhoto(f.state);
+    const pj::PhotoPlacement mine = f.state.Placement[1];
+    ASSERT_EQ(mine.ZoomSteps, 2);
+    for (int k = 0; k < 30; ++k, ++n) {
+        ASSERT_TRUE(pj::PutLiveFrame(f.state, cameraFrame(portrait, 4.0 * n)));
+        EXPECT_FALSE(follower.frameShown(f.state)) << "frame " << k << " was placed by the face";
+        const pj::PhotoPlacement& now = f.state.Placement[1];
+        ASSERT_EQ(now.ZoomSteps, mine.ZoomSteps) << "frame " << k;
+        EXPECT_EQ(now.FitWidth, mine.FitWidth) << "frame " << k;
+        EXPECT_EQ(pj::WorkingPhotoSize(now), pj::WorkingPhotoSize(mine)) << "frame " << k;
+        EXPECT_EQ(now.DrawX, mine.DrawX) << "frame " << k;
+        EXPECT_EQ(now.DrawY, mine.DrawY) << "frame " << k;
+        QThread::msleep(33);
+    }
 }
 
 // A face that goes away: after a few searches without it, the live picture

@@ -1,0 +1,143 @@
+#include "placement/PlacementPolicy.h"
+
+#include "composition/Geometry.h"
+#include "composition/Placement.h"
+#include "composition/Renderer.h"
+#include "faces/FaceDetect.h"
+#include "faces/FaceFit.h"
+
+namespace pj {
+
+namespace {
+
+bool validHole(int hole)
+{
+    return hole >= 1 && hole <= kHoleCount;
+}
+
+bool holdsFittedPhoto(const CompositionState& s, int hole)
+{
+    const PhotoPlacement& p = s.Placement[hole];
+    return !p.SourcePhoto.isNull() && p.FitWidth > 0 && p.FitHeight > 0;
+}
+
+// The smart fit of a face (or of none), the photo searched now when no
+// answer is at hand.
+void smartFit(CompositionState& s, int hole, std::optional<QRectF> face)
+{
+    const QRectF found = face ? *face : DetectFace(s.Placement[hole].SourcePhoto.image());
+    ApplySmartFit(s, hole, found);
+}
+
+}  // namespace
+
+bool PlacementTouched(const CompositionState& s, int hole)
+{
+    return validHole(hole) && s.Placement[hole].UserTouch != 0;
+}
+
+bool PlacePhoto(CompositionState& s, int hole, const Bitmap& photo, const QString& path, PlacementRule rule,
+                std::optional<QRectF> face)
+{
+    if (!validHole(hole) || photo.isNull())
+        return false;
+    if (s.CurrentHole != hole)
+        SelectHole(s, hole);
+    if (!FitBitmapIntoHole(s, photo))
+        return false;
+    if (rule == PlacementRule::Smart)
+        smartFit(s, hole, face);
+    // A saved composition refers to the file the photo came from.
+    s.Placement[hole].SourcePath = path;
+    return true;
+}
+
+bool PlacePhotoFile(CompositionState& s, int hole, const QString& path, PlacementRule rule)
+{
+    const Bitmap photo = Bitmap::decodeFile(path);
+    return PlacePhoto(s, hole, photo, path, rule);
+}
+
+bool LandFaceSearch(CompositionState& s, int hole, QRectF face, bool current)
+{
+    if (!validHole(hole) || !current || PlacementTouched(s, hole) || !holdsFittedPhoto(s, hole))
+        return false;
+    return ApplySmartFit(s, hole, face);
+}
+
+void RefitPhotos(CompositionState& s, PlacementRule rule)
+{
+    const int current = s.CurrentHole;
+    for (int hole = kHoleCount; hole >= 1; --hole) {
+        PhotoPlacement& p = s.Placement[hole];
+        if (!HasPhoto(s, hole))
+            continue;
+        if (!ComputeHoleBounds(s.HoleMask[hole]).found) {
+            p = PhotoPlacement();
+            continue;
+        }
+        // A placement made for other holes means nothing here: the photo is
+        // fitted as if chosen again, its mirror and colours kept.
+        const Bitmap photo = p.SourcePhoto;
+        const QString source = p.SourcePath;
+        const bool searched = p.FaceSearched;
+        const QRectF face = p.FaceRect;
+        s.CurrentHole = hole;
+        if (!FitBitmapIntoHole(s, photo)) {
+            p = PhotoPlacement();
+            continue;
+        }
+        p.SourcePath = source;
+        if (rule == PlacementRule::Smart)
+            smartFit(s, hole, searched ? std::optional<QRectF>(face) : std::nullopt);
+    }
+    s.CurrentHole = validHole(current) ? current : s.HoleOrder[0];
+}
+
+bool FollowLiveFace(CompositionState& s, int hole, QRectF face)
+{
+    if (!validHole(hole) || PlacementTouched(s, hole) || !holdsFittedPhoto(s, hole))
+        return false;
+    PhotoPlacement& p = s.Placement[hole];
+    if (face.isEmpty()) {
+        // The face is gone: the live picture goes back to its own size with
+        // the next frame, as the design's preview shows it.
+        const bool was = !p.FaceRect.isEmpty();
+        p.FaceRect = QRectF();
+        p.FaceSearched = false;
+        return was;
+    }
+    return ApplyFaceFit(s, hole, face);
+}
+
+bool PutBackSavedPlacement(CompositionState& s, int hole, const PhotoPlacement& saved, Bitmap photo,
+                           const QString& path)
+{
+    if (!validHole(hole))
+        return false;
+    PhotoPlacement& p = s.Placement[hole];
+    p = saved;
+    p.SourcePhoto = std::move(photo);
+    p.WorkingPhoto = Bitmap();
+    p.SourcePath = path;
+    const int current = s.CurrentHole;
+    s.CurrentHole = hole;
+    const bool made = RebuildWorkingPhoto(s, hole);
+    s.CurrentHole = current;
+    if (!made)
+        return false;
+    // The rebuild derives the draw position and sizes again from the others;
+    // the saved values are what the composition had.
+    PhotoPlacement rebuilt = std::move(p);
+    p = saved;
+    p.SourcePhoto = std::move(rebuilt.SourcePhoto);
+    p.WorkingPhoto = std::move(rebuilt.WorkingPhoto);
+    p.SourcePath = path;
+    p.WorkingFrame = rebuilt.WorkingFrame;
+    p.WorkingOrigin = rebuilt.WorkingOrigin;
+    p.WorkingPartial = rebuilt.WorkingPartial;
+    p.WorkingStale = rebuilt.WorkingStale;
+    return true;
+}
+
+}  // namespace pj
