@@ -186,9 +186,12 @@ void CarryCaptions(CaptionSet& captions, const CaptionFrame& from, const Caption
         CaptionItem& item = captions.CaptionItems[size_t(i)];
         const QSizeF before = captionSizeOnCanvas(item, from);
         const QSizeF after = captionSizeOnCanvas(item, to);
-        item.CaptionX = float(carried(item.CaptionX, before.width(), from.fit.width(), after.width(), to.fit.width()));
-        item.CaptionY =
-            float(carried(item.CaptionY, before.height(), from.fit.height(), after.height(), to.fit.height()));
+        // Whole canvas pixels, as a drag leaves them: the canvas draws a
+        // caption at a whole pixel, and so the full-size picture does.
+        item.CaptionX = float(std::round(
+            carried(item.CaptionX, before.width(), from.fit.width(), after.width(), to.fit.width())));
+        item.CaptionY = float(std::round(
+            carried(item.CaptionY, before.height(), from.fit.height(), after.height(), to.fit.height())));
     }
 }
 

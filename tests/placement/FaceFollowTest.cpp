@@ -116,8 +116,10 @@ TEST(FaceFollow, TheUsersZoomStaysWhileTheFaceMoves)
         ASSERT_EQ(now.ZoomSteps, mine.ZoomSteps) << "frame " << k;
         EXPECT_EQ(now.FitWidth, mine.FitWidth) << "frame " << k;
         EXPECT_EQ(pj::WorkingPhotoSize(now), pj::WorkingPhotoSize(mine)) << "frame " << k;
-        EXPECT_EQ(now.DrawX, mine.DrawX) << "frame " << k;
-        EXPECT_EQ(now.DrawY, mine.DrawY) << "frame " << k;
+        // A live frame lays the photo out again from its anchor (a float):
+        // the draw position keeps to within a rounding of where it was.
+        EXPECT_NEAR(double(now.DrawX), double(mine.DrawX), 0.01) << "frame " << k;
+        EXPECT_NEAR(double(now.DrawY), double(mine.DrawY), 0.01) << "frame " << k;
         QThread::msleep(33);
     }
 }
