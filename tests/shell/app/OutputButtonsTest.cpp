@@ -21,6 +21,7 @@
 #include "shell/pages/SaveDialog.h"
 #include "shell/pages/TemplePage.h"
 
+#include <QColorSpace>
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QImageReader>
@@ -460,8 +461,11 @@ protected:
 TEST_F(OutputFilesTest, MailAndPrintDoNotInheritTheLastSavesType)
 {
     saveAs(3, out.filePath(QStringLiteral("reference.png")));
-    const QImage reference = QImage(out.filePath(QStringLiteral("reference.png"))).convertToFormat(QImage::Format_RGB32);
+    QImage reference = QImage(out.filePath(QStringLiteral("reference.png"))).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(reference.size(), QSize(600, 300));
+    // The PNG says sRGB and the print's BMP cannot say anything: the pixels are what must agree.
+    ASSERT_EQ(reference.colorSpace(), QColorSpace(QColorSpace::SRgb));
+    reference.setColorSpace(QColorSpace());
     saveAs(5, out.filePath(QStringLiteral("once.gif")));
     ASSERT_EQ(formatOf(out.filePath(QStringLiteral("once.gif"))), QByteArray("gif"));
     ASSERT_EQ(saveDialog().typeIndex(), 5);
