@@ -78,7 +78,8 @@ fi
 [ "${canvas_changed:-0}" -gt 30 ] && pass "the caption shows on the canvas while typing" \
   || fail "no caption on the canvas"
 
-xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
+# Saving the picture alone does not save the composition, so closing asks.
+close_discarding
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
 app_pid=
