@@ -273,16 +273,19 @@ TEST_F(UndoRedoTest, TheStepsKeepAtMost256MegabytesTheOldestDroppedFirst)
     EXPECT_EQ(state().Placement[1].SourcePhoto.image().cacheKey(), keys[2]);
 }
 
-TEST_F(UndoRedoTest, AnotherTemplateClearsTheSteps)
+// A template change is itself undone, so picking another template keeps the
+// steps made before it.
+TEST_F(UndoRedoTest, AnotherTemplateKeepsTheSteps)
 {
     makeComposite();
     toEditPage();
     hold("MyImage56", 0);
     click("MyImage57");
-    ASSERT_GT(undo().stack().count(), 0);
+    const int before = undo().stack().count();
+    ASSERT_GT(before, 0);
     click("MyImage64");
     temple().clickSlot(1);
-    EXPECT_EQ(undo().stack().count(), 0);
+    EXPECT_EQ(undo().stack().count(), before);
 }
 
 TEST_F(UndoRedoTest, CancelKeepsItsMeaningAndItsStepsCannotBeRedone)
