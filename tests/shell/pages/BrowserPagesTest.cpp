@@ -744,18 +744,19 @@ protected:
     }
 };
 
-TEST_F(PhotoStep, APhotoGoesIntoTheCurrentHoleOnly)
+// The template here has one hole: holes 2 and 3 are not offered, and the
+// photo goes into hole 1 alone.
+TEST_F(PhotoStep, APhotoGoesIntoTheOnlyHoleTheTemplateHas)
 {
-    clickButton("MyImage82");
-    ASSERT_EQ(state.CurrentHole, 2);
+    EXPECT_FALSE(controls.click(QLatin1String("MyImage82")));
+    EXPECT_FALSE(controls.click(QLatin1String("MyImage83")));
+    ASSERT_EQ(state.CurrentHole, 1);
     click("Image6");
-    EXPECT_TRUE(state.Placement[2].PhotoChosen);
-    EXPECT_GT(state.Placement[2].FitWidth, 0.0f);
-    EXPECT_FALSE(state.Placement[1].PhotoChosen);
-    EXPECT_EQ(state.Placement[1].FitWidth, 0.0f);
-    // Choosing another hole takes the frame and Del away.
-    clickButton("MyImage83");
-    EXPECT_FALSE(shown("Shape2"));
+    EXPECT_TRUE(state.Placement[1].PhotoChosen);
+    EXPECT_GT(state.Placement[1].FitWidth, 0.0f);
+    EXPECT_FALSE(state.Placement[2].PhotoChosen);
+    EXPECT_EQ(state.Placement[2].FitWidth, 0.0f);
+    EXPECT_FALSE(state.Placement[3].PhotoChosen);
 }
 
 TEST_F(PhotoStep, OpenPutsTheNewPhotoInAndDelTakesOnlyItsEntryAway)
