@@ -91,8 +91,8 @@ save_typed film-png;   check_written film-png film-png.png PNG
 ls "$work/out" | grep -qv -e '^first.gif$' -e '^film-gif.gif$' -e '^third.png$' -e '^film-png.png$' \
   && fail "other files were written: $(ls "$work/out" | tr '\n' ' ')"
 
-# Saved just now: the close button ends the program without a question.
-xdotool mousemove $((wx + 763)) $((wy + 30)) click 1
+# Only the picture was saved, not the composition: closing asks, answered Don't save.
+close_discarding
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
 app_pid=
