@@ -170,7 +170,7 @@ BatchTemplate LoadBatchTemplate(const QString& picturePath, const QString& conta
 }
 
 bool BuildBatchComposition(const BatchTemplate& tmpl, const QStringList& photos, CompositionState& s,
-                           Bitmap& canvas, QString* problem, FaceFitMode faceFit)
+                           Bitmap& canvas, QString* problem, FaceFitMode faceFit, BatchFaces faces)
 {
     if (!tmpl.usable() || photos.isEmpty() || photos.size() > tmpl.holes) {
         if (problem)
@@ -206,7 +206,7 @@ bool BuildBatchComposition(const BatchTemplate& tmpl, const QStringList& photos,
     // size its drawing needs.
     struct Prepared {
         Bitmap photo;
-        QRectF face;
+        std::vector<QRectF> faces;  // largest first
         int denominator = 1;
     };
     const auto searchDenominator = [faceFit](const QString& path) {
@@ -225,13 +225,14 @@ bool BuildBatchComposition(const BatchTemplate& tmpl, const QStringList& photos,
             Prepared p;
             p.photo = Bitmap::decodeFileReduced(path, searchDenominator(path), &p.denominator);
             if (faceFit == FaceFitMode::On && !p.photo.isNull())
-                p.face = DetectFace(p.photo.image());
+                p.faces = DetectFaces(p.photo.image());
             return p;
         }));
     }
     struct Finer {
-        int hole;
-        std::future<Bitmap> photo;
+        int photo;
+        std::vector<int> holes;
+        std::future<Bitmap> decoded;
     };
     std::vector<Finer> finer;
     for (int i = 0; i < photos.size(); ++i) {
@@ -248,36 +249,49 @@ bool BuildBatchComposition(const BatchTemplate& tmpl, const QStringList& photos,
         }
         // The placement policy, with the face the search above found.
         const PlacementRule rule = faceFit == FaceFitMode::On ? PlacementRule::Smart : PlacementRule::Designed;
-        if (!PlacePhoto(s, hole, p.photo, photos[i], rule, p.face)) {
+        const QRectF largest = p.faces.empty() ? QRectF() : p.faces.front();
+        if (!PlacePhoto(s, hole, p.photo, photos[i], rule, largest)) {
             if (problem)
                 *problem = QStringLiteral("%1 could not be fitted into hole %2").arg(shown(photos[i])).arg(hole);
             return false;
         }
+        std::vector<int> holes{hole};
+        if (faces == BatchFaces::OnePerHole && rule == PlacementRule::Smart && photos.size() == 1) {
+            const std::vector<int> filled = PlaceFacePerHole(s, hole, p.photo, photos[i], p.faces);
+            if (!filled.empty())
+                holes = filled;
+        }
 
-        // The size the photo is drawn at in the saved picture.
-        const PhotoPlacement& placed = s.Placement[hole];
-        const QSizeF drawn = ScaledWorkingSize(placed.FitWidth, placed.FitHeight, placed.ZoomSteps,
-                                               s.ZoomStepPixels, s.TemplateScale, s.TemplateScale);
-        if (p.denominator > 1 && (p.photo.width() < drawn.width() || p.photo.height() < drawn.height())) {
+        // The size the photo is drawn at in the saved picture, the largest
+        // of the holes it went into.
+        QSize least;
+        for (const int h : holes) {
+            const PhotoPlacement& placed = s.Placement[h];
+            const QSizeF drawn = ScaledWorkingSize(placed.FitWidth, placed.FitHeight, placed.ZoomSteps,
+                                                   s.ZoomStepPixels, s.TemplateScale, s.TemplateScale);
+            least = least.expandedTo(QSize(int(std::ceil(drawn.width())), int(std::ceil(drawn.height()))));
+        }
+        if (p.denominator > 1 && (p.photo.width() < least.width() || p.photo.height() < least.height())) {
             const QString path = photos[i];
-            const QSize least(int(std::ceil(drawn.width())), int(std::ceil(drawn.height())));
-            finer.push_back(
-                {hole, std::async(std::launch::async, [path, least] { return Bitmap::decodeFileAtLeast(path, least); })});
+            finer.push_back({i, holes,
+                             std::async(std::launch::async, [path, least] { return Bitmap::decodeFileAtLeast(path, least); })});
         }
     }
     for (Finer& f : finer) {
-        const Bitmap photo = f.photo.get();
-        PhotoPlacement& p = s.Placement[f.hole];
+        const Bitmap photo = f.decoded.get();
         if (photo.isNull()) {
             if (problem)
-                *problem = UnreadablePictureText(photos[f.hole - 1], photo.status());
+                *problem = UnreadablePictureText(photos[f.photo], photo.status());
             return false;
         }
-        // Same proportions, more pixels: the placement stands; the face is
-        // kept in the new pixels' units.
-        const double k = double(photo.width()) / p.SourcePhoto.width();
-        p.FaceRect = QRectF(p.FaceRect.x() * k, p.FaceRect.y() * k, p.FaceRect.width() * k, p.FaceRect.height() * k);
-        p.SourcePhoto = photo;
+        for (const int h : f.holes) {
+            PhotoPlacement& p = s.Placement[h];
+            // Same proportions, more pixels: the placement stands; the face is
+            // kept in the new pixels' units.
+            const double k = double(photo.width()) / p.SourcePhoto.width();
+            p.FaceRect = QRectF(p.FaceRect.x() * k, p.FaceRect.y() * k, p.FaceRect.width() * k, p.FaceRect.height() * k);
+            p.SourcePhoto = photo;
+        }
     }
     return true;
 }
@@ -376,7 +390,7 @@ BatchOutcome renderJob(const BatchTemplate& tmpl, const BatchJob& job, const Cap
     BatchOutcome outcome;
     Bitmap canvas;
     CompositionState state;
-    if (!BuildBatchComposition(tmpl, job.photos, state, canvas, &outcome.message, faceFit))
+    if (!BuildBatchComposition(tmpl, job.photos, state, canvas, &outcome.message, faceFit, job.faces))
         return outcome;
     TemplateUse use = TemplateUse::Keep;
     if (ownTemplate) {

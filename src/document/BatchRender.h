@@ -47,12 +47,19 @@ BatchTemplate LoadBatchTemplate(const QString& picturePath, const QString& conta
 // The canvas the window has; the fit and the placements are computed on it.
 inline constexpr QSize kBatchCanvasSize{528, 327};
 
+// What the smart fit does with the faces of a photo: the largest in its
+// hole, or (one photo per output) a face in every hole of the template, as
+// "A face in every hole" does in the window; a photo with fewer than two
+// faces goes into its hole alone either way.
+enum class BatchFaces { Largest, OnePerHole };
+
 // A composition of the template with photos[i] in hole i + 1, built as the
 // photo step builds it, with the face fit unless `faceFit` is Off. `canvas`
 // must outlive the state, which draws on it. False with the photo that could
 // not be put in named in *problem.
 bool BuildBatchComposition(const BatchTemplate& tmpl, const QStringList& photos, CompositionState& state,
-                           Bitmap& canvas, QString* problem, FaceFitMode faceFit = FaceFitMode::On);
+                           Bitmap& canvas, QString* problem, FaceFitMode faceFit = FaceFitMode::On,
+                           BatchFaces faces = BatchFaces::Largest);
 
 // Caption 1 with its defaults and the given text, placed as a template load
 // places captions.
@@ -98,6 +105,7 @@ struct BatchJob {
     // Whether a file at `output` is replaced. Decided when the picture is put
     // in place; a link there is never written through either way.
     bool replaceExisting = true;
+    BatchFaces faces = BatchFaces::Largest;
 };
 
 struct BatchOutcome {

@@ -190,26 +190,42 @@ void WarmUpFaceDetector()
 
 namespace {
 
-// The largest face of at least `minConfidence` in a grey picture (or part of
-// one), in its pixels; empty when there is none.
-QRectF largestFace(const QImage& grey, QRect part, double minConfidence)
+// Every face of at least `minConfidence` in a grey picture (or part of one),
+// in its pixels.
+std::vector<QRectF> facesIn(const QImage& grey, QRect part, double minConfidence)
 {
     dlib::array2d<unsigned char> pixels(part.height(), part.width());
     for (int y = 0; y < part.height(); ++y)
         std::copy_n(grey.constScanLine(part.y() + y) + part.x(), part.width(), &pixels[y][0]);
     std::vector<dlib::rect_detection> found;
     threadDetector()(pixels, found);
-    const dlib::rect_detection* best = nullptr;
+    std::vector<QRectF> faces;
     for (const dlib::rect_detection& d : found) {
-        if (d.detection_confidence < minConfidence)
-            continue;
-        if (!best || d.rect.area() > best->rect.area())
-            best = &d;
+        if (d.detection_confidence >= minConfidence)
+            faces.emplace_back(d.rect.left() + part.x(), d.rect.top() + part.y(), double(d.rect.width()),
+                               double(d.rect.height()));
     }
-    if (!best)
-        return {};
-    return QRectF(best->rect.left() + part.x(), best->rect.top() + part.y(), double(best->rect.width()),
-                  double(best->rect.height()));
+    return faces;
+}
+
+double areaOf(const QRectF& r)
+{
+    return r.width() * r.height();
+}
+
+// Largest first; a face whose centre lies in a larger one kept already is the
+// same face found twice (in two overlapping parts of the photo).
+std::vector<QRectF> distinctFaces(std::vector<QRectF> faces)
+{
+    std::erase_if(faces, [](const QRectF& f) { return f.isEmpty(); });
+    std::stable_sort(faces.begin(), faces.end(), [](const QRectF& a, const QRectF& b) { return areaOf(a) > areaOf(b); });
+    std::vector<QRectF> kept;
+    for (const QRectF& f : faces) {
+        const bool again = std::any_of(kept.begin(), kept.end(), [&f](const QRectF& k) { return k.contains(f.center()); });
+        if (!again)
+            kept.push_back(f);
+    }
+    return kept;
 }
 
 // The search copy's face in photo pixels.
@@ -225,21 +241,25 @@ QRectF toPhoto(const SearchCopy& copy, QRectF face, QSize photo)
     return scaled.intersected(QRectF(QPointF(0, 0), QSizeF(photo)));
 }
 
-// The larger of two faces; either may be empty.
-QRectF larger(const QRectF& a, const QRectF& b)
+// Every face of the fine copy's pictures, in photo pixels.
+std::vector<QRectF> toPhoto(const SearchCopy& copy, const std::vector<QRectF>& faces, QSize photo)
 {
-    if (a.isEmpty())
-        return b;
-    if (b.isEmpty())
-        return a;
-    return a.width() * a.height() >= b.width() * b.height() ? a : b;
+    std::vector<QRectF> out;
+    for (const QRectF& f : faces)
+        out.push_back(toPhoto(copy, f, photo));
+    return out;
+}
+
+void append(std::vector<QRectF>& to, const std::vector<QRectF>& more)
+{
+    to.insert(to.end(), more.begin(), more.end());
 }
 
 // The finer pass: the fine copy cut into two overlapping halves along its
 // long side, searched at the same time on two threads. The overlap is wider
 // than the largest face this pass is for (the coarse pass finds the larger
 // ones), so such a face lies whole in one half.
-QRectF fineSearch(const QImage& grey)
+std::vector<QRectF> fineSearch(const QImage& grey)
 {
     const bool wide = grey.width() >= grey.height();
     const int length = wide ? grey.width() : grey.height();
@@ -250,13 +270,14 @@ QRectF fineSearch(const QImage& grey)
                               : QRect(0, length - half, grey.width(), half);
     auto other = std::async(std::launch::async, [&grey, second] {
         try {
-            return largestFace(grey, second, kFaceMinConfidenceFine);
+            return facesIn(grey, second, kFaceMinConfidenceFine);
         } catch (...) {
-            return QRectF();
+            return std::vector<QRectF>();
         }
     });
-    const QRectF a = largestFace(grey, first, kFaceMinConfidenceFine);
-    return larger(a, other.get());
+    std::vector<QRectF> faces = facesIn(grey, first, kFaceMinConfidenceFine);
+    append(faces, other.get());
+    return faces;
 }
 
 // A first look at where a face too small for the first copy can be: faces
@@ -426,22 +447,22 @@ std::vector<QRect> smallFaceParts(const SearchCopy& copy, QSize photo)
 }
 
 // The finer pass on some parts of the photo, the parts shared out between
-// this thread and one more; the largest face in photo pixels.
-QRectF searchParts(const QImage& photo, std::vector<QRect> parts)
+// this thread and one more; the faces in photo pixels.
+std::vector<QRectF> searchParts(const QImage& photo, std::vector<QRect> parts)
 {
     const QImage source = readable(photo);
     if (source.isNull())
         return {};
     const double scale = std::min(1.0, double(kFaceSearchFineLongSide) / std::max(photo.width(), photo.height()));
     auto searchSome = [&source, scale, photo = photo.size()](const std::vector<QRect>& some) {
-        QRectF best;
+        std::vector<QRectF> faces;
         for (const QRect& part : some) {
             const SearchCopy fine = finePartCopy(source, part, scale);
             if (fine.grey.isNull())
                 continue;
-            best = larger(best, toPhoto(fine, largestFace(fine.grey, fine.grey.rect(), kFaceMinConfidenceFine), photo));
+            append(faces, toPhoto(fine, facesIn(fine.grey, fine.grey.rect(), kFaceMinConfidenceFine), photo));
         }
-        return best;
+        return faces;
     };
     // Largest first, dealt out in turn, so the two threads get about as much.
     std::sort(parts.begin(), parts.end(),
@@ -449,22 +470,24 @@ QRectF searchParts(const QImage& photo, std::vector<QRect> parts)
     std::vector<QRect> mine, theirs;
     for (size_t i = 0; i < parts.size(); ++i)
         (i % 2 ? theirs : mine).push_back(parts[i]);
-    std::future<QRectF> other;
+    std::future<std::vector<QRectF>> other;
     if (!theirs.empty())
         other = std::async(std::launch::async, [&searchSome, &theirs] {
             try {
                 return searchSome(theirs);
             } catch (...) {
-                return QRectF();
+                return std::vector<QRectF>();
             }
         });
-    QRectF found;
+    std::vector<QRectF> found;
     try {
         found = searchSome(mine);
     } catch (...) {
-        found = {};
+        found.clear();
     }
-    return other.valid() ? larger(found, other.get()) : found;
+    if (other.valid())
+        append(found, other.get());
+    return found;
 }
 
 }  // namespace
@@ -477,15 +500,15 @@ std::vector<QRect> FineSearchParts(const QImage& photo)
     return copy.grey.isNull() ? std::vector<QRect>() : smallFaceParts(copy, photo.size());
 }
 
-QRectF DetectFace(const QImage& photo)
+std::vector<QRectF> DetectFaces(const QImage& photo)
 {
     const SearchCopy copy = makeSearchCopy(photo, kFaceSearchLongSide, true);
     if (copy.grey.isNull() || copy.grey.width() < 1 || copy.grey.height() < 1)
         return {};
     try {
-        const QRectF face = toPhoto(copy, largestFace(copy.grey, copy.grey.rect(), kFaceMinConfidence), photo.size());
-        if (!face.isEmpty())
-            return face;
+        std::vector<QRectF> faces = toPhoto(copy, facesIn(copy.grey, copy.grey.rect(), kFaceMinConfidence), photo.size());
+        if (!faces.empty())
+            return distinctFaces(std::move(faces));
         // Nothing at the coarse size: a small face (a full-length figure,
         // someone off to one side) is searched for on a finer copy, only for
         // a photo larger than the coarse copy.
@@ -496,15 +519,21 @@ QRectF DetectFace(const QImage& photo)
         if (parts.empty())
             return {};
         if (parts.size() > 1 || parts.front() != QRect(QPoint(0, 0), photo.size()))
-            return searchParts(photo, parts);
+            return distinctFaces(searchParts(photo, parts));
         const SearchCopy fine = makeSearchCopy(photo, kFaceSearchFineLongSide);
         if (fine.grey.isNull())
             return {};
-        return toPhoto(fine, fineSearch(fine.grey), photo.size());
+        return distinctFaces(toPhoto(fine, fineSearch(fine.grey), photo.size()));
     } catch (...) {
         // Out of memory in the detector: the photo keeps the design's fit.
         return {};
     }
+}
+
+QRectF DetectFace(const QImage& photo)
+{
+    const std::vector<QRectF> faces = DetectFaces(photo);
+    return faces.empty() ? QRectF() : faces.front();
 }
 
 }  // namespace pj

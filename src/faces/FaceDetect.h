@@ -1,5 +1,5 @@
 #pragma once
-// Finding the largest frontal face in a photo: dlib's built-in HOG detector on
+// Finding the frontal faces in a photo: dlib's built-in HOG detector on
 // a grey copy reduced to about 800 pixels on the long side and, when that
 // finds nothing in a larger photo, on a finer copy for small faces, only
 // where a first look at the photo shows that one can be. Safe to
@@ -46,6 +46,11 @@ std::vector<QRect> FineSearchParts(const QImage& photo);
 // before: the caller passes the picture as it is drawn). An empty rectangle
 // when there is none.
 QRectF DetectFace(const QImage& photo);
+
+// Every face found, largest first, in pixels of `photo` as given; the search
+// is DetectFace's (the finer pass only when the first finds none), so a group
+// photo costs no more than a portrait.
+std::vector<QRectF> DetectFaces(const QImage& photo);
 
 // Builds the detector once (it takes a noticeable part of a second), so that
 // the first photo put into a hole does not wait for it.

@@ -6,6 +6,8 @@
 #include "faces/FaceDetect.h"
 #include "faces/FaceFit.h"
 
+#include <algorithm>
+
 namespace pj {
 
 namespace {
@@ -108,6 +110,99 @@ bool FollowLiveFace(CompositionState& s, int hole, QRectF face)
         return was;
     }
     return ApplyFaceFit(s, hole, face);
+}
+
+std::vector<int> ReadingOrder(const std::vector<QRectF>& boxes)
+{
+    std::vector<int> byCentre(boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i)
+        byCentre[i] = int(i);
+    std::stable_sort(byCentre.begin(), byCentre.end(), [&boxes](int a, int b) {
+        return boxes[size_t(a)].center().y() < boxes[size_t(b)].center().y();
+    });
+    // Rows: a box opens a row unless its centre lies within the height of the
+    // box that opened the row before.
+    std::vector<std::vector<int>> rows;
+    for (const int i : byCentre) {
+        const double y = boxes[size_t(i)].center().y();
+        if (!rows.empty()) {
+            const QRectF& first = boxes[size_t(rows.back().front())];
+            if (y >= first.top() && y <= first.bottom()) {
+                rows.back().push_back(i);
+                continue;
+            }
+        }
+        rows.push_back({i});
+    }
+    std::vector<int> order;
+    for (std::vector<int>& row : rows) {
+        std::stable_sort(row.begin(), row.end(), [&boxes](int a, int b) {
+            return boxes[size_t(a)].center().x() < boxes[size_t(b)].center().x();
+        });
+        order.insert(order.end(), row.begin(), row.end());
+    }
+    return order;
+}
+
+std::vector<int> HolesInReadingOrder(const CompositionState& s)
+{
+    std::vector<int> holes;
+    std::vector<QRectF> boxes;
+    for (int hole = 1; hole <= kHoleCount; ++hole) {
+        const HoleBoundsResult bounds = ComputeHoleBounds(s.HoleMask[hole]);
+        if (!bounds.found)
+            continue;
+        holes.push_back(hole);
+        const HoleBox& b = bounds.box;
+        boxes.push_back(QRectF(QPointF(b.Left, b.Top), QPointF(b.Right + 1, b.Bottom + 1)));
+    }
+    std::vector<int> ordered;
+    for (const int i : ReadingOrder(boxes))
+        ordered.push_back(holes[size_t(i)]);
+    return ordered;
+}
+
+namespace {
+
+// `hole` and the template's empty holes, in reading order.
+std::vector<int> facePerHoleTargets(const CompositionState& s, int hole)
+{
+    std::vector<int> targets;
+    for (const int h : HolesInReadingOrder(s))
+        if (h == hole || !HasPhoto(s, h))
+            targets.push_back(h);
+    return targets;
+}
+
+}  // namespace
+
+bool OffersFacePerHole(const CompositionState& s, int hole, size_t faces)
+{
+    if (!validHole(hole) || faces < 2)
+        return false;
+    const std::vector<int> targets = facePerHoleTargets(s, hole);
+    return targets.size() >= 2 && std::find(targets.begin(), targets.end(), hole) != targets.end();
+}
+
+std::vector<int> PlaceFacePerHole(CompositionState& s, int hole, const Bitmap& photo, const QString& path,
+                                  const std::vector<QRectF>& faces)
+{
+    if (photo.isNull() || !OffersFacePerHole(s, hole, faces.size()))
+        return {};
+    const std::vector<int> targets = facePerHoleTargets(s, hole);
+    const std::vector<int> faceOrder = ReadingOrder(faces);
+    std::vector<int> placed;
+    for (size_t i = 0; i < targets.size() && i < faceOrder.size(); ++i) {
+        const int h = targets[i];
+        PhotoPlacement& p = s.Placement[h];
+        p.PhotoChosen = true;
+        p.RotationDegrees = 0;
+        if (PlacePhoto(s, h, photo, path, PlacementRule::Smart, faces[size_t(faceOrder[i])]))
+            placed.push_back(h);
+    }
+    if (s.CurrentHole != hole)
+        SelectPhotoPageHole(s, hole);
+    return placed;
 }
 
 bool PutBackSavedPlacement(CompositionState& s, int hole, const PhotoPlacement& saved, Bitmap photo,

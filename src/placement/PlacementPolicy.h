@@ -24,6 +24,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace pj {
 
@@ -66,6 +67,28 @@ void RefitPhotos(CompositionState& state, PlacementRule rule);
 // untouched, hands the picture back to the design's preview. True when the
 // placement changed.
 bool FollowLiveFace(CompositionState& state, int hole, QRectF face);
+
+// Boxes in reading order: rows from top to bottom, each row left to right.
+// A box belongs to the row of the box above it when its centre lies within
+// that box's height, so holes or faces set on a slant (a film strip, heads of
+// different heights) still read as one row. Returns indices into `boxes`.
+std::vector<int> ReadingOrder(const std::vector<QRectF>& boxes);
+
+// The template's holes (those with a hole in their mask) in reading order.
+std::vector<int> HolesInReadingOrder(const CompositionState& state);
+
+// Whether a photo with `faces` faces just put into `hole` may go into every
+// empty hole, a face each: two faces or more, and another hole of the
+// template still empty.
+bool OffersFacePerHole(const CompositionState& state, int hole, size_t faces);
+
+// A group photo, a face in every hole: `hole` and every empty hole of the
+// template, in reading order, get the faces in reading order, each hole the
+// smart fit of its face. Holes beyond the faces are left as they are. The
+// current hole stays `hole`. Returns the holes that got a face (none when
+// the offer does not hold).
+std::vector<int> PlaceFacePerHole(CompositionState& state, int hole, const Bitmap& photo, const QString& path,
+                                  const std::vector<QRectF>& faces);
 
 // A placement read back from a composition file: the photo drawn exactly as
 // the numbers say, no fit of any rule. False when the working photo cannot

@@ -6,6 +6,7 @@
 #include "composition/Geometry.h"
 #include "document/CompositionFile.h"
 #include "document/SceneFixture.h"
+#include "faces/SamplePhotos.h"
 #include "library/FramePicture.h"
 #include "output/SaveComposition.h"
 #include "support/ImageCompare.h"
@@ -267,6 +268,69 @@ TEST_F(RenderTool, BatchFitsFacesUnlessToldNotTo)
         EXPECT_TRUE(test::imagesNear(c.written, QImage(direct).convertToFormat(QImage::Format_ARGB32), 0));
     }
     EXPECT_FALSE(test::imagesNear(withFaces, withoutFaces, 0));
+}
+
+// --face-per-hole: a group photo fills every hole, a face each, holes and
+// faces both in reading order (the picture the composition built directly
+// gives); a photo with one face goes into hole 1 alone, as without it; the
+// option goes with neither the plain fit nor several photos per picture.
+TEST_F(RenderTool, GroupPhotoPutsAFaceInEveryHole)
+{
+    const QString portrait = QStringLiteral(PJ_SKIMAGE_DATA "/astronaut.png");
+    if (!QFile::exists(portrait))
+        GTEST_SKIP() << "python3-skimage's photos are not installed (" << PJ_SKIMAGE_DATA << ")";
+    const std::vector<QRgb> tints = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+    const QString group = scene.path("photos/group.png");
+    ASSERT_TRUE(test::groupPhoto(QImage(portrait), tints).save(group));
+    const QString out = scene.path("out");
+    const QStringList common{QStringLiteral("--template"), scene.templatePath, QStringLiteral("-o"), out,
+                             QStringLiteral("--format"), QStringLiteral("png")};
+    const ToolRun run = runTool(QStringList(common) << QStringLiteral("--face-per-hole") << group << portrait);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    const BatchTemplate tmpl = LoadBatchTemplate(scene.templatePath);
+    const struct {
+        QString photo;
+        QString written;
+        std::vector<int> holes;  // the holes that show a photo
+    } cases[] = {{group, out + "/group.png", {1, 2, 3}}, {portrait, out + "/astronaut.png", {1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written.toStdString());
+        Bitmap canvas;
+        CompositionState state;
+        ASSERT_TRUE(BuildBatchComposition(tmpl, {c.photo}, state, canvas, nullptr, FaceFitMode::On,
+                                          BatchFaces::OnePerHole));
+        std::vector<int> shown;
+        for (int h = 1; h <= kHoleCount; ++h)
+            if (HasPhoto(state, h))
+                shown.push_back(h);
+        EXPECT_EQ(shown, c.holes);
+        const QString direct = scene.path("direct.png");
+        ASSERT_TRUE(SaveComposition(state, BatchCaptions(QString()), direct, 3, 90).ok());
+        const QImage written = QImage(c.written).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_TRUE(test::imagesNear(written, QImage(direct).convertToFormat(QImage::Format_ARGB32), 0));
+    }
+    // Hole 1 on the left of the top row, hole 2 on its right, hole 3 below:
+    // the left, middle and right portraits.
+    const QImage picture(out + "/group.png");
+    const QRect holes[] = {{60, 60, 240, 340}, {400, 80, 250, 240}, {420, 360, 200, 90}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(test::dominantTint(picture, holes[i].adjusted(8, 8, -8, -8), tints), i);
+    }
+
+    const struct {
+        const char* name;
+        QStringList extra;
+    } refused[] = {{"with the plain fit", {QStringLiteral("--no-face-fit")}},
+                   {"two photos per picture", {QStringLiteral("--per-output"), QStringLiteral("2")}}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        const ToolRun bad = runTool(QStringList(common) << QStringLiteral("--overwrite") << QStringLiteral("--face-per-hole")
+                                                        << r.extra << group << portrait);
+        EXPECT_EQ(bad.exitCode, 2);
+        EXPECT_TRUE(bad.err.contains(QStringLiteral("--face-per-hole"))) << bad.err.toStdString();
+    }
 }
 
 // A transparent frame without a container is a template all the same: two

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTransform>
 
+#include <vector>
+
 namespace pj::test {
 
 // The path of one sample photograph; empty when the package is missing.
@@ -25,6 +27,48 @@ inline QString samplePhoto(const char* name)
     if (var.isEmpty())                                                                                         \
         GTEST_SKIP() << "python3-skimage is not installed (no " << (name)                                   \
                      << " under " PJ_SKIMAGE_DATA "): apt-get install python3-skimage";
+
+// A group photo made of portraits set side by side, each tinted with its own
+// colour so that a hole showing one of them tells which: the portrait's
+// channels scaled by the tint's (a red tint keeps red, halves the others).
+inline QImage groupPhoto(const QImage& portrait, const std::vector<QRgb>& tints)
+{
+    const QImage one = portrait.convertToFormat(QImage::Format_RGB32);
+    QImage group(one.width() * int(tints.size()), one.height(), QImage::Format_RGB32);
+    for (size_t i = 0; i < tints.size(); ++i) {
+        const QRgb t = tints[i];
+        for (int y = 0; y < one.height(); ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(one.constScanLine(y));
+            auto* to = reinterpret_cast<QRgb*>(group.scanLine(y)) + int(i) * one.width();
+            for (int x = 0; x < one.width(); ++x)
+                to[x] = qRgb(qRed(from[x]) * (128 + qRed(t) / 2) / 255, qGreen(from[x]) * (128 + qGreen(t) / 2) / 255,
+                             qBlue(from[x]) * (128 + qBlue(t) / 2) / 255);
+        }
+    }
+    return group;
+}
+
+// Which of the tints a picture's pixels lean to: the index of the tint whose
+// strongest channel is strongest in the mean colour of `area`.
+inline int dominantTint(const QImage& picture, QRect area, const std::vector<QRgb>& tints)
+{
+    double sum[3] = {0, 0, 0};
+    const QRect r = area.intersected(picture.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb c = picture.pixel(x, y);
+            sum[0] += qRed(c), sum[1] += qGreen(c), sum[2] += qBlue(c);
+        }
+    int best = -1;
+    double bestShare = -1;
+    for (size_t i = 0; i < tints.size(); ++i) {
+        const double share = (qRed(tints[i]) * sum[0] + qGreen(tints[i]) * sum[1] + qBlue(tints[i]) * sum[2])
+                             / (255.0 * (sum[0] + sum[1] + sum[2] + 1));
+        if (share > bestShare)
+            bestShare = share, best = int(i);
+    }
+    return best;
+}
 
 // A JPEG of `upright` whose pixels are stored turned and whose EXIF
 // orientation tag tells the reader to turn them back: 6 stores the picture

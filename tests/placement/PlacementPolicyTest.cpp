@@ -237,3 +237,145 @@ TEST(PlacementPolicy, SavedPlacementComesBackExactly)
 }
 
 }  // namespace
+
+namespace {
+
+// Reading order: rows from top to bottom, each left to right; boxes on a
+// slant (a film strip, heads at different heights) stay one row.
+TEST(PlacementPolicy, ReadingOrderReadsRowsThenLeftToRight)
+{
+    const struct {
+        const char* name;
+        std::vector<QRectF> boxes;
+        std::vector<int> order;
+    } cases[] = {
+        {"none", {}, {}},
+        {"one row given right to left", {{700, 100, 200, 200}, {400, 100, 200, 200}, {100, 100, 200, 200}}, {2, 1, 0}},
+        // Each box higher than the one before: sorting by top alone reads it backwards.
+        {"a film strip rising to the right", {{51, 500, 648, 474}, {676, 423, 648, 474}, {1301, 346, 648, 474}}, {0, 1, 2}},
+        {"heads of different heights", {{500, 130, 90, 90}, {100, 100, 120, 120}, {300, 160, 60, 60}}, {1, 2, 0}},
+        {"two rows", {{600, 400, 200, 200}, {100, 420, 200, 200}, {350, 50, 200, 200}}, {2, 1, 0}},
+        {"a column", {{100, 700, 80, 80}, {100, 100, 80, 80}, {100, 400, 80, 80}}, {1, 2, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pj::ReadingOrder(c.boxes), c.order);
+    }
+}
+
+const std::vector<QRgb> kTints = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+
+// A template with three holes on a slant: hole 1 on the right and highest,
+// hole 2 on the left, hole 3 in the middle, so that they read 2, 3, 1.
+class GroupFixture : public CompositeFixture {
+public:
+    GroupFixture() : CompositeFixture(528, 327, pj::test::solidImage(1056, 654, 0xFF808080u))
+    {
+        paintHole(1, QRect(760, 60, 220, 260));
+        paintHole(2, QRect(60, 140, 220, 260));
+        paintHole(3, QRect(410, 100, 220, 260));
+        beginPhotoStep();
+    }
+};
+
+// The faces of a group photo in reading order.
+std::vector<QRectF> facesInReadingOrder(const std::vector<QRectF>& faces)
+{
+    std::vector<QRectF> ordered;
+    for (const int i : pj::ReadingOrder(faces))
+        ordered.push_back(faces[size_t(i)]);
+    return ordered;
+}
+
+// A group photo put into one hole goes into every empty hole, a face each:
+// holes and faces both in reading order, each hole placed as the smart fit
+// places that face alone, and the hole it was put into stays current.
+TEST(PlacementPolicy, GroupPhotoPutsAFaceInEveryHole)
+{
+    PJ_REQUIRE_SAMPLE(astronaut, "astronaut.png");
+    const Bitmap group(pj::test::groupPhoto(QImage(astronaut), kTints));
+    const std::vector<QRectF> faces = pj::DetectFaces(group.image());
+    ASSERT_EQ(faces.size(), 3u);
+    const std::vector<QRectF> ordered = facesInReadingOrder(faces);
+
+    GroupFixture f;
+    EXPECT_EQ(pj::HolesInReadingOrder(f.state), (std::vector<int>{2, 3, 1}));
+    ASSERT_TRUE(pj::PlacePhoto(f.state, 3, group, QStringLiteral("group.png"), PlacementRule::Smart, faces.front()));
+    ASSERT_TRUE(pj::OffersFacePerHole(f.state, 3, faces.size()));
+    EXPECT_EQ(pj::PlaceFacePerHole(f.state, 3, group, QStringLiteral("group.png"), faces), (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(f.state.CurrentHole, 3);
+
+    const std::array<int, 3> holes{2, 3, 1};
+    for (size_t i = 0; i < holes.size(); ++i) {
+        const int hole = holes[i];
+        SCOPED_TRACE(hole);
+        const pj::PhotoPlacement& p = f.state.Placement[hole];
+        EXPECT_EQ(p.FaceRect, ordered[i]);
+        EXPECT_EQ(p.SourcePath, QStringLiteral("group.png"));
+        EXPECT_FALSE(pj::PlacementTouched(f.state, hole));
+        // The placement the smart fit gives that face alone.
+        GroupFixture alone;
+        ASSERT_TRUE(pj::PlacePhoto(alone.state, hole, group, QString(), PlacementRule::Smart, ordered[i]));
+        EXPECT_EQ(where(p), where(alone.state.Placement[hole]));
+        // The hole shows the tint of the portrait in its place in the group.
+        const QRectF box = pj::HoleBoxOnCanvas(f.state, hole);
+        EXPECT_EQ(pj::test::dominantTint(f.canvas(), box.toAlignedRect().adjusted(8, 8, -8, -8), kTints), int(i));
+    }
+}
+
+// When the offer holds: two faces or more, and another hole still empty. With
+// fewer faces than holes the first holes in reading order get them, and a
+// hole that holds a photo keeps it.
+TEST(PlacementPolicy, FacePerHoleOnlyIntoEmptyHolesAndOnlyForGroups)
+{
+    PJ_REQUIRE_SAMPLE(astronaut, "astronaut.png");
+    const Bitmap pair(pj::test::groupPhoto(QImage(astronaut), {kTints[0], kTints[1]}));
+    const std::vector<QRectF> faces = pj::DetectFaces(pair.image());
+    ASSERT_EQ(faces.size(), 2u);
+    const Bitmap single = Bitmap::decodeFile(astronaut);
+
+    {
+        SCOPED_TRACE("one face");
+        GroupFixture f;
+        ASSERT_TRUE(pj::PlacePhoto(f.state, 1, single, QString(), PlacementRule::Smart));
+        EXPECT_FALSE(pj::OffersFacePerHole(f.state, 1, 1));
+        EXPECT_TRUE(pj::PlaceFacePerHole(f.state, 1, single, QString(), {pj::DetectFace(single.image())}).empty());
+        EXPECT_FALSE(pj::HasPhoto(f.state, 2) || pj::HasPhoto(f.state, 3));
+    }
+    {
+        SCOPED_TRACE("one hole in the template");
+        PolicyFixture f;  // holes 1 and 2 ...
+        QImage& mask = f.state.HoleMask[2].image();
+        mask.fill(Qt::white);  // ... and hole 2 taken away again
+        ASSERT_TRUE(pj::PlacePhoto(f.state, 1, pair, QString(), PlacementRule::Smart, faces.front()));
+        EXPECT_FALSE(pj::OffersFacePerHole(f.state, 1, faces.size()));
+    }
+    {
+        SCOPED_TRACE("two faces, three holes, hole 3 filled already");
+        GroupFixture f;
+        ASSERT_TRUE(pj::PlacePhoto(f.state, 3, single, QString(), PlacementRule::Smart));
+        const pj::PhotoPlacement kept = f.state.Placement[3];
+        ASSERT_TRUE(pj::PlacePhoto(f.state, 1, pair, QString(), PlacementRule::Smart, faces.front()));
+        EXPECT_TRUE(pj::OffersFacePerHole(f.state, 1, faces.size()));
+        // Holes 2 and 1 (reading order) get the left and the right face.
+        EXPECT_EQ(pj::PlaceFacePerHole(f.state, 1, pair, QString(), faces), (std::vector<int>{2, 1}));
+        const std::vector<QRectF> ordered = facesInReadingOrder(faces);
+        EXPECT_EQ(f.state.Placement[2].FaceRect, ordered[0]);
+        EXPECT_EQ(f.state.Placement[1].FaceRect, ordered[1]);
+        EXPECT_EQ(where(f.state.Placement[3]), where(kept));
+        EXPECT_EQ(f.state.Placement[3].SourcePhoto.image().cacheKey(), kept.SourcePhoto.image().cacheKey());
+        // Every hole full now: nothing more to offer.
+        EXPECT_FALSE(pj::OffersFacePerHole(f.state, 1, faces.size()));
+    }
+    {
+        SCOPED_TRACE("three faces, two empty holes besides hole 2");
+        GroupFixture f;
+        const Bitmap trio(pj::test::groupPhoto(QImage(astronaut), kTints));
+        const std::vector<QRectF> three = pj::DetectFaces(trio.image());
+        ASSERT_EQ(three.size(), 3u);
+        ASSERT_TRUE(pj::PlacePhoto(f.state, 2, trio, QString(), PlacementRule::Smart, three.front()));
+        EXPECT_EQ(pj::PlaceFacePerHole(f.state, 2, trio, QString(), three), (std::vector<int>{2, 3, 1}));
+    }
+}
+
+}  // namespace

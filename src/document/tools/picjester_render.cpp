@@ -4,7 +4,7 @@
 //   picjester-render COMPOSITION.pjc -o OUT.(jpg|png|bmp|tif|gif) [--quality N] [--overwrite]
 //   picjester-render --template T.jpg [--masks T.pjt] -o OUTDIR [--per-output N]
 //                    [--caption TEXT [caption options]] [--format jpg|png|bmp|tif|gif] [--quality N]
-//                    [--no-face-fit] [--jobs N] [--quiet] [--overwrite | --skip-existing] [--] PHOTO...
+//                    [--no-face-fit | --face-per-hole] [--jobs N] [--quiet] [--overwrite | --skip-existing] [--] PHOTO...
 //
 // --help explains every option.
 // An existing file is replaced only with --overwrite, and never when it is
@@ -17,6 +17,7 @@
 //
 // Photos are placed as "Smart fit" does in the window: a face in the hole,
 // a photo without one covering the hole; --no-face-fit keeps the plain fit.
+// --face-per-hole puts a group photo into every hole, a face in each.
 //
 // Exit status: 0 all written, 1 something could not be read or written, 2 the
 // command line was wrong.
@@ -65,7 +66,8 @@ const char* const kUsage =
     "       picjester-render --template T.jpg [--masks T.pjt] -o OUTDIR [--per-output N]\n"
     "                        [--caption TEXT [--caption-size F] [--caption-color C] [--caption-font NAME]\n"
     "                        [--caption-position top|bottom|X,Y] [--caption-shadow C|none]]\n"
-    "                        [--format jpg|png|bmp|tif|gif] [--quality N] [--no-face-fit] [--jobs N] [--quiet]\n"
+    "                        [--format jpg|png|bmp|tif|gif] [--quality N] [--no-face-fit | --face-per-hole]\n"
+    "                        [--jobs N] [--quiet]\n"
     "                        [--overwrite | --skip-existing] [--] PHOTO...\n"
     "       picjester-render --help | --version";
 
@@ -92,6 +94,9 @@ const char* const kHelp =
     "  --no-face-fit            place every photo by the plain fit; by default photos are placed as\n"
     "                           \"Smart fit\" places them: a face in the hole, a photo without one\n"
     "                           covering the hole\n"
+    "  --face-per-hole          a photo that shows two faces or more goes into every hole of the\n"
+    "                           template, a face in each: faces and holes both in reading order (left\n"
+    "                           to right, then top to bottom); other photos go into hole 1 as usual\n"
     "  --jobs N                 write N pictures at a time (default: the number of processor cores); fewer\n"
     "                           when the memory would not hold N, which is said\n"
     "  --quiet                  print nothing when all went well; problems are still reported\n"
@@ -161,6 +166,7 @@ struct Options {
     int quality = 90;
     int perOutput = 1;
     bool faceFit = true;
+    bool facePerHole = false;
     bool overwrite = false;
     bool skipExisting = false;
     QStringList photos;
@@ -346,6 +352,8 @@ QString parse(const QStringList& args, Options& o)
             perOutput = true;
         } else if (a == QLatin1String("--no-face-fit")) {
             o.faceFit = false;
+        } else if (a == QLatin1String("--face-per-hole")) {
+            o.facePerHole = true;
         } else if (a == QLatin1String("--overwrite")) {
             o.overwrite = true;
         } else if (a == QLatin1String("--skip-existing")) {
@@ -366,15 +374,19 @@ QString parse(const QStringList& args, Options& o)
     if (o.templatePath.isEmpty()) {
         if (o.photos.size() != 1)
             return QStringLiteral("give one composition file, or --template with photos");
-        if (perOutput || !o.caption.isEmpty() || !o.masks.isEmpty() || !o.faceFit || o.captionStyled || o.jobs ||
-            o.skipExisting)
-            return QStringLiteral("--masks, --per-output, --caption, its look, --jobs, --no-face-fit and "
-                                  "--skip-existing belong to --template");
+        if (perOutput || !o.caption.isEmpty() || !o.masks.isEmpty() || !o.faceFit || o.facePerHole ||
+            o.captionStyled || o.jobs || o.skipExisting)
+            return QStringLiteral("--masks, --per-output, --caption, its look, --jobs, --no-face-fit, "
+                                  "--face-per-hole and --skip-existing belong to --template");
         o.composition = o.photos.takeFirst();
         if (typeOfExtension(QFileInfo(o.output).suffix()) == 0)
             return QStringLiteral("the output %1 must end in .jpg, .png, .bmp, .tif or .gif").arg(o.output);
     } else if (o.photos.isEmpty()) {
         return QStringLiteral("no photos given");
+    } else if (o.facePerHole && !o.faceFit) {
+        return QStringLiteral("--face-per-hole places faces and cannot go with --no-face-fit");
+    } else if (o.facePerHole && o.perOutput != 1) {
+        return QStringLiteral("--face-per-hole puts one photo into every hole and cannot go with --per-output");
     }
     return QString();
 }
@@ -594,6 +606,7 @@ std::vector<pj::BatchJob> nameBatchOutputs(const Options& o)
         used.insert(name);
         job.output = folder.filePath(name);
         job.replaceExisting = o.overwrite;
+        job.faces = o.facePerHole ? pj::BatchFaces::OnePerHole : pj::BatchFaces::Largest;
         jobs.push_back(std::move(job));
     }
     return jobs;

@@ -124,10 +124,12 @@ constexpr std::array kTargets = std::to_array<TextTarget>({
     {111, K::Slot, "UnsavedChangesMessage"},
     {112, K::Slot, "SaveChangesButton"},
     {113, K::Slot, "DiscardChangesButton"},
-    // Later keys: the smart fit's menu entry, and transparent frames.
+    // Later keys: the smart fit's menu entry, transparent frames, and a
+    // group photo's faces in every hole.
     {130, K::MenuCaption, "FitFaces1"},
     {131, K::Slot, "FrameHolesMessage"},
     {132, K::Slot, "PictureTooCostlyMessage"},
+    {133, K::ButtonCaption, "FacePerHole"},
 });
 
 static_assert(std::ranges::is_sorted(kTargets, {}, &TextTarget::key),

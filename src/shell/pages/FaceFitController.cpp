@@ -50,14 +50,17 @@ bool FaceFitController::place(int hole, const Bitmap& photo, const QString& path
     // The photo as loaded, EXIF orientation applied; the copy shares its
     // pixels, and the window only ever replaces a source photo, never paints on it.
     const QImage image = photo.image();
-    QFuture<QRectF> search = QtConcurrent::run([image] { return DetectFace(image); });
+    QFuture<Faces> search = QtConcurrent::run([image] { return DetectFaces(image); });
     QElapsedTimer waited;
     waited.start();
     while (!search.isFinished() && waited.elapsed() < kQuickSearchMs)
         QThread::msleep(2);
     if (search.isFinished()) {
-        const QRectF face = search.resultCount() > 0 ? search.result() : QRectF();
-        return PlacePhoto(s, hole, photo, path, PlacementRule::Smart, face);
+        const Faces faces = search.resultCount() > 0 ? search.result() : Faces();
+        if (!PlacePhoto(s, hole, photo, path, PlacementRule::Smart, faces.empty() ? QRectF() : faces.front()))
+            return false;
+        keepFaces(hole, faces);
+        return true;
     }
     if (!PlacePhoto(s, hole, photo, path, PlacementRule::Designed))
         return false;
@@ -74,12 +77,12 @@ void FaceFitController::photoPlaced(int hole)
     if (p.SourcePhoto.isNull() || p.FitWidth <= 0)
         return;
     const QImage photo = p.SourcePhoto.image();
-    watch(hole, QtConcurrent::run([photo] { return DetectFace(photo); }));
+    watch(hole, QtConcurrent::run([photo] { return DetectFaces(photo); }));
 }
 
-void FaceFitController::watch(int hole, const QFuture<QRectF>& search)
+void FaceFitController::watch(int hole, const QFuture<Faces>& search)
 {
-    auto* watcher = new QFutureWatcher<QRectF>(this);
+    auto* watcher = new QFutureWatcher<Faces>(this);
     searches_.push_back({hole, TakePlacementStamp(context_.state, hole), watcher});
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { finish(watcher); });
     watcher->setFuture(search);
@@ -88,14 +91,32 @@ void FaceFitController::watch(int hole, const QFuture<QRectF>& search)
 void FaceFitController::settle()
 {
     while (!searches_.empty()) {
-        QFutureWatcher<QRectF>* watcher = searches_.front().watcher;
+        QFutureWatcher<Faces>* watcher = searches_.front().watcher;
         watcher->disconnect(this);
         watcher->waitForFinished();
         finish(watcher);
     }
 }
 
-void FaceFitController::finish(QFutureWatcher<QRectF>* watcher)
+void FaceFitController::keepFaces(int hole, const Faces& faces)
+{
+    if (hole < 1 || hole > kHoleCount)
+        return;
+    found_[size_t(hole)] = {context_.state.Placement[hole].SourcePhoto.image().cacheKey(), faces};
+    if (faces.size() >= 2)
+        emit groupPhotoFound(hole);
+}
+
+std::vector<QRectF> FaceFitController::facesIn(int hole) const
+{
+    if (hole < 1 || hole > kHoleCount)
+        return {};
+    const Found& f = found_[size_t(hole)];
+    const Bitmap& photo = context_.state.Placement[hole].SourcePhoto;
+    return !photo.isNull() && photo.image().cacheKey() == f.photoKey ? f.faces : Faces();
+}
+
+void FaceFitController::finish(QFutureWatcher<Faces>* watcher)
 {
     const auto it = std::find_if(searches_.begin(), searches_.end(),
                                  [watcher](const Search& s) { return s.watcher == watcher; });
@@ -103,7 +124,8 @@ void FaceFitController::finish(QFutureWatcher<QRectF>* watcher)
         return;
     const Search search = *it;
     searches_.erase(it);
-    const QRectF face = watcher->future().resultCount() > 0 ? watcher->result() : QRectF();
+    const Faces faces = watcher->future().resultCount() > 0 ? watcher->result() : Faces();
+    const QRectF face = faces.empty() ? QRectF() : faces.front();
     watcher->deleteLater();
 
     CompositionState& s = context_.state;
@@ -112,6 +134,8 @@ void FaceFitController::finish(QFutureWatcher<QRectF>* watcher)
         emit searchDropped(search.hole);
         return;
     }
+    // Still the photo searched: what was found stays known for the offer.
+    keepFaces(search.hole, faces);
     // The one placement change of the smart fit (the face fit, or the cover
     // fit when no face was found), and so one undo step of its
     // own (unless an action of the user is under way and takes it in).

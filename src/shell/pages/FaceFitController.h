@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QRectF>
 
+#include <array>
 #include <vector>
 
 template <typename T>
@@ -52,24 +53,38 @@ public:
     void settle();
     int pendingSearches() const { return int(searches_.size()); }
 
+    // The faces the last search of `hole` found, while the hole still holds
+    // the photo searched (empty otherwise, or before the search ends).
+    std::vector<QRectF> facesIn(int hole) const;
+
 signals:
     // The smart fit has been applied to the hole and the canvas refreshed.
     void faceFitApplied(int hole);
     // A search ended without changing the placement (option off meanwhile,
     // or the placement changed since it began).
     void searchDropped(int hole);
+    // A search of the photo in `hole` found two faces or more (facesIn).
+    void groupPhotoFound(int hole);
 
 private:
+    using Faces = std::vector<QRectF>;
     struct Search {
         int hole = 0;
         PlacementStamp stamp;
-        QFutureWatcher<QRectF>* watcher = nullptr;
+        QFutureWatcher<Faces>* watcher = nullptr;
     };
-    void finish(QFutureWatcher<QRectF>* watcher);
-    void watch(int hole, const QFuture<QRectF>& search);
+    void finish(QFutureWatcher<Faces>* watcher);
+    void watch(int hole, const QFuture<Faces>& search);
+    // Keeps what a search of the photo now in `hole` found.
+    void keepFaces(int hole, const Faces& faces);
 
     ShellContext& context_;
     std::vector<Search> searches_;
+    struct Found {
+        qint64 photoKey = 0;
+        Faces faces;
+    };
+    std::array<Found, kHoleCount + 1> found_{};
 };
 
 }  // namespace pj

@@ -6,6 +6,7 @@
 #include "library/TemplatePreview.h"
 #include "library/ThumbnailCache.h"
 #include "placement/PlacementPolicy.h"
+#include "resources/SkinResources.h"
 #include "shell/controls/TMyImage.h"
 #include "shell/pages/BigPictureMessage.h"
 #include "shell/pages/CanvasView.h"
@@ -23,12 +24,30 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
 
 #include <algorithm>
 
 namespace pj {
 
 namespace {
+
+// A text button as wide as `width`: the button face's ends kept, its middle
+// stretched, so the rounded rim stays as drawn.
+QImage widenedButton(const QImage& face, int width)
+{
+    if (face.isNull() || width <= face.width())
+        return face;
+    const int end = std::min(12, face.width() / 3);
+    QImage wide(width, face.height(), face.format());
+    wide.fill(Qt::transparent);
+    QPainter p(&wide);
+    p.drawImage(QPoint(0, 0), face, QRect(0, 0, end, face.height()));
+    p.drawImage(QRect(end, 0, width - 2 * end, face.height()), face,
+                QRect(end, 0, face.width() - 2 * end, face.height()));
+    p.drawImage(QPoint(width - end, 0), face, QRect(face.width() - end, 0, end, face.height()));
+    return wide;
+}
 
 const ThumbnailBrowserLayout kLayout{
     {"Image5", "Image6", "Image7", "Image8"},
@@ -85,14 +104,71 @@ PhotoPage::PhotoPage(ShellContext& context, QWidget* parent)
     browser_->hideWithSlots(del_);
     connect(del_, &TMyImage::clicked, this, &PhotoPage::deletePhoto);
     connect(open_, &TMyImage::clicked, this, &PhotoPage::openPhoto);
+    // Below OK and Cancel, as wide as both together.
+    facePerHole_ = makeTextButton(QStringLiteral("FacePerHole"), QStringLiteral("A face in every hole"), QPoint(16, 466),
+                                  QPoint(10, 4));
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setBold(true);
+    font.setPixelSize(13);
+    facePerHole_->SetTextFont(CaptionFont{font, Qt::white});
+    facePerHole_->SetNormalPicture(widenedButton(skinPicture(QStringLiteral("BUTTON")), 147));
+    facePerHole_->hide();
+    connect(facePerHole_, &TMyImage::clicked, this, &PhotoPage::putFacePerHole);
+    if (context.faceFit)
+        connect(context.faceFit, &FaceFitController::groupPhotoFound, this, &PhotoPage::offerFacePerHole);
+
     if (context.undo)
-        connect(context.undo, &UndoController::applied, this,
-                [this] { selectors_->markCurrent(context_.state.CurrentHole); });
+        connect(context.undo, &UndoController::applied, this, [this] {
+            selectors_->markCurrent(context_.state.CurrentHole);
+            withdrawFacePerHole();
+        });
+}
+
+void PhotoPage::offerFacePerHole(int hole)
+{
+    const bool offer = context_.faceFit && FaceFitController::enabled(context_.settings)
+                       && OffersFacePerHole(context_.state, hole, context_.faceFit->facesIn(hole).size());
+    offeredHole_ = offer ? hole : 0;
+    facePerHole_->setVisible(offer);
+}
+
+void PhotoPage::withdrawFacePerHole()
+{
+    offeredHole_ = 0;
+    facePerHole_->hide();
+}
+
+bool PhotoPage::offersFacePerHole() const
+{
+    return offeredHole_ != 0 && !facePerHole_->isHidden();
+}
+
+void PhotoPage::putFacePerHole()
+{
+    const int hole = offeredHole_;
+    withdrawFacePerHole();
+    if (hole == 0 || !context_.faceFit)
+        return;
+    CompositionState& s = context_.state;
+    const std::vector<QRectF> faces = context_.faceFit->facesIn(hole);
+    if (!OffersFacePerHole(s, hole, faces.size()))
+        return;
+    // The photo as the hole holds it, shared rather than copied.
+    const Bitmap photo = s.Placement[hole].SourcePhoto;
+    const QString path = s.Placement[hole].SourcePath;
+    if (context_.undo)
+        context_.undo->beginPlacement();
+    PlaceFacePerHole(s, hole, photo, path, faces);
+    if (context_.undo)
+        context_.undo->endPlacement();
+    selectors_->markCurrent(s.CurrentHole);
+    context_.canvas.refresh();
 }
 
 void PhotoPage::prepareForPhotoStep()
 {
     del_->hide();
+    withdrawFacePerHole();
     browser_->hideFrame();
     // Only the holes the template has: a photo chosen for a hole it lacks
     // would go nowhere.
@@ -134,6 +210,8 @@ void PhotoPage::clickSlot(int slot)
         return;
     CompositionState& s = context_.state;
     const int hole = s.CurrentHole;
+    // Offered again below when this photo shows several faces too.
+    withdrawFacePerHole();
     if (context_.undo)
         context_.undo->beginPlacement();
     s.Placement[hole].PhotoChosen = true;
@@ -202,6 +280,7 @@ void PhotoPage::selectHole(int n)
     selectors_->markCurrent(n);
     del_->hide();
     browser_->hideFrame();
+    withdrawFacePerHole();
 }
 
 }  // namespace pj

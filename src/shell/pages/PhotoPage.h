@@ -38,12 +38,21 @@ public:
     void openPhoto();
     void deletePhoto();
 
+    // "A face in every hole": offered after a photo with two faces or more
+    // went into a hole while other holes are empty; puts it into them, a
+    // face each, as one undo step.
+    void putFacePerHole();
+    bool offersFacePerHole() const;
+
     HoleSelectorRow& selectors() { return *selectors_; }
     ThumbnailBrowser& browser() { return *browser_; }
     void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
 private:
     void selectHole(int n);
+    // Shows the offer when the photo in `hole` qualifies; hides it otherwise.
+    void offerFacePerHole(int hole);
+    void withdrawFacePerHole();
     // The toolkit's error box for a step that stops, then the window active again.
     void reportError(const QString& text);
 
@@ -53,6 +62,8 @@ private:
     QComboBox* comboBox2_ = nullptr;
     TMyImage* del_ = nullptr;
     TMyImage* open_ = nullptr;
+    TMyImage* facePerHole_ = nullptr;
+    int offeredHole_ = 0;
     FileChooser chooseFile_;
 };
 

@@ -66,6 +66,7 @@ TEST(TextTargets, KeysWithSeveralOrUnusualTargets)
         {130, {{K::MenuCaption, "FitFaces1"}}},
         {131, {{K::Slot, "FrameHolesMessage"}}},
         {132, {{K::Slot, "PictureTooCostlyMessage"}}},
+        {133, {{K::ButtonCaption, "FacePerHole"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -165,7 +166,7 @@ TEST(TextTargets, TargetsComeInApplyingOrder)
             << target.key;
         previous = target.key;
     }
-    EXPECT_EQ(previous, 132);  // the last key with a target: a picture over the decode budget
+    EXPECT_EQ(previous, 133);  // the last key with a target: a group photo's faces in every hole
 }
 
 }  // namespace
