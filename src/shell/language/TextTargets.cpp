@@ -192,6 +192,7 @@ constexpr std::array kWindowTexts = std::to_array<KeyText>({
     {73, "Save composition..."},
     {74, "Open composition..."},
     {130, "Smart fit"},
+    {133, "A face in every hole"},
     {86, "Undo"},
     {87, "Redo"},
 });

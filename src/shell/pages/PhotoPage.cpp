@@ -38,7 +38,7 @@ QImage widenedButton(const QImage& face, int width)
 {
     if (face.isNull() || width <= face.width())
         return face;
-    const int end = std::min(12, face.width() / 3);
+    const int end = std::min(10, face.width() / 3);
     QImage wide(width, face.height(), face.format());
     wide.fill(Qt::transparent);
     QPainter p(&wide);
@@ -104,14 +104,15 @@ PhotoPage::PhotoPage(ShellContext& context, QWidget* parent)
     browser_->hideWithSlots(del_);
     connect(del_, &TMyImage::clicked, this, &PhotoPage::deletePhoto);
     connect(open_, &TMyImage::clicked, this, &PhotoPage::openPhoto);
-    // Below OK and Cancel, as wide as both together.
-    facePerHole_ = makeTextButton(QStringLiteral("FacePerHole"), QStringLiteral("A face in every hole"), QPoint(16, 466),
-                                  QPoint(10, 4));
+    // Below OK and Cancel, as wide as both together, on the small button
+    // face: the page shows little more than its height there.
+    facePerHole_ = makeTextButton(QStringLiteral("FacePerHole"), QStringLiteral("A face in every hole"), QPoint(16, 459),
+                                  QPoint(22, 3));
     QFont font(QStringLiteral("Times New Roman"));
     font.setBold(true);
-    font.setPixelSize(13);
+    font.setPixelSize(12);
     facePerHole_->SetTextFont(CaptionFont{font, Qt::white});
-    facePerHole_->SetNormalPicture(widenedButton(skinPicture(QStringLiteral("BUTTON")), 147));
+    facePerHole_->SetNormalPicture(widenedButton(skinPicture(QStringLiteral("SMALLBUTTON")), 147));
     facePerHole_->hide();
     connect(facePerHole_, &TMyImage::clicked, this, &PhotoPage::putFacePerHole);
     if (context.faceFit)

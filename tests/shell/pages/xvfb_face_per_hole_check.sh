@@ -56,7 +56,12 @@ tint() {
   r=$((16#${c:1:2})); g=$((16#${c:3:2})); b=$((16#${c:5:2}))
   if [ $r -gt $g ] && [ $r -gt $b ]; then echo R; elif [ $g -gt $b ]; then echo G; else echo B; fi
 }
-hole_area() { local l t w h; read -r l t w h <<<"${boxes[$(($2 - 1))]}"; area "$work/$1.png" $((wx + 47 + l)) $((wy + 91 + t)) "$w" "$h"; }
+# The middle half of hole $2 on screenshot $1 (the holes' boxes overlap on the slant).
+hole_area() {
+  local l t w h
+  read -r l t w h <<<"${boxes[$(($2 - 1))]}"
+  area "$work/$1.png" $((wx + 47 + l + w / 4)) $((wy + 91 + t + h / 4)) $((w / 2)) $((h / 2))
+}
 
 start_program
 
@@ -65,8 +70,8 @@ click_page 80 82 1
 click_page 88 131 1
 click_page 49 445 1
 click_page 80 170 1
-shot empty
 click_page $((106 + 12)) $((16 + 12)) 0.6
+shot empty
 click_page 88 131 0.3
 # The search runs in a worker; the first one also builds the detector.
 sleep 3
@@ -77,7 +82,7 @@ shot one
   && pass "holes 1 and 3 are still empty" || fail "another hole changed before the offer was taken"
 
 # The offer, below OK and Cancel.
-click_page $((16 + 73)) $((466 + 13)) 1.2
+click_page $((16 + 73)) $((459 + 10)) 1.2
 shot every
 order="$(tint every 1)$(tint every 2)$(tint every 3)"
 echo "tints of holes 1, 2, 3: $order"
