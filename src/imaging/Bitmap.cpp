@@ -275,36 +275,36 @@ QImage GreyMask(const QImage& mask)
     return grey;
 }
 
-Bitmap Bitmap::createArgb(int width, int height)
+namespace {
+
+// A new picture filled with `fill`; without one, the status says why.
+template<typename Fill>
+Bitmap created(int width, int height, QImage::Format format, const Fill& fill)
 {
     Bitmap b;
     if (width <= 0 || height <= 0) {
-        b.status_ = Status::InvalidParameter;
+        b.setStatus(Status::InvalidParameter);
         return b;
     }
-    b.image_ = NewLargePicture(width, height, QImage::Format_ARGB32);
-    if (b.image_.isNull()) {
-        b.status_ = Status::OutOfMemory;
+    QImage image = NewLargePicture(width, height, format);
+    if (image.isNull()) {
+        b.setStatus(Status::OutOfMemory);
         return b;
     }
-    b.image_.fill(0);
-    return b;
+    image.fill(fill);
+    return Bitmap(std::move(image));
+}
+
+}  // namespace
+
+Bitmap Bitmap::createArgb(int width, int height)
+{
+    return created(width, height, QImage::Format_ARGB32, 0u);
 }
 
 Bitmap Bitmap::createRgb24(int width, int height, QRgb fill)
 {
-    Bitmap b;
-    if (width <= 0 || height <= 0) {
-        b.status_ = Status::InvalidParameter;
-        return b;
-    }
-    b.image_ = NewLargePicture(width, height, QImage::Format_BGR888);
-    if (b.image_.isNull()) {
-        b.status_ = Status::OutOfMemory;
-        return b;
-    }
-    b.image_.fill(QColor::fromRgb(fill));
-    return b;
+    return created(width, height, QImage::Format_BGR888, QColor::fromRgb(fill));
 }
 
 Bitmap Bitmap::decodeFile(const QString& path)

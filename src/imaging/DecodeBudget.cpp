@@ -2,6 +2,7 @@
 
 #include "imaging/Imaging.h"
 #include "imaging/PhoneFormats.h"
+#include "imaging/PictureBounds.h"
 
 #include <QImageReader>
 #include <QMutex>
@@ -18,19 +19,6 @@ namespace {
 QMutex budgetMutex;
 DecodeBudget processBudget;
 
-// Reads `length` bytes at `offset` and puts the device back where it was.
-QByteArray peek(QIODevice& device, qint64 offset, qint64 length)
-{
-    if (device.isSequential() || offset < 0)
-        return {};
-    const qint64 was = device.pos();
-    QByteArray bytes;
-    if (device.seek(offset))
-        bytes = device.read(length);
-    device.seek(was);
-    return bytes;
-}
-
 const uchar* u(const QByteArray& bytes)
 {
     return reinterpret_cast<const uchar*>(bytes.constData());
@@ -46,7 +34,7 @@ bool tooManyPixels(QSize size, const DecodeBudget& budget)
 // The size in the IHDR of a PNG at `offset`; invalid when there is none.
 QSize pngSizeAt(QIODevice& device, qint64 offset)
 {
-    const QByteArray head = peek(device, offset, 24);
+    const QByteArray head = PeekAt(device, offset, 24);
     if (head.size() < 24 || !head.startsWith(kPngSignature) || head.mid(12, 4) != "IHDR")
         return QSize();
     const quint32 w = qFromBigEndian<quint32>(u(head) + 16), h = qFromBigEndian<quint32>(u(head) + 20);
@@ -60,11 +48,11 @@ QSize pngSizeAt(QIODevice& device, qint64 offset)
 // byte a side says nothing of an embedded PNG.
 QSize largestIconEntry(QIODevice& device)
 {
-    const QByteArray head = peek(device, 0, 6);
+    const QByteArray head = PeekAt(device, 0, 6);
     if (head.size() < 6)
         return QSize();
     const int count = std::min<int>(qFromLittleEndian<quint16>(u(head) + 4), 256);
-    const QByteArray directory = peek(device, 6, qint64(count) * 16);
+    const QByteArray directory = PeekAt(device, 6, qint64(count) * 16);
     QSize largest;
     for (int i = 0; i + 1 <= count && (i + 1) * 16 <= directory.size(); ++i) {
         const uchar* entry = u(directory) + i * 16;
@@ -81,7 +69,7 @@ QSize largestIconEntry(QIODevice& device)
 // MNG and JNG: the frame size in the header chunk that follows the signature.
 QSize networkGraphicSize(QIODevice& device)
 {
-    const QByteArray head = peek(device, 0, 24);
+    const QByteArray head = PeekAt(device, 0, 24);
     if (head.size() < 24 || (head.mid(12, 4) != "MHDR" && head.mid(12, 4) != "JHDR"))
         return QSize();
     const quint32 w = qFromBigEndian<quint32>(u(head) + 16), h = qFromBigEndian<quint32>(u(head) + 20);
@@ -144,7 +132,7 @@ Status inspectPng(QIODevice& device, const DecodeBudget& budget, PictureHeader& 
     header.size = pngSizeAt(device, 0);
     if (!header.size.isValid())
         return Status::DecodeFailed;
-    const QByteArray ihdr = peek(device, 24, 5);
+    const QByteArray ihdr = PeekAt(device, 24, 5);
     if (ihdr.size() < 5)
         return Status::DecodeFailed;
     header.deepPng = u(ihdr)[0] == 16;
@@ -159,7 +147,7 @@ Status inspectPng(QIODevice& device, const DecodeBudget& budget, PictureHeader& 
     for (int chunks = 0; pos < fileSize; ++chunks) {
         if (chunks >= kMaxChunks)
             return Status::TooSlow;
-        const QByteArray head = peek(device, pos, 8);
+        const QByteArray head = PeekAt(device, pos, 8);
         if (head.size() < 8)
             return Status::DecodeFailed;
         const quint32 length = qFromBigEndian<quint32>(u(head));
@@ -179,7 +167,7 @@ Status inspectPng(QIODevice& device, const DecodeBudget& budget, PictureHeader& 
             if (type == "iCCP")
                 profileSeen = true;
             if (kept && type != "tEXt") {
-                const QByteArray data = peek(device, pos + 8, length);
+                const QByteArray data = PeekAt(device, pos + 8, length);
                 const qsizetype start = compressedStart(type, data);
                 if (start >= 0) {
                     const qint64 inflated = start <= data.size() ? inflatedSize(data.mid(start), left) : -1;
@@ -237,7 +225,7 @@ Status inspectJpeg(QIODevice& device, const DecodeBudget& budget, PictureHeader&
         if (pos >= fileSize)
             return -1;
         if (blockAt < 0 || pos < blockAt || pos >= blockAt + block.size()) {
-            block = peek(device, pos, kBlock);
+            block = PeekAt(device, pos, kBlock);
             blockAt = pos;
             if (block.isEmpty())
                 return -1;
@@ -259,14 +247,14 @@ Status inspectJpeg(QIODevice& device, const DecodeBudget& budget, PictureHeader&
             break;
         if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x00)
             continue;
-        const QByteArray lengthBytes = peek(device, at, 2);
+        const QByteArray lengthBytes = PeekAt(device, at, 2);
         if (lengthBytes.size() < 2)
             break;
         const int length = qFromBigEndian<quint16>(u(lengthBytes));
         if (length < 2)
             return Status::DecodeFailed;
         if (isStartOfFrame(marker) && !frameSeen) {
-            const QByteArray frame = peek(device, at + 2, std::min(length - 2, 6 + 3 * 255));
+            const QByteArray frame = PeekAt(device, at + 2, std::min(length - 2, 6 + 3 * 255));
             if (frame.size() < 6)
                 return Status::DecodeFailed;
             frameSeen = true;
@@ -376,7 +364,7 @@ PictureType SniffPictureType(const QByteArray& head)
 PictureType SniffPictureType(QIODevice& device)
 {
     // A HEIF file names what it holds among the brands after its first 16 bytes.
-    return SniffPictureType(peek(device, 0, 64));
+    return SniffPictureType(PeekAt(device, 0, 64));
 }
 
 bool IsAllowedPictureType(PictureType type)
@@ -439,7 +427,7 @@ Status InspectPicture(QIODevice& device, const DecodeBudget& budget, PictureHead
     else if (h.type == PictureType::Jpeg)
         status = inspectJpeg(device, budget, h);
     else if (h.type == PictureType::Gif) {
-        const QByteArray head = peek(device, 6, 4);
+        const QByteArray head = PeekAt(device, 6, 4);
         if (head.size() == 4) {
             h.size = QSize(qFromLittleEndian<quint16>(u(head)), qFromLittleEndian<quint16>(u(head) + 2));
             // The reader draws every frame onto a picture of the logical

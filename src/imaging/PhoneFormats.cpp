@@ -73,6 +73,36 @@ void finish(QImage& image, QSize scaled, const QByteArray& profile)
     image.setColorSpace(QColorSpace::SRgb);
 }
 
+// What both readers answer alike: the stored size, and a smaller size to
+// read at when one is asked for.
+class SizedHandler : public QImageIOHandler {
+public:
+    bool supportsOption(ImageOption option) const override { return option == Size || option == ScaledSize; }
+
+    QVariant option(ImageOption option) const override
+    {
+        if (option == Size) {
+            const std::optional<QSize> size = const_cast<SizedHandler*>(this)->storedSize();
+            return size ? QVariant(*size) : QVariant();
+        }
+        if (option == ScaledSize)
+            return scaled_;
+        return {};
+    }
+
+    void setOption(ImageOption option, const QVariant& value) override
+    {
+        if (option == ScaledSize)
+            scaled_ = value.toSize();
+    }
+
+protected:
+    // Nothing when the file cannot be read that far.
+    virtual std::optional<QSize> storedSize() = 0;
+
+    QSize scaled_;
+};
+
 // --- HEIF and AVIF -------------------------------------------------------
 
 struct HeifContextDeleter {
@@ -117,7 +147,7 @@ QByteArray heifProfile(const heif_image_handle* handle)
     }
 }
 
-class HeifHandler : public QImageIOHandler {
+class HeifHandler : public SizedHandler {
 public:
     bool canRead() const override
     {
@@ -175,27 +205,14 @@ public:
         return true;
     }
 
-    bool supportsOption(ImageOption option) const override
-    {
-        return option == Size || option == ScaledSize;
-    }
-
-    QVariant option(ImageOption option) const override
-    {
-        if (option == Size && const_cast<HeifHandler*>(this)->open())
-            return QSize(heif_image_handle_get_width(primary_.get()), heif_image_handle_get_height(primary_.get()));
-        if (option == ScaledSize)
-            return scaled_;
-        return {};
-    }
-
-    void setOption(ImageOption option, const QVariant& value) override
-    {
-        if (option == ScaledSize)
-            scaled_ = value.toSize();
-    }
-
 private:
+    std::optional<QSize> storedSize() override
+    {
+        if (!open())
+            return std::nullopt;
+        return QSize(heif_image_handle_get_width(primary_.get()), heif_image_handle_get_height(primary_.get()));
+    }
+
     // Reads and parses the file once (its boxes, not its pictures).
     bool open()
     {
@@ -263,7 +280,6 @@ private:
     QByteArray bytes_;
     HeifContext context_;
     HeifHandle primary_;
-    QSize scaled_;
 };
 
 // --- JPEG XL ---------------------------------------------------------------
@@ -309,7 +325,7 @@ struct JxlHeader {
     bool alpha = false;
 };
 
-class JxlHandler : public QImageIOHandler {
+class JxlHandler : public SizedHandler {
 public:
     bool canRead() const override
     {
@@ -332,28 +348,14 @@ public:
         return true;
     }
 
-    bool supportsOption(ImageOption option) const override { return option == Size || option == ScaledSize; }
-
-    QVariant option(ImageOption option) const override
-    {
-        if (option == Size) {
-            auto* self = const_cast<JxlHandler*>(this);
-            if (self->load() && self->decode(nullptr, nullptr))
-                return self->header_.size;
-            return {};
-        }
-        if (option == ScaledSize)
-            return scaled_;
-        return {};
-    }
-
-    void setOption(ImageOption option, const QVariant& value) override
-    {
-        if (option == ScaledSize)
-            scaled_ = value.toSize();
-    }
-
 private:
+    std::optional<QSize> storedSize() override
+    {
+        if (load() && decode(nullptr, nullptr))
+            return header_.size;
+        return std::nullopt;
+    }
+
     bool load()
     {
         if (!loaded_) {
@@ -456,7 +458,6 @@ private:
     bool loaded_ = false;
     QByteArray bytes_;
     JxlHeader header_;
-    QSize scaled_;
 };
 
 }  // namespace

@@ -8,12 +8,9 @@
 
 namespace pj::imaging {
 
-namespace {
-
-// Reads `length` bytes at `offset` and puts the device back where it was.
-QByteArray peek(QIODevice& device, qint64 offset, qint64 length)
+QByteArray PeekAt(QIODevice& device, qint64 offset, qint64 length)
 {
-    if (device.isSequential())
+    if (device.isSequential() || offset < 0)
         return {};
     const qint64 was = device.pos();
     QByteArray bytes;
@@ -23,12 +20,14 @@ QByteArray peek(QIODevice& device, qint64 offset, qint64 length)
     return bytes;
 }
 
+namespace {
+
 // BMP: uncompressed rows are stored in full, padded to 4 bytes. RLE runs
 // cover at most 255 pixels of a row in 2 bytes, and a skip at most 255 x 255
 // pixels in 4; that is the bound for compressed files.
 qint64 bmpBytes(QIODevice& device, qint64 pixels, QSize size)
 {
-    const QByteArray header = peek(device, 0, 34);
+    const QByteArray header = PeekAt(device, 0, 34);
     if (header.size() < 26)
         return 0;
     const auto* h = reinterpret_cast<const uchar*>(header.constData());
@@ -56,7 +55,7 @@ qint64 bmpBytes(QIODevice& device, qint64 pixels, QSize size)
 bool skipToMarker(QIODevice& device, qint64& at)
 {
     for (;;) {
-        const QByteArray block = peek(device, at, 4096);
+        const QByteArray block = PeekAt(device, at, 4096);
         if (block.isEmpty())
             return false;
         const qsizetype found = block.indexOf(char(0xFF));
@@ -80,7 +79,7 @@ qint64 jpegBytes(QIODevice& device, qint64 pixels)
         // unbounded.
         if (!skipToMarker(device, at))
             return 0;
-        const QByteArray marker = peek(device, at, 4);
+        const QByteArray marker = PeekAt(device, at, 4);
         if (marker.size() < 4)
             return 0;
         const uchar code = uchar(marker[1]);
@@ -110,7 +109,7 @@ qint64 jpegBytes(QIODevice& device, qint64 pixels)
 // (LZMA, Zstandard, JBIG ...) gets the far looser bound of 65536 to one.
 qint64 tiffBytes(QIODevice& device, qint64 pixels, QSize size)
 {
-    const QByteArray header = peek(device, 0, 8);
+    const QByteArray header = PeekAt(device, 0, 8);
     if (header.size() < 8)
         return 0;
     const bool little = header.startsWith("II");
@@ -125,11 +124,11 @@ qint64 tiffBytes(QIODevice& device, qint64 pixels, QSize size)
     if (u16(header.constData() + 2) != 42)  // BigTIFF and anything else: no bound
         return 0;
     const qint64 ifd = u32(header.constData() + 4);
-    const QByteArray countBytes = peek(device, ifd, 2);
+    const QByteArray countBytes = PeekAt(device, ifd, 2);
     if (countBytes.size() < 2)
         return 0;
     const int entries = u16(countBytes.constData());
-    const QByteArray table = peek(device, ifd + 2, qint64(entries) * 12);
+    const QByteArray table = PeekAt(device, ifd + 2, qint64(entries) * 12);
     if (table.size() < qint64(entries) * 12)
         return 0;
     quint32 compression = 1, bitsPerSample = 1, samplesPerPixel = 1;
@@ -141,7 +140,7 @@ qint64 tiffBytes(QIODevice& device, qint64 pixels, QSize size)
         // per sample lie elsewhere and are all the same for our purpose.
         quint32 value = type == 3 ? u16(e + 8) : u32(e + 8);
         if (tag == 258 && type == 3 && count > 2) {
-            const QByteArray first = peek(device, u32(e + 8), 2);
+            const QByteArray first = PeekAt(device, u32(e + 8), 2);
             value = first.size() == 2 ? u16(first.constData()) : 1;
         }
         if (tag == 259)
@@ -177,7 +176,7 @@ bool ClaimsBeyondEnd(const QByteArray& format, QIODevice& device)
     const qint64 fileSize = device.size();
     qint64 at = 8;
     for (int elements = 0; elements < 10000; ++elements) {
-        const QByteArray element = peek(device, at, 8);
+        const QByteArray element = PeekAt(device, at, 8);
         if (element.size() < 8)
             return false;
         const auto* e = reinterpret_cast<const uchar*>(element.constData());
@@ -185,7 +184,7 @@ bool ClaimsBeyondEnd(const QByteArray& format, QIODevice& device)
         if (at + length > fileSize)
             return true;
         if (element.startsWith("TOC ")) {
-            const QByteArray toc = peek(device, at + 8, std::max<qint64>(length - 8, 0));
+            const QByteArray toc = PeekAt(device, at + 8, std::max<qint64>(length - 8, 0));
             qint64 end = at + length;
             for (qsizetype i = 0; i + 8 <= toc.size(); i += 8) {
                 end += qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(toc.constData()) + i + 4);

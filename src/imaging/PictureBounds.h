@@ -13,6 +13,10 @@ class QIODevice;
 
 namespace pj::imaging {
 
+// `length` bytes read at `offset`, the device put back where it was; empty
+// for a sequential device or a negative offset.
+QByteArray PeekAt(QIODevice& device, qint64 offset, qint64 length);
+
 // The smallest encoded size, in bytes, of a `size` picture of `format` (as
 // QImageReader names formats: "jpeg", "bmp", "png", "gif", "wbmp", "tiff").
 // Reads the header from the device where the bound depends on it (BMP and

@@ -39,20 +39,58 @@ void limitAncillary(png_structp png)
     png_set_chunk_malloc_max(png, 4 * 1024 * 1024);
 }
 
-// Holds everything the decode allocates, so that a longjmp out of libpng
-// leaves nothing behind: the caller's frame keeps only this and the file.
-struct Reduction {
+// The libpng read handles every decode here owns, made and freed in one place.
+struct ReadHandles {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    std::vector<png_byte> row;
-    RowReducer reducer;
-    QByteArray profile;  // the colour the numbers mean; empty for sRGB
 
-    ~Reduction()
+    ReadHandles() = default;
+    ReadHandles(const ReadHandles&) = delete;
+    ReadHandles& operator=(const ReadHandles&) = delete;
+    ~ReadHandles()
     {
         if (png)
             png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     }
+
+    bool create()
+    {
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
+        if (png)
+            info = png_create_info_struct(png);
+        return info != nullptr;
+    }
+};
+
+// Reads a PNG's header through `read`; libpng errors jump to the caller's setjmp.
+void readHeader(png_structp png, png_infop info, void* io, png_rw_ptr read)
+{
+    limitAncillary(png);
+    png_set_read_fn(png, io, read);
+    png_read_info(png, info);
+}
+
+// Asks for every colour type as 8-bit B, G, R, A rows; false when a row would
+// not be four bytes a pixel after all.
+bool expandToBgra(png_structp png, png_infop info, png_uint_32 width, bool interlaced = false)
+{
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    if (interlaced)
+        png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    return png_get_rowbytes(png, info) == png_size_t(width) * 4;
+}
+
+// Holds everything the decode allocates, so that a longjmp out of libpng
+// leaves nothing behind: the caller's frame keeps only this and the file.
+struct Reduction : ReadHandles {
+    std::vector<png_byte> row;
+    RowReducer reducer;
+    QByteArray profile;  // the colour the numbers mean; empty for sRGB
 };
 
 // The colour chunks, read as Qt's reader reads them: an ICC profile first,
@@ -88,22 +126,13 @@ bool reduce(Reduction& r, QIODevice& file, QSize size)
 {
     if (setjmp(png_jmpbuf(r.png)))
         return false;
-    limitAncillary(r.png);
-    png_set_read_fn(r.png, &file, readFromFile);
-    png_read_info(r.png, r.info);
+    readHeader(r.png, r.info, &file, readFromFile);
     const png_uint_32 width = png_get_image_width(r.png, r.info);
     const png_uint_32 height = png_get_image_height(r.png, r.info);
     if (png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE || width == 0 || height == 0)
         return false;
     readColour(r);
-    // Every colour type becomes 8-bit B, G, R, A.
-    png_set_expand(r.png);
-    png_set_strip_16(r.png);
-    png_set_gray_to_rgb(r.png);
-    png_set_add_alpha(r.png, 0xFF, PNG_FILLER_AFTER);
-    png_set_bgr(r.png);
-    png_read_update_info(r.png, r.info);
-    if (png_get_rowbytes(r.png, r.info) != png_size_t(width) * 4)
+    if (!expandToBgra(r.png, r.info, width))
         return false;
 
     if (!r.reducer.start(width, height, size))
@@ -119,40 +148,23 @@ bool reduce(Reduction& r, QIODevice& file, QSize size)
 
 // A whole PNG read into 8-bit rows: Format_ARGB32 with transparency,
 // Format_RGB32 without.
-struct Whole {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
+struct Whole : ReadHandles {
     std::vector<png_bytep> rows;
     QImage image;
-
-    ~Whole()
-    {
-        if (png)
-            png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    }
 };
 
 bool readWhole(Whole& w, QIODevice& file)
 {
     if (setjmp(png_jmpbuf(w.png)))
         return false;
-    limitAncillary(w.png);
-    png_set_read_fn(w.png, &file, readFromFile);
-    png_read_info(w.png, w.info);
+    readHeader(w.png, w.info, &file, readFromFile);
     const png_uint_32 width = png_get_image_width(w.png, w.info);
     const png_uint_32 height = png_get_image_height(w.png, w.info);
     if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
         return false;
     const int type = png_get_color_type(w.png, w.info);
     const bool alpha = (type & PNG_COLOR_MASK_ALPHA) || png_get_valid(w.png, w.info, PNG_INFO_tRNS);
-    png_set_expand(w.png);
-    png_set_strip_16(w.png);
-    png_set_gray_to_rgb(w.png);
-    png_set_add_alpha(w.png, 0xFF, PNG_FILLER_AFTER);
-    png_set_bgr(w.png);
-    png_set_interlace_handling(w.png);
-    png_read_update_info(w.png, w.info);
-    if (png_get_rowbytes(w.png, w.info) != png_size_t(width) * 4)
+    if (!expandToBgra(w.png, w.info, width, true))
         return false;
     w.image = NewLargePicture(int(width), int(height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (w.image.isNull())
@@ -167,19 +179,11 @@ bool readWhole(Whole& w, QIODevice& file)
 
 // The top left corner of a PNG: its rows read one at a time, and no row
 // below the corner read at all.
-struct Corner {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
+struct Corner : ReadHandles {
     QIODevice* device = nullptr;
     qint64 left = 0;  // bytes of the PNG not read yet
     std::vector<png_byte> row;
     QImage image;
-
-    ~Corner()
-    {
-        if (png)
-            png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    }
 };
 
 void readCornerBytes(png_structp png, png_bytep data, png_size_t length)
@@ -194,20 +198,12 @@ bool readCorner(Corner& c, QSize clip)
 {
     if (setjmp(png_jmpbuf(c.png)))
         return false;
-    limitAncillary(c.png);
-    png_set_read_fn(c.png, &c, readCornerBytes);
-    png_read_info(c.png, c.info);
+    readHeader(c.png, c.info, &c, readCornerBytes);
     const png_uint_32 width = png_get_image_width(c.png, c.info);
     const png_uint_32 height = png_get_image_height(c.png, c.info);
     if (width == 0 || height == 0 || png_get_interlace_type(c.png, c.info) != PNG_INTERLACE_NONE)
         return false;
-    png_set_expand(c.png);
-    png_set_strip_16(c.png);
-    png_set_gray_to_rgb(c.png);
-    png_set_add_alpha(c.png, 0xFF, PNG_FILLER_AFTER);
-    png_set_bgr(c.png);
-    png_read_update_info(c.png, c.info);
-    if (png_get_rowbytes(c.png, c.info) != png_size_t(width) * 4)
+    if (!expandToBgra(c.png, c.info, width))
         return false;
     const int w = int(std::min<png_uint_32>(width, png_uint_32(clip.width())));
     const int h = int(std::min<png_uint_32>(height, png_uint_32(clip.height())));
@@ -223,20 +219,12 @@ bool readCorner(Corner& c, QSize clip)
 }
 
 // An opaque 8-bit PNG read straight into 24-bit B, G, R rows.
-struct Opaque {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
+struct Opaque : ReadHandles {
     const QByteArray* bytes = nullptr;
     qsizetype offset = 0;
     bool grey = false;  // one byte a pixel: the green byte
     std::vector<png_byte> row;  // an RGB row before its green bytes are taken
     QImage image;
-
-    ~Opaque()
-    {
-        if (png)
-            png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    }
 };
 
 void readFromBytes(png_structp png, png_bytep data, png_size_t length)
@@ -252,9 +240,7 @@ bool readOpaque(Opaque& o, QSize size)
 {
     if (setjmp(png_jmpbuf(o.png)))
         return false;
-    limitAncillary(o.png);
-    png_set_read_fn(o.png, &o, readFromBytes);
-    png_read_info(o.png, o.info);
+    readHeader(o.png, o.info, &o, readFromBytes);
     const int type = png_get_color_type(o.png, o.info);
     if (png_get_image_width(o.png, o.info) != png_uint_32(size.width()) ||
         png_get_image_height(o.png, o.info) != png_uint_32(size.height()) ||
@@ -310,11 +296,7 @@ QImage decodeOpaque(const QByteArray& bytes, QSize size, bool grey)
     Opaque o;
     o.bytes = &bytes;
     o.grey = grey;
-    o.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
-    if (!o.png)
-        return {};
-    o.info = png_create_info_struct(o.png);
-    if (!o.info || !readOpaque(o, size))
+    if (!o.create() || !readOpaque(o, size))
         return {};
     return std::move(o.image);
 }
@@ -336,11 +318,7 @@ QImage DecodePngReduced(QIODevice& file, QSize size)
     if (size.isEmpty() || !file.seek(0))
         return {};
     Reduction r;
-    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
-    if (!r.png)
-        return {};
-    r.info = png_create_info_struct(r.png);
-    if (!r.info || !reduce(r, file, size))
+    if (!r.create() || !reduce(r, file, size))
         return {};
 
     QImage image = r.reducer.result();
@@ -355,11 +333,7 @@ QImage DecodePngTopLeft(QIODevice& device, qint64 length, QSize clip)
     Corner c;
     c.device = &device;
     c.left = length;
-    c.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
-    if (!c.png)
-        return {};
-    c.info = png_create_info_struct(c.png);
-    if (!c.info || !readCorner(c, clip))
+    if (!c.create() || !readCorner(c, clip))
         return {};
     return std::move(c.image);
 }
@@ -369,11 +343,7 @@ QImage DecodePngWhole8(QIODevice& file)
     if (!file.seek(0))
         return {};
     Whole w;
-    w.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
-    if (!w.png)
-        return {};
-    w.info = png_create_info_struct(w.png);
-    if (!w.info || !readWhole(w, file))
+    if (!w.create() || !readWhole(w, file))
         return {};
     return std::move(w.image);
 }
