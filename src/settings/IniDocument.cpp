@@ -9,7 +9,13 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\r';
 }
 
-QByteArrayView trimmedBlanks(QByteArrayView text)
+bool isBlank(QChar c)
+{
+    return c.unicode() < 0x80 && isBlank(char(c.unicode()));
+}
+
+template<typename View>
+View trimBlanks(View text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -120,15 +126,19 @@ QString IniDocument::readValue(QByteArrayView raw)
     return readValueText(QString::fromUtf8(raw));
 }
 
+QByteArrayView IniDocument::trimmedBlanks(QByteArrayView text)
+{
+    return trimBlanks(text);
+}
+
+QStringView IniDocument::trimmedBlanks(QStringView text)
+{
+    return trimBlanks(text);
+}
+
 QString IniDocument::readValueText(QStringView raw)
 {
-    qsizetype begin = 0;
-    qsizetype end = raw.size();
-    while (begin < end && raw[begin].unicode() < 0x80 && isBlank(char(raw[begin].unicode())))
-        ++begin;
-    while (end > begin && raw[end - 1].unicode() < 0x80 && isBlank(char(raw[end - 1].unicode())))
-        --end;
-    QString value = raw.sliced(begin, end - begin).toString();
+    QString value = trimmedBlanks(raw).toString();
     if (value.size() >= 2 && isQuote(value.front()) && value.back() == value.front())
         value = value.mid(1, value.size() - 2);
     return cutToCodePoints(value, kMaxValueLength);
@@ -176,46 +186,7 @@ QByteArray IniDocument::newline() const
 
 void IniDocument::setValue(QStringView section, QStringView key, const QByteArray& writtenValue)
 {
-    bool inSection = false;
-    std::optional<std::size_t> insertAfter;  // last header or key line of the first matching section
-    bool firstSectionClosed = false;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const Parsed parsed = parse(i);
-        if (parsed.kind == Kind::Section) {
-            if (inSection)
-                firstSectionClosed = true;
-            inSection = sameName(parsed.name, section);
-            if (inSection && !insertAfter)
-                insertAfter = i;
-        } else if (parsed.kind == Kind::Key && inSection) {
-            if (sameName(parsed.name, key)) {
-                // Keep the key's own spelling and spacing; only the value changes.
-                lines_[i].text = lines_[i].text.left(parsed.valueAt) + writtenValue;
-                return;
-            }
-            if (!firstSectionClosed)
-                insertAfter = i;
-        }
-    }
-
-    const QByteArray ending = newline();
-    const QByteArray keyLine = key.toUtf8() + '=' + writtenValue;
-    if (insertAfter) {
-        const std::size_t at = *insertAfter;
-        if (lines_[at].ending.isEmpty())
-            lines_[at].ending = ending;
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at + 1), {keyLine, ending});
-        return;
-    }
-
-    if (!lines_.empty()) {
-        if (lines_.back().ending.isEmpty())
-            lines_.back().ending = ending;
-        if (!trimmedBlanks(lines_.back().text).isEmpty())
-            lines_.push_back({QByteArray(), ending});
-    }
-    lines_.push_back({'[' + section.toUtf8() + ']', ending});
-    lines_.push_back({keyLine, ending});
+    rewriteSection(section, {}, {{key.toString(), writtenValue}});
 }
 
 bool IniDocument::remove(QStringView section, QStringView key)
@@ -289,6 +260,7 @@ bool IniDocument::rewriteSection(QStringView section, const QSet<QString>& remov
         changed = true;
         const QString folded = key.toCaseFolded();
         if (const auto at = existing.constFind(folded); at != existing.cend()) {
+            // Keep the key's own spelling and spacing; only the value changes.
             const Parsed parsed = parse(*at);
             lines_[*at].text = lines_[*at].text.left(parsed.valueAt) + writtenValue;
         } else if (const auto newAt = addedAt.constFind(folded); newAt != addedAt.cend()) {

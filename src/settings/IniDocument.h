@@ -55,6 +55,10 @@ public:
     static QString readValue(QByteArrayView raw);
     // The same rules on text already decoded (the language files share them).
     static QString readValueText(QStringView raw);
+    // A line's text without the blanks (space, tab, carriage return) the
+    // reading rules ignore at either end.
+    static QByteArrayView trimmedBlanks(QByteArrayView text);
+    static QStringView trimmedBlanks(QStringView text);
     // The written form of a value that reads back as exactly that value:
     // quoted when blanks at either end or enclosing quotes would otherwise be
     // stripped. Values that cannot be stored on one line, or that are longer

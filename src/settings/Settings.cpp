@@ -386,7 +386,7 @@ void Settings::setLockWaitForTesting(int milliseconds)
     heldLocks().clear();
 }
 
-SettingsStatus Settings::writeSettings(const std::vector<SettingChange>& changes)
+SettingsStatus Settings::lockedEdit(const std::function<std::optional<bool>(IniDocument&)>& change) const
 {
     const WriteLock lock(configFilePath());
     if (lock.state() != WriteLock::State::Held)
@@ -394,57 +394,59 @@ SettingsStatus Settings::writeSettings(const std::vector<SettingChange>& changes
     std::optional<IniDocument> document = documentForWrite();
     if (!document)
         return writeFailure();
-
-    bool changed = false;
-    for (const SettingChange& change : changes) {
-        if (!IniDocument::isWritableSectionName(change.section)
-            || !IniDocument::isWritableKeyName(change.key))
-            return writeFailure();
-        if (!change.value) {
-            changed = document->remove(change.section, change.key) || changed;
-            continue;
-        }
-        const std::optional<QByteArray> written = IniDocument::encodeValue(*change.value);
-        if (!written)
-            return writeFailure();
-        document->setValue(change.section, change.key, *written);
-        changed = true;
-    }
-    // Deleting what is not there leaves the file, or its absence, alone.
+    const std::optional<bool> changed = change(*document);
     if (!changed)
+        return writeFailure();
+    // Deleting what is not there leaves the file, or its absence, alone.
+    if (!*changed)
         return {};
     return save(*document);
 }
 
+SettingsStatus Settings::writeSettings(const std::vector<SettingChange>& changes)
+{
+    return lockedEdit([&](IniDocument& document) -> std::optional<bool> {
+        bool changed = false;
+        for (const SettingChange& change : changes) {
+            if (!IniDocument::isWritableSectionName(change.section)
+                || !IniDocument::isWritableKeyName(change.key))
+                return std::nullopt;
+            if (!change.value) {
+                changed = document.remove(change.section, change.key) || changed;
+                continue;
+            }
+            const std::optional<QByteArray> written = IniDocument::encodeValue(*change.value);
+            if (!written)
+                return std::nullopt;
+            document.setValue(change.section, change.key, *written);
+            changed = true;
+        }
+        return changed;
+    });
+}
+
 SettingsStatus Settings::rewriteSections(const std::vector<SectionRewrite>& rewrites)
 {
-    const WriteLock lock(configFilePath());
-    if (lock.state() != WriteLock::State::Held)
-        return lockFailure(lock.state() == WriteLock::State::Busy);
-    std::optional<IniDocument> document = documentForWrite();
-    if (!document)
-        return writeFailure();
-
-    bool changed = false;
-    for (const SectionRewrite& rewrite : rewrites) {
-        if (!IniDocument::isWritableSectionName(rewrite.section))
-            return writeFailure();
-        QSet<QString> removed;
-        for (const QString& key : rewrite.removedKeys)
-            removed.insert(key.toCaseFolded());
-        std::vector<std::pair<QString, QByteArray>> writes;
-        writes.reserve(rewrite.writes.size());
-        for (const auto& [key, value] : rewrite.writes) {
-            const std::optional<QByteArray> written = IniDocument::encodeValue(value);
-            if (!IniDocument::isWritableKeyName(key) || !written)
-                return writeFailure();
-            writes.emplace_back(key, *written);
+    return lockedEdit([&](IniDocument& document) -> std::optional<bool> {
+        bool changed = false;
+        for (const SectionRewrite& rewrite : rewrites) {
+            if (!IniDocument::isWritableSectionName(rewrite.section))
+                return std::nullopt;
+            QSet<QString> removed;
+            for (const QString& key : rewrite.removedKeys)
+                removed.insert(key.toCaseFolded());
+            std::vector<std::pair<QString, QByteArray>> writes;
+            writes.reserve(rewrite.writes.size());
+            for (const auto& [key, value] : rewrite.writes) {
+                const std::optional<QByteArray> written = IniDocument::encodeValue(value);
+                if (!IniDocument::isWritableKeyName(key) || !written)
+                    return std::nullopt;
+                writes.emplace_back(key, *written);
+            }
+            changed = document.rewriteSection(rewrite.section, removed, writes) || changed;
         }
-        changed = document->rewriteSection(rewrite.section, removed, writes) || changed;
-    }
-    if (!changed)
-        return {};
-    return save(*document);
+        return changed;
+    });
 }
 
 }  // namespace pj

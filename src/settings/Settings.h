@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -128,6 +129,10 @@ private:
     // The file as it stands, for a write; nothing when it must not be replaced.
     std::optional<IniDocument> documentForWrite() const;
     SettingsStatus save(const IniDocument& document) const;
+    // One locked write: the file as it stands, changed by `change` and saved
+    // when anything changed. `change` answers whether it changed anything, or
+    // nothing when a name or value cannot be written.
+    SettingsStatus lockedEdit(const std::function<std::optional<bool>(IniDocument&)>& change) const;
 
     QString programFolder_;
     FolderLayout layout_;

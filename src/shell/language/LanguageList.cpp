@@ -41,20 +41,9 @@ QString decodeFile(const QByteArray& bytes)
     return text;
 }
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r';
-}
-
 QStringView trimmedBlanks(QStringView text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
+    return IniDocument::trimmedBlanks(text);
 }
 
 // Keys of section "String" (any letter case), the first occurrence winning.
