@@ -12,15 +12,15 @@ float ComputeFitScale(int templateWidth, int templateHeight, int canvasWidth, in
     const float W = float(canvasWidth), H = float(canvasHeight);
     if (w <= 0 || h <= 0 || W <= 0 || H <= 0)
         return 0;
-    float s;
-    if (w <= h) {
-        s = h / H;
-    } else {
-        s = w / W;
-        if (H < h / s)
-            s = h / H;
-    }
-    return s;
+    return FitFactor(w, h, W, H);
+}
+
+float FitFactor(float w, float h, float W, float H)
+{
+    if (w <= h)
+        return h / H;
+    const float s = w / W;
+    return H < h / s ? h / H : s;
 }
 
 QRectF ComputeFitRect(const CompositionState& state)

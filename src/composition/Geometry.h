@@ -11,6 +11,10 @@ namespace pj {
 
 // Where the whole template shows on the unzoomed canvas, in canvas pixels.
 QRectF ComputeFitRect(const CompositionState& state);
+// The fit rule: picture pixels per box unit for a w x h picture in a W x H
+// box, set by the picture's longer side unless its other side would then
+// overflow the box.
+float FitFactor(float w, float h, float W, float H);
 // Template pixels per view unit by the same fit rule.
 float ComputeFitScale(int templateWidth, int templateHeight, int canvasWidth, int canvasHeight);
 

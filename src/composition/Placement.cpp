@@ -156,14 +156,7 @@ bool FitBitmapIntoHole(CompositionState& s, const Bitmap& photo)
 
     const float pw = float(photo.width());
     const float ph = float(photo.height());
-    float f;
-    if (pw <= ph) {
-        f = ph / boxH;
-    } else {
-        f = pw / boxW;
-        if (boxH < ph / f)
-            f = ph / boxH;
-    }
+    const float f = FitFactor(pw, ph, boxW, boxH);
 
     p.SourcePhoto = Bitmap(photo.image());
     p.FaceRect = QRectF();  // a new photo has not been searched for faces yet

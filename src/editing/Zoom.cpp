@@ -6,6 +6,7 @@
 #include "editing/MaskTools.h"
 
 #include <cmath>
+#include <optional>
 
 namespace pj {
 
@@ -143,6 +144,57 @@ void fitHoles(CompositionState& s, Fit&& fit)
     }
 }
 
+// What a step starts from: the canvas, the template's scale, the zoom level
+// and whether the Edit page's view is stepped. Nothing without a canvas or a
+// template.
+struct StepStart {
+    int W = 0, H = 0;
+    float scale = 0;
+    int level = 0;
+    bool edit = false;
+};
+
+std::optional<StepStart> stepStart(const CompositionState& s)
+{
+    const int W = s.CanvasWidth(), H = s.CanvasHeight();
+    const float scale = s.TemplateScale;
+    if (W <= 0 || H <= 0 || scale <= 0)
+        return std::nullopt;
+    return StepStart{W, H, scale, s.ZoomFit, s.CanvasMode == 2};
+}
+
+// What both steps do once the holes are fitted: the new state, the view masks,
+// the placements carried into the new view and the redraw. `stepped` is false
+// when the level had no step to take. True when the caller's view changed.
+bool finishStep(CompositionState& s, bool stepped, int state, Remap remap, int fit)
+{
+    const bool edit = s.CanvasMode == 2;
+    if (!edit && stepped)
+        s.ZoomState = state;
+    if (edit) {
+        for (int hole = 1; hole <= kHoleCount; ++hole)
+            BuildViewMask(s, hole);
+    }
+
+    bool changed = false;
+    if (stepped) {
+        if (!edit && !s.MaskEditFromEditPage) {
+            RedrawMaskView(s);
+            changed = true;
+        }
+        if (edit) {
+            s.ZoomState = state;
+            remapPlacements(s, remap);
+        }
+        s.ZoomFit = fit;
+    }
+    if (s.ZoomRedraw && edit) {
+        redrawEditPage(s);
+        changed = true;
+    }
+    return changed && s.ZoomRedraw;
+}
+
 }  // namespace
 
 ViewFit TightFit(const HoleBox& box, float s, int canvasW, int canvasH)
@@ -201,12 +253,10 @@ HoleBox ZoomHoleBox(const CompositionState& s, int hole)
 
 bool ZoomIn(CompositionState& s)
 {
-    const int W = s.CanvasWidth(), H = s.CanvasHeight();
-    const float scale = s.TemplateScale;
-    if (W <= 0 || H <= 0 || scale <= 0)
+    const std::optional<StepStart> start = stepStart(s);
+    if (!start)
         return false;
-    const int level = s.ZoomFit;
-    const bool edit = s.CanvasMode == 2;
+    const auto [W, H, scale, level, edit] = *start;
 
     fitHoles(s, [&](int hole) {
         if (level == 1) {
@@ -229,40 +279,15 @@ bool ZoomIn(CompositionState& s)
             recomputeSteps(s);
         }
     });
-    if (!edit && (level == 1 || level == 2))
-        s.ZoomState = level;
-    if (edit) {
-        for (int hole = 1; hole <= kHoleCount; ++hole)
-            BuildViewMask(s, hole);
-    }
-
-    bool changed = false;
-    if (level == 1 || level == 2) {
-        if (!edit && !s.MaskEditFromEditPage) {
-            RedrawMaskView(s);
-            changed = true;
-        }
-        if (edit) {
-            s.ZoomState = level;
-            remapPlacements(s, level == 1 ? Remap::LooseIn : Remap::TightIn);
-        }
-        s.ZoomFit = level + 1;
-    }
-    if (s.ZoomRedraw && edit) {
-        redrawEditPage(s);
-        changed = true;
-    }
-    return changed && s.ZoomRedraw;
+    return finishStep(s, level == 1 || level == 2, level, level == 1 ? Remap::LooseIn : Remap::TightIn, level + 1);
 }
 
 bool ZoomOut(CompositionState& s)
 {
-    const int W = s.CanvasWidth(), H = s.CanvasHeight();
-    const float scale = s.TemplateScale;
-    if (W <= 0 || H <= 0 || scale <= 0)
+    const std::optional<StepStart> start = stepStart(s);
+    if (!start)
         return false;
-    const int level = s.ZoomFit;
-    const bool edit = s.CanvasMode == 2;
+    const auto [W, H, scale, level, edit] = *start;
 
     fitHoles(s, [&](int hole) {
         if (level == 3) {
@@ -280,30 +305,8 @@ bool ZoomOut(CompositionState& s)
             recomputeSteps(s);
         }
     });
-    if (!edit && (level == 3 || level == 2))
-        s.ZoomState = level == 3 ? 3 : 4;
-    if (edit) {
-        for (int hole = 1; hole <= kHoleCount; ++hole)
-            BuildViewMask(s, hole);
-    }
-
-    bool changed = false;
-    if (level == 3 || level == 2) {
-        if (!edit && !s.MaskEditFromEditPage) {
-            RedrawMaskView(s);
-            changed = true;
-        }
-        if (edit) {
-            s.ZoomState = level == 3 ? 3 : 4;
-            remapPlacements(s, level == 3 ? Remap::LooseOut : Remap::WholeOut);
-        }
-        s.ZoomFit = level - 1;
-    }
-    if (s.ZoomRedraw && edit) {
-        redrawEditPage(s);
-        changed = true;
-    }
-    return changed && s.ZoomRedraw;
+    return finishStep(s, level == 3 || level == 2, level == 3 ? 3 : 4,
+                      level == 3 ? Remap::LooseOut : Remap::WholeOut, level - 1);
 }
 
 bool ReapplyMaskView(CompositionState& s)

@@ -32,6 +32,15 @@ SettingsResult<QStringList> existingListEntries(const Settings& settings, QStrin
     return {result, {}};
 }
 
+// The start of a page's picture list: on the first folder (index 0) the
+// user's list of `section` comes before the folder's own pictures.
+SettingsResult<QStringList> listStart(const Settings& settings, QStringView section, int folderIndex)
+{
+    if (folderIndex != 0)
+        return {};
+    return existingListEntries(settings, section);
+}
+
 }  // namespace
 
 QStringList PicturePatterns()
@@ -89,18 +98,14 @@ SettingsResult<QString> TemplateFolderPath(const Settings& settings, int k)
 
 SettingsResult<QStringList> BuildTemplateList(const Settings& settings, int folderIndex)
 {
-    QStringList list;
-    if (folderIndex == 0) {
-        const SettingsResult<QStringList> listed = existingListEntries(settings, keys::kTemplateFiles);
-        if (!listed.ok())
-            return listed;
-        list = listed.value;
-    }
+    SettingsResult<QStringList> list = listStart(settings, keys::kTemplateFiles, folderIndex);
+    if (!list.ok())
+        return list;
     const SettingsResult<QString> folder = TemplateFolderPath(settings, folderIndex + 1);
     if (!folder.ok())
         return {{}, folder.status};
-    list.append(ListFolderPictures(folder.value));
-    return {list, {}};
+    list.value.append(ListFolderPictures(folder.value));
+    return {std::move(list.value), {}};
 }
 
 SettingsResult<int> FindListedTemplate(const Settings& settings, const QString& picturePath)
@@ -185,15 +190,11 @@ QString PhotoFolderPath(const Settings& settings)
 
 SettingsResult<QStringList> BuildPhotoList(const Settings& settings, int folderIndex)
 {
-    QStringList list;
-    if (folderIndex == 0) {
-        const SettingsResult<QStringList> listed = existingListEntries(settings, keys::kPhotoFiles);
-        if (!listed.ok())
-            return listed;
-        list = listed.value;
-    }
-    list.append(ListFolderPictures(PhotoFolderPath(settings)));
-    return {list, {}};
+    SettingsResult<QStringList> list = listStart(settings, keys::kPhotoFiles, folderIndex);
+    if (!list.ok())
+        return list;
+    list.value.append(ListFolderPictures(PhotoFolderPath(settings)));
+    return {std::move(list.value), {}};
 }
 
 bool OffersPhotoDel(const Settings& settings, int folderIndex, const QString& photoPath)

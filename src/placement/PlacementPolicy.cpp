@@ -67,17 +67,22 @@ bool LandFaceSearch(CompositionState& s, int hole, QRectF face, bool current)
     return ApplySmartFit(s, hole, face);
 }
 
+void DropPhotosOutsideHoles(CompositionState& s)
+{
+    for (int hole = 1; hole <= kHoleCount; ++hole) {
+        if (HasPhoto(s, hole) && !ComputeHoleBounds(s.HoleMask[hole]).found)
+            s.Placement[hole] = PhotoPlacement();
+    }
+}
+
 void RefitPhotos(CompositionState& s, PlacementRule rule)
 {
     const int current = s.CurrentHole;
+    DropPhotosOutsideHoles(s);
     for (int hole = kHoleCount; hole >= 1; --hole) {
         PhotoPlacement& p = s.Placement[hole];
         if (!HasPhoto(s, hole))
             continue;
-        if (!ComputeHoleBounds(s.HoleMask[hole]).found) {
-            p = PhotoPlacement();
-            continue;
-        }
         // A placement made for other holes means nothing here: the photo is
         // fitted as if chosen again, its mirror and colours kept.
         const Bitmap photo = p.SourcePhoto;

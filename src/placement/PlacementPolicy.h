@@ -56,6 +56,9 @@ bool PlacePhotoFile(CompositionState& state, int hole, const QString& path, Plac
 // True when the placement changed.
 bool LandFaceSearch(CompositionState& state, int hole, QRectF face, bool current);
 
+// The holes changed: a photo whose hole is gone is dropped.
+void DropPhotosOutsideHoles(CompositionState& state);
+
 // The holes changed: each photo is placed again as if it were chosen now,
 // by the rule (its mirror and colours kept; a face found before is used
 // again, a photo never searched is searched now). A photo whose hole is gone

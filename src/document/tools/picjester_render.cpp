@@ -193,6 +193,16 @@ bool colorOf(const QString& text, QRgb& into)
     return true;
 }
 
+// The value after the option at args[i], which then moves past it; false
+// when there is none (a missing or empty last argument).
+bool takeValue(const QStringList& args, qsizetype& i, QString& into)
+{
+    if (i + 1 >= args.size() || args[i + 1].isEmpty())
+        return false;
+    into = args[++i];
+    return true;
+}
+
 struct ScriptOption {
     bool matched = false;
     QString problem;
@@ -205,12 +215,7 @@ ScriptOption parseScriptOption(const QStringList& args, qsizetype& i, Options& o
     const QString& a = args[i];
     ScriptOption r;
     r.matched = true;
-    auto value = [&](QString& into) {
-        if (i + 1 >= args.size() || args[i + 1].isEmpty())
-            return false;
-        into = args[++i];
-        return true;
-    };
+    auto value = [&](QString& into) { return takeValue(args, i, into); };
     QString v;
     pj::BatchCaptionStyle& style = o.captionStyle;
     if (a == QLatin1String("--caption-size")) {
@@ -315,12 +320,7 @@ QString parse(const QStringList& args, Options& o)
                 return QStringLiteral("%1 was given twice").arg(once);
             given.insert(once);
         }
-        auto next = [&](QString& into) {
-            if (i + 1 >= args.size() || args[i + 1].isEmpty())
-                return false;
-            into = args[++i];
-            return true;
-        };
+        auto next = [&](QString& into) { return takeValue(args, i, into); };
         QString value;
         if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
             if (!next(o.output))

@@ -282,17 +282,7 @@ void TMyImage::showNormalLook()
 bool TMyImage::event(QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton)
-            break;
-        if (!isEnabled()) {
-            event->ignore();
-            return false;
-        }
-        showNormalLook();
-        break;
-    }
+    case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton)
@@ -300,6 +290,10 @@ bool TMyImage::event(QEvent* event)
         if (!isEnabled()) {
             event->ignore();
             return false;
+        }
+        if (event->type() == QEvent::MouseButtonPress) {
+            showNormalLook();
+            break;
         }
         // Read as unsigned 16-bit numbers: a release left of or above the
         // control counts as outside, as does one on column 0 or row 0.

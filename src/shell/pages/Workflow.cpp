@@ -192,15 +192,7 @@ void Workflow::fitCompositionToHoles(bool refit)
         for (int hole = 1; hole <= kHoleCount; ++hole)
             s.HoleBounds[hole] = ComputeHoleBounds(s.HoleMask[hole]).box;
         PreparePhotoStepLayers(s);
-        for (int hole = kHoleCount; hole >= 1; --hole) {
-            PhotoPlacement& p = s.Placement[hole];
-            if (!HasPhoto(s, hole))
-                continue;
-            if (!ComputeHoleBounds(s.HoleMask[hole]).found) {
-                p = PhotoPlacement();
-                continue;
-            }
-        }
+        DropPhotosOutsideHoles(s);
         // A placement made for other holes means nothing here: each photo
         // is placed as if chosen again, by the fit rule in force.
         if (refit) {
