@@ -98,11 +98,10 @@ ratio Render/Floor ours floor
 ratio Render/ImageMagick ours im
 ratio SmartRender/ImageMagick smart im
 ratio Render/Vips ours vips
-ratio SmartRender/Vips smart vips
-ratio SmartRender/PlainRender smart ours
+echo "$(ratio SmartRender/Vips smart vips)   aim: at most 1.00 (wall)"
+echo "$(ratio SmartRender/PlainRender smart ours)   aim: at most 1.15"
 echo "peak picjester-render MB: $(sort -n <(cut -d' ' -f3 "$work/ours.runs") | tail -1)"
-echo "peak picjester-render with the smart fit MB: $(sort -n <(cut -d' ' -f3 "$work/smart.runs") | tail -1)"
-echo "aims: SmartRender/Vips at most 1.00 (wall), the smart fit's peak at most 250 MB, SmartRender/PlainRender at most 1.15"
+echo "peak picjester-render with the smart fit MB: $(sort -n <(cut -d' ' -f3 "$work/smart.runs") | tail -1)   aim: at most 250"
 
 # The batch: 20 phone photos into hole 1, one output each.
 mkdir -p "$work/batch" "$work/im-batch"

@@ -31,8 +31,9 @@ int greyOf(QRgb c)
 // Every k x k box of `part` of the photo averaged into one grey pixel, in one
 // pass over the photo's rows (a camera picture is read once, not converted
 // first). With `colour`, the boxes' mean colours too (RGB32), for a look at
-// where skin is; a grey photo gives none.
-QImage boxReduceToGrey(const QImage& photo, QRect part, int k, QImage* colour = nullptr)
+// where skin is; a grey photo gives none. With `step` above 1 only every
+// step-th row and column of each box is read, its mean taken over those.
+QImage boxReduceToGrey(const QImage& photo, QRect part, int k, QImage* colour = nullptr, int step = 1)
 {
     const int w = part.width() / k;
     const int h = part.height() / k;
@@ -48,28 +49,30 @@ QImage boxReduceToGrey(const QImage& photo, QRect part, int k, QImage* colour = 
     }
     std::vector<quint32> sums(size_t(w), 0);
     std::vector<quint32> rgb(withColour ? size_t(w) * 3 : 0, 0);
-    const quint32 area = quint32(k) * quint32(k);
+    const int taken = (k + step - 1) / step;  // rows and columns read per box
+    const quint32 area = quint32(taken) * quint32(taken);
     for (int oy = 0; oy < h; ++oy) {
         std::fill(sums.begin(), sums.end(), 0u);
         std::fill(rgb.begin(), rgb.end(), 0u);
-        for (int y = part.y() + oy * k; y < part.y() + (oy + 1) * k; ++y) {
+        for (int y = part.y() + oy * k; y < part.y() + (oy + 1) * k; y += step) {
             if (grey) {
                 const uchar* line = photo.constScanLine(y) + part.x();
-                for (int ox = 0, x = 0; ox < w; ++ox) {
+                for (int ox = 0; ox < w; ++ox) {
                     quint32 s = 0;
-                    for (int i = 0; i < k; ++i, ++x)
-                        s += line[x];
+                    for (int i = 0, x = ox * k; i < k; i += step)
+                        s += line[x + i];
                     sums[size_t(ox)] += s;
                 }
             } else if (withColour) {
                 const auto* line = reinterpret_cast<const QRgb*>(photo.constScanLine(y)) + part.x();
-                for (int ox = 0, x = 0; ox < w; ++ox) {
+                for (int ox = 0; ox < w; ++ox) {
                     quint32 s = 0, r = 0, g = 0, b = 0;
-                    for (int i = 0; i < k; ++i, ++x) {
-                        s += quint32(greyOf(line[x]));
-                        r += quint32(qRed(line[x]));
-                        g += quint32(qGreen(line[x]));
-                        b += quint32(qBlue(line[x]));
+                    for (int i = 0, x = ox * k; i < k; i += step) {
+                        const QRgb c = line[x + i];
+                        s += quint32(greyOf(c));
+                        r += quint32(qRed(c));
+                        g += quint32(qGreen(c));
+                        b += quint32(qBlue(c));
                     }
                     sums[size_t(ox)] += s;
                     rgb[size_t(ox) * 3] += r;
@@ -78,10 +81,10 @@ QImage boxReduceToGrey(const QImage& photo, QRect part, int k, QImage* colour = 
                 }
             } else {
                 const auto* line = reinterpret_cast<const QRgb*>(photo.constScanLine(y)) + part.x();
-                for (int ox = 0, x = 0; ox < w; ++ox) {
+                for (int ox = 0; ox < w; ++ox) {
                     quint32 s = 0;
-                    for (int i = 0; i < k; ++i, ++x)
-                        s += quint32(greyOf(line[x]));
+                    for (int i = 0, x = ox * k; i < k; i += step)
+                        s += quint32(greyOf(line[x + i]));
                     sums[size_t(ox)] += s;
                 }
             }
@@ -130,7 +133,10 @@ SearchCopy makeSearchCopy(const QImage& photo, int target = kFaceSearchLongSide,
     // smooth scale of that small picture to the target itself.
     const int k = longSide / target;
     SearchCopy copy;
-    QImage reduced = boxReduceToGrey(source, source.rect(), k, withColour ? &copy.colour : nullptr);
+    // Reading the whole of a camera photo costs as much as the detector on
+    // the copy; boxes of four pixels or more are read on every other row and
+    // column, which still averages out the noise at the copy's scale.
+    QImage reduced = boxReduceToGrey(source, source.rect(), k, withColour ? &copy.colour : nullptr, k >= 4 ? 2 : 1);
     copy.covered = QSizeF(double(reduced.width()) * k, double(reduced.height()) * k);
     copy.box = k;
     if (std::max(reduced.width(), reduced.height()) > target)

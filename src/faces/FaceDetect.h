@@ -31,7 +31,8 @@ inline constexpr double kFaceMinConfidence = 0.3;
 inline constexpr double kFaceMinConfidenceFine = 0.5;
 
 // The grey copy the detector searches (Format_Grayscale8): every pixel the
-// mean of the photo pixels it covers.
+// mean of the photo pixels it covers (of every other row and column of them
+// when it covers four or more a side).
 QImage FaceSearchCopy(const QImage& photo);
 
 // Where the finer pass looks when the first copy shows no face, in pixels of

@@ -204,9 +204,9 @@ TEST(FaceDetect, FinerPassLooksOnlyWhereAFaceCanBe)
     EXPECT_EQ(whole.front(), busy.rect());
 }
 
-// The search copy is the mean of the pixels each of its pixels covers: a
-// picture of two flat halves stays two flat halves, and a small photo is
-// searched at its own size.
+// The search copy is the mean of the pixels (or of a regular sample of them)
+// each of its pixels covers: a picture of two flat halves stays two flat
+// halves, and a small photo is searched at its own size.
 TEST(FaceDetect, SearchCopyAveragesAndNeverEnlarges)
 {
     QImage halves(2400, 1200, QImage::Format_ARGB32);
