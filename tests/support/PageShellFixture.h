@@ -10,9 +10,9 @@
 #include "composition/CompositionState.h"
 #include "composition/RepeatTimer.h"
 #include "shell/language/LanguageTexts.h"
-#include "shell/pages/CompositionFileController.h"
-#include "shell/pages/ControlRegistry.h"
-#include "shell/pages/ShellContext.h"
+#include "shell/files/CompositionFileController.h"
+#include "shell/common/ControlRegistry.h"
+#include "shell/common/ShellContext.h"
 #include "settings/Settings.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "shell/language/LanguageTexts.h"
 #include "shell/language/Languages.h"
 #include "shell/language/TextTargets.h"
-#include "shell/pages/ControlRegistry.h"
+#include "shell/common/ControlRegistry.h"
 
 #include <QAction>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "shell/app/LanguageApplier.h"
 #include "shell/language/Languages.h"
-#include "shell/pages/ControlRegistry.h"
+#include "shell/common/ControlRegistry.h"
 
 #include <QActionGroup>
 #include <QKeySequence>

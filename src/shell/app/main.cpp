@@ -3,7 +3,7 @@
 #include "imaging/Imaging.h"
 #include "shell/app/TForm1.h"
 #include "shell/app/TSplashForm.h"
-#include "shell/pages/Messages.h"
+#include "shell/common/Messages.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -6,9 +6,9 @@
 #include "shell/controls/TMyImage.h"
 #include "shell/language/LanguageTexts.h"
 #include "shell/language/TextTargets.h"
-#include "shell/pages/ControlRegistry.h"
-#include "shell/pages/Messages.h"
-#include "shell/pages/ShellContext.h"
+#include "shell/common/ControlRegistry.h"
+#include "shell/common/Messages.h"
+#include "shell/common/ShellContext.h"
 
 #include <QAction>
 #include <QDialogButtonBox>

@@ -6,12 +6,12 @@
 #include "resources/SkinResources.h"
 #include "shell/controls/TMyImage.h"
 #include "shell/pages/AdjustmentPanel.h"
-#include "shell/pages/CanvasView.h"
-#include "shell/pages/ControlRegistry.h"
+#include "shell/canvas/CanvasView.h"
+#include "shell/common/ControlRegistry.h"
 #include "shell/pages/HoleSelectorRow.h"
-#include "shell/pages/ShellContext.h"
-#include "shell/pages/UndoController.h"
-#include "shell/pages/Workflow.h"
+#include "shell/common/ShellContext.h"
+#include "shell/undo/UndoController.h"
+#include "shell/flow/Workflow.h"
 
 namespace pj {
 

@@ -3,10 +3,10 @@
 #include "resources/SkinResources.h"
 #include "shell/controls/DeviceArt.h"
 #include "shell/controls/TMyImage.h"
-#include "shell/pages/CanvasView.h"
-#include "shell/pages/ControlRegistry.h"
-#include "shell/pages/ShellContext.h"
-#include "shell/pages/Workflow.h"
+#include "shell/canvas/CanvasView.h"
+#include "shell/common/ControlRegistry.h"
+#include "shell/common/ShellContext.h"
+#include "shell/flow/Workflow.h"
 
 #include <QLabel>
 #include <QPainter>

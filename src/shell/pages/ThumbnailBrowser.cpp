@@ -2,8 +2,8 @@
 
 #include "resources/SkinResources.h"
 #include "shell/controls/TMyImage.h"
-#include "shell/pages/ControlRegistry.h"
-#include "shell/pages/ShellContext.h"
+#include "shell/common/ControlRegistry.h"
+#include "shell/common/ShellContext.h"
 
 #include <QMouseEvent>
 #include <QTextDocument>

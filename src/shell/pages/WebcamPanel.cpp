@@ -6,11 +6,11 @@
 #include "shell/controls/TMyImage.h"
 #include "shell/language/LanguageTexts.h"
 #include "shell/language/TextTargets.h"
-#include "shell/pages/CanvasView.h"
-#include "shell/pages/FaceFitController.h"
-#include "shell/pages/ControlRegistry.h"
-#include "shell/pages/Messages.h"
-#include "shell/pages/ShellContext.h"
+#include "shell/canvas/CanvasView.h"
+#include "shell/flow/FaceFitController.h"
+#include "shell/common/ControlRegistry.h"
+#include "shell/common/Messages.h"
+#include "shell/common/ShellContext.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -8,7 +8,7 @@
 #include "composition/Geometry.h"
 #include "library/TemplateLibrary.h"
 #include "shell/language/LanguageTexts.h"
-#include "shell/pages/CanvasDrop.h"
+#include "shell/canvas/CanvasDrop.h"
 #include "shell/pages/HoleSelectorRow.h"
 #include "shell/pages/ThumbnailBrowser.h"
 

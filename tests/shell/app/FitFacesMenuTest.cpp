@@ -5,7 +5,7 @@
 #include "ProgramFolderFixture.h"
 
 #include "shell/app/TForm1.h"
-#include "shell/pages/ControlRegistry.h"
+#include "shell/common/ControlRegistry.h"
 
 #include <QAction>
 

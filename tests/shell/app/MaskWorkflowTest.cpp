@@ -13,8 +13,8 @@
 #include "output/SaveComposition.h"
 #include "shell/app/TForm1.h"
 #include "shell/controls/TMyImage.h"
-#include "shell/pages/CanvasView.h"
-#include "shell/pages/Navigation.h"
+#include "shell/canvas/CanvasView.h"
+#include "shell/flow/Navigation.h"
 #include "shell/pages/TemplePage.h"
 
 #include <QApplication>

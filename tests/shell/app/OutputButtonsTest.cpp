@@ -15,10 +15,10 @@
 #include "shell/output/MailController.h"
 #include "shell/output/PrintController.h"
 #include "shell/pages/MainPage.h"
-#include "shell/pages/CanvasView.h"
-#include "shell/pages/Navigation.h"
+#include "shell/canvas/CanvasView.h"
+#include "shell/flow/Navigation.h"
 #include "shell/pages/PhotoPage.h"
-#include "shell/pages/SaveDialog.h"
+#include "shell/files/SaveDialog.h"
 #include "shell/pages/TemplePage.h"
 
 #include <QColorSpace>

@@ -8,7 +8,7 @@
 #include "shell/controls/TMyImage.h"
 #include "shell/language/LanguageList.h"
 #include "shell/language/LanguageTexts.h"
-#include "shell/pages/ControlRegistry.h"
+#include "shell/common/ControlRegistry.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -8,7 +8,7 @@
 #include "shell/app/TForm1.h"
 #include "shell/controls/TMyImage.h"
 #include "shell/language/TextTargets.h"
-#include "shell/pages/Navigation.h"
+#include "shell/flow/Navigation.h"
 
 #include <QAction>
 #include <QComboBox>

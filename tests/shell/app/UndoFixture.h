@@ -12,13 +12,13 @@
 #include "library/MaskPreview.h"
 #include "library/TemplateFiles.h"
 #include "shell/app/TForm1.h"
-#include "shell/pages/CompositionFileController.h"
-#include "shell/pages/CanvasView.h"
-#include "shell/pages/Navigation.h"
+#include "shell/files/CompositionFileController.h"
+#include "shell/canvas/CanvasView.h"
+#include "shell/flow/Navigation.h"
 #include "shell/pages/PhotoPage.h"
 #include "shell/pages/TemplePage.h"
-#include "shell/pages/UndoController.h"
-#include "shell/pages/UndoSteps.h"
+#include "shell/undo/UndoController.h"
+#include "shell/undo/UndoSteps.h"
 #include "support/ImageCompare.h"
 
 #include <QPainter>

@@ -9,9 +9,9 @@
 #include "composition/Renderer.h"
 #include "library/SyntheticFrameSource.h"
 #include "shell/app/TForm1.h"
-#include "shell/pages/CompositionFileController.h"
+#include "shell/files/CompositionFileController.h"
 #include "shell/controls/TMyImage.h"
-#include "shell/pages/CanvasView.h"
+#include "shell/canvas/CanvasView.h"
 #include "shell/pages/WebcamPanel.h"
 
 #include <QElapsedTimer>

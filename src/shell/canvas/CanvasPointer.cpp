@@ -1,14 +1,14 @@
-#include "shell/pages/CanvasPointer.h"
+#include "shell/canvas/CanvasPointer.h"
 
 #include "composition/Geometry.h"
 #include "composition/Pointer.h"
 #include "editing/MaskTools.h"
-#include "shell/pages/CanvasView.h"
-#include "shell/pages/Cursors.h"
-#include "shell/pages/Navigation.h"
+#include "shell/canvas/CanvasView.h"
+#include "shell/canvas/Cursors.h"
+#include "shell/flow/Navigation.h"
 #include "shell/pages/PageBase.h"
-#include "shell/pages/ShellContext.h"
-#include "shell/pages/UndoController.h"
+#include "shell/common/ShellContext.h"
+#include "shell/undo/UndoController.h"
 
 #include <QApplication>
 

@@ -9,14 +9,14 @@
 #include "library/MaskPreview.h"
 #include "library/TemplateFiles.h"
 #include "placement/PlacementPolicy.h"
-#include "shell/pages/CanvasView.h"
-#include "shell/pages/FaceFitController.h"
+#include "shell/canvas/CanvasView.h"
+#include "shell/flow/FaceFitController.h"
 #include "shell/pages/MainPage.h"
-#include "shell/pages/Navigation.h"
+#include "shell/flow/Navigation.h"
 #include "shell/pages/PhotoPage.h"
 #include "shell/pages/TemplePage.h"
 #include "shell/pages/ThumbnailBrowser.h"
-#include "shell/pages/UndoController.h"
+#include "shell/undo/UndoController.h"
 #include "support/PageShellFixture.h"
 
 #include <gtest/gtest.h>

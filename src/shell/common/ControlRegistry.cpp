@@ -1,4 +1,4 @@
-#include "shell/pages/ControlRegistry.h"
+#include "shell/common/ControlRegistry.h"
 
 #include "shell/controls/TMyImage.h"
 

@@ -5,8 +5,8 @@
 #include "caption/CaptionItem.h"
 #include "caption/CaptionRender.h"
 #include "imaging/Imaging.h"
-#include "shell/pages/TemplateStepBackup.h"
-#include "shell/pages/UndoSteps.h"
+#include "shell/flow/TemplateStepBackup.h"
+#include "shell/undo/UndoSteps.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
-#include "shell/pages/UndoSteps.h"
+#include "shell/undo/UndoSteps.h"
 
-#include "shell/pages/UndoController.h"
+#include "shell/undo/UndoController.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "shell/pages/FaceFitController.h"
+#include "shell/flow/FaceFitController.h"
 
 #include "faces/FaceDetect.h"
 #include "placement/PlacementPolicy.h"
 #include "settings/SettingsKeys.h"
-#include "shell/pages/CanvasView.h"
-#include "shell/pages/ShellContext.h"
-#include "shell/pages/UndoController.h"
+#include "shell/canvas/CanvasView.h"
+#include "shell/common/ShellContext.h"
+#include "shell/undo/UndoController.h"
 
 #include <QElapsedTimer>
 #include <QFutureWatcher>

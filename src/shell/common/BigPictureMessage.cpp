@@ -1,9 +1,9 @@
-#include "shell/pages/BigPictureMessage.h"
+#include "shell/common/BigPictureMessage.h"
 
 #include "imaging/Imaging.h"
 #include "shell/language/LanguageTexts.h"
-#include "shell/pages/Messages.h"
-#include "shell/pages/ShellContext.h"
+#include "shell/common/Messages.h"
+#include "shell/common/ShellContext.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,15 +1,15 @@
-#include "shell/pages/UndoController.h"
+#include "shell/undo/UndoController.h"
 
 #include "caption/CaptionRender.h"
 #include "composition/Renderer.h"
 #include "editing/MaskTools.h"
 #include "editing/Zoom.h"
-#include "shell/pages/CanvasView.h"
-#include "shell/pages/Navigation.h"
+#include "shell/canvas/CanvasView.h"
+#include "shell/flow/Navigation.h"
 #include "shell/pages/PageBase.h"
-#include "shell/pages/ShellContext.h"
-#include "shell/pages/UndoSteps.h"
-#include "shell/pages/Workflow.h"
+#include "shell/common/ShellContext.h"
+#include "shell/undo/UndoSteps.h"
+#include "shell/flow/Workflow.h"
 
 #include <QPainter>
 

@@ -1,13 +1,13 @@
-#include "shell/pages/ZoomControls.h"
+#include "shell/canvas/ZoomControls.h"
 
 #include "editing/Zoom.h"
 #include "resources/SkinResources.h"
 #include "shell/controls/TMyImage.h"
-#include "shell/pages/CanvasView.h"
-#include "shell/pages/ControlRegistry.h"
-#include "shell/pages/Navigation.h"
-#include "shell/pages/ShellContext.h"
-#include "shell/pages/Workflow.h"
+#include "shell/canvas/CanvasView.h"
+#include "shell/common/ControlRegistry.h"
+#include "shell/flow/Navigation.h"
+#include "shell/common/ShellContext.h"
+#include "shell/flow/Workflow.h"
 
 #include <QApplication>
 

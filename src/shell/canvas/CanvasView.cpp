@@ -1,4 +1,4 @@
-#include "shell/pages/CanvasView.h"
+#include "shell/canvas/CanvasView.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -7,11 +7,11 @@
 #include "faces/FaceFit.h"
 #include "faces/SamplePhotos.h"
 #include "shell/language/LanguageTexts.h"
-#include "shell/pages/CanvasView.h"
-#include "shell/pages/ControlRegistry.h"
-#include "shell/pages/FaceFitController.h"
-#include "shell/pages/Navigation.h"
-#include "shell/pages/ShellContext.h"
+#include "shell/canvas/CanvasView.h"
+#include "shell/common/ControlRegistry.h"
+#include "shell/flow/FaceFitController.h"
+#include "shell/flow/Navigation.h"
+#include "shell/common/ShellContext.h"
 #include "settings/Settings.h"
 
 #include <gtest/gtest.h>

@@ -1,17 +1,17 @@
-#include "shell/pages/CanvasDrop.h"
+#include "shell/canvas/CanvasDrop.h"
 
 #include "composition/Geometry.h"
 #include "composition/Placement.h"
 #include "placement/PlacementPolicy.h"
 #include "shell/language/LanguageTexts.h"
-#include "shell/pages/CanvasView.h"
-#include "shell/pages/ControlRegistry.h"
-#include "shell/pages/FaceFitController.h"
-#include "shell/pages/Messages.h"
-#include "shell/pages/Navigation.h"
-#include "shell/pages/ShellContext.h"
+#include "shell/canvas/CanvasView.h"
+#include "shell/common/ControlRegistry.h"
+#include "shell/flow/FaceFitController.h"
+#include "shell/common/Messages.h"
+#include "shell/flow/Navigation.h"
+#include "shell/common/ShellContext.h"
 #include "shell/pages/TemplePage.h"
-#include "shell/pages/UndoController.h"
+#include "shell/undo/UndoController.h"
 
 #include <QApplication>
 #include <QDir>

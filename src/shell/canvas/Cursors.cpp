@@ -1,4 +1,4 @@
-#include "shell/pages/Cursors.h"
+#include "shell/canvas/Cursors.h"
 
 #include "resources/SkinResources.h"
 

@@ -5,7 +5,7 @@
 #include "caption/CaptionItem.h"
 #include "composition/PlacementScene.h"
 #include "editing/MaskEdit.h"
-#include "shell/pages/TemplateStepBackup.h"
+#include "shell/flow/TemplateStepBackup.h"
 
 #include <QUndoCommand>
 

@@ -8,7 +8,7 @@
 #include "caption/CaptionItem.h"
 #include "composition/PlacementScene.h"
 #include "editing/MaskEdit.h"
-#include "shell/pages/UndoSteps.h"
+#include "shell/undo/UndoSteps.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "shell/pages/TemplateStepBackup.h"
+#include "shell/flow/TemplateStepBackup.h"
 
 namespace pj {
 

@@ -1,4 +1,4 @@
-#include "shell/pages/CompositionFileController.h"
+#include "shell/files/CompositionFileController.h"
 
 #include "caption/CaptionRender.h"
 #include "composition/Geometry.h"
@@ -6,14 +6,14 @@
 #include "settings/DialogFolders.h"
 #include "shell/language/LanguageTexts.h"
 #include "shell/language/TextTargets.h"
-#include "shell/pages/CanvasView.h"
-#include "shell/pages/ControlRegistry.h"
+#include "shell/canvas/CanvasView.h"
+#include "shell/common/ControlRegistry.h"
 #include "shell/pages/MainPage.h"
-#include "shell/pages/Messages.h"
-#include "shell/pages/Navigation.h"
-#include "shell/pages/ShellContext.h"
+#include "shell/common/Messages.h"
+#include "shell/flow/Navigation.h"
+#include "shell/common/ShellContext.h"
 #include "shell/pages/TemplePage.h"
-#include "shell/pages/UndoController.h"
+#include "shell/undo/UndoController.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "shell/pages/Navigation.h"
+#include "shell/flow/Navigation.h"
 
 #include "shell/language/LanguageTexts.h"
 #include "shell/language/TextTargets.h"

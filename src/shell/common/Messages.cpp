@@ -1,4 +1,4 @@
-#include "shell/pages/Messages.h"
+#include "shell/common/Messages.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 // The workflow steps of mask editing: opening the Mask page from the template
 // page or through the Edit page's switch, and its OK and Cancel.
 
-#include "shell/pages/Workflow.h"
+#include "shell/flow/Workflow.h"
 
 #include "composition/Geometry.h"
 #include "composition/Renderer.h"
@@ -11,20 +11,20 @@
 #include "shell/controls/TMyImage.h"
 #include "shell/language/LanguageTexts.h"
 #include "shell/language/TextTargets.h"
-#include "shell/pages/CanvasView.h"
-#include "shell/pages/ControlRegistry.h"
-#include "shell/pages/Cursors.h"
+#include "shell/canvas/CanvasView.h"
+#include "shell/common/ControlRegistry.h"
+#include "shell/canvas/Cursors.h"
 #include "shell/pages/MainPage.h"
 #include "shell/pages/AdjustmentPanel.h"
 #include "shell/pages/MaskPage.h"
 #include "shell/pages/WebcamPanel.h"
-#include "shell/pages/Messages.h"
-#include "shell/pages/Navigation.h"
-#include "shell/pages/ShellContext.h"
+#include "shell/common/Messages.h"
+#include "shell/flow/Navigation.h"
+#include "shell/common/ShellContext.h"
 #include "shell/pages/TemplePage.h"
-#include "shell/pages/UndoController.h"
+#include "shell/undo/UndoController.h"
 #include "shell/pages/ThumbnailBrowser.h"
-#include "shell/pages/ZoomControls.h"
+#include "shell/canvas/ZoomControls.h"
 
 #include <QApplication>
 #include <QDir>

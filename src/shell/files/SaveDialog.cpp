@@ -1,4 +1,4 @@
-#include "shell/pages/SaveDialog.h"
+#include "shell/files/SaveDialog.h"
 
 #include "output/SaveComposition.h"
 #include "settings/DialogFolders.h"
