@@ -1,8 +1,6 @@
 #include "composition/Geometry.h"
 
-#include <QMutex>
-
-#include <array>
+#include "composition/MaskCoverage.h"
 
 namespace pj {
 
@@ -49,80 +47,12 @@ void ResetView(CompositionState& s)
     s.ViewStepY = s.CanvasHeight() > 0 ? s.ViewHeight / float(s.CanvasHeight()) : 1.0f;
 }
 
-namespace {
-
-// The bounds of the last few masks asked about: a batch asks about the same
-// template's masks for every job and photo, and a 24-megapixel scan is not
-// free. A mask's cache key changes with every write to its pixels, so a key
-// found here always stands for the same pixels.
-struct BoundsCache {
-    QMutex mutex;
-    struct Entry {
-        qint64 key = 0;
-        HoleBoundsResult result;
-    };
-    std::array<Entry, 8> entries{};
-    size_t next = 0;
-};
-
-BoundsCache& boundsCache()
-{
-    static BoundsCache cache;
-    return cache;
-}
-
-HoleBoundsResult scanHoleBounds(const Bitmap& mask);
-
-}  // namespace
-
 HoleBoundsResult ComputeHoleBounds(const Bitmap& mask)
 {
-    const qint64 key = mask.image().cacheKey();
-    if (mask.isNull())
-        return scanHoleBounds(mask);
-    BoundsCache& cache = boundsCache();
-    {
-        const QMutexLocker lock(&cache.mutex);
-        for (const BoundsCache::Entry& e : cache.entries) {
-            if (e.key == key)
-                return e.result;
-        }
-    }
-    const HoleBoundsResult r = scanHoleBounds(mask);
-    const QMutexLocker lock(&cache.mutex);
-    cache.entries[cache.next] = {key, r};
-    cache.next = (cache.next + 1) % cache.entries.size();
-    return r;
-}
-
-namespace {
-
-HoleBoundsResult scanHoleBounds(const Bitmap& mask)
-{
     HoleBoundsResult r;
-    const int w = mask.width();
-    const int h = mask.height();
-    int right = -1, bottom = -1, left = w, top = h;
-
-    // Read the blue byte whatever the storage: 24-bit masks are B, G, R; a
-    // grey mask's one byte says the same.
-    const QImage::Format f = mask.image().format();
-    const QImage img = f == QImage::Format_BGR888 || f == QImage::Format_Grayscale8
-        ? mask.image()
-        : mask.image().convertToFormat(QImage::Format_BGR888);
-    const int step = f == QImage::Format_Grayscale8 ? 1 : 3;
-    for (int y = 0; y < h; ++y) {
-        const uchar* line = img.constScanLine(y);
-        for (int x = 0; x < w; ++x) {
-            if (line[step * x] != 255) {
-                right = std::max(right, x);
-                left = std::min(left, x);
-                bottom = std::max(bottom, y);
-                top = std::min(top, y);
-            }
-        }
-    }
-    if (right < 0) {
+    const QRect box = MaskCoverage(mask, MaskByte::Blue);
+    if (box.isEmpty()) {
+        const int w = mask.width(), h = mask.height();
         r.box.Right = qint32(float(w) * 0.7f);
         r.box.Bottom = qint32(float(h) * 0.7f);
         r.box.Left = qint32(float(w) * 0.3f);
@@ -130,12 +60,10 @@ HoleBoundsResult scanHoleBounds(const Bitmap& mask)
         r.found = false;
         return r;
     }
-    r.box = HoleBox{right, bottom, left, top};
+    r.box = HoleBox{box.right(), box.bottom(), box.left(), box.top()};
     r.found = true;
     return r;
 }
-
-}  // namespace
 
 void SelectHole(CompositionState& s, int n)
 {

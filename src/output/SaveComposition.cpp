@@ -2,15 +2,14 @@
 
 #include "caption/CaptionRender.h"
 #include "composition/Geometry.h"
+#include "composition/MaskCoverage.h"
 #include "composition/Placement.h"
 #include "imaging/Encoders.h"
 
 #include <QFileInfo>
-#include <QMutex>
 #include <QScopeGuard>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -34,107 +33,6 @@ constexpr SaveType kSaveTypes[kSaveTypeCount] = {
 bool hasFittedPhoto(const PhotoPlacement& p)
 {
     return p.FitWidth > 0 && p.FitHeight > 0 && !p.SourcePhoto.isNull();
-}
-
-// The masks' coverage bytes: the green (middle) byte of a 24-bit mask,
-// either way round, or a grey mask's one byte.
-struct MaskBytes {
-    QImage image;
-    int step = 3;  // bytes per pixel
-    int at = 1;    // the byte read within a pixel
-};
-
-MaskBytes maskBytes(const Bitmap& mask)
-{
-    const QImage::Format f = mask.image().format();
-    if (f == QImage::Format_Grayscale8)
-        return {mask.image(), 1, 0};
-    if (f == QImage::Format_BGR888 || f == QImage::Format_RGB888)
-        return {mask.image(), 3, 1};
-    return {mask.image().convertToFormat(QImage::Format_BGR888), 3, 1};
-}
-
-// First pixel of a row from the left whose coverage byte is not 255, or -1.
-// Runs of white (eight bytes of 255 at a time) are skipped whole.
-int firstCovered(const uchar* line, int width, const MaskBytes& m)
-{
-    const int bytes = m.step * width;
-    int i = 0;
-    while (i + 8 <= bytes) {
-        quint64 word;
-        std::memcpy(&word, line + i, 8);
-        if (word != ~quint64(0))
-            break;
-        i += 8;
-    }
-    for (int x = i / m.step; x < width; ++x) {
-        if (line[m.step * x + m.at] != 255)
-            return x;
-    }
-    return -1;
-}
-
-int lastCovered(const uchar* line, int width, int first, const MaskBytes& m)
-{
-    int i = m.step * width;
-    while (i - 8 >= m.step * first) {
-        quint64 word;
-        std::memcpy(&word, line + i - 8, 8);
-        if (word != ~quint64(0))
-            break;
-        i -= 8;
-    }
-    for (int x = std::min(width - 1, i / m.step + 1); x >= first; --x) {
-        if (line[m.step * x + m.at] != 255)
-            return x;
-    }
-    return first;
-}
-
-QRect scanCoverage(const Bitmap& mask);
-
-// Where the mask covers anything (green byte below 255): nothing of the
-// hole's layer lies outside, so the work is cut to this box. Kept for the
-// last few masks: every job of a batch saves with the same template's masks
-// (a mask's cache key changes with any write to its pixels).
-QRect coverageBounds(const Bitmap& mask)
-{
-    static QMutex mutex;
-    static std::array<std::pair<qint64, QRect>, 8> known{};
-    static size_t next = 0;
-    const qint64 key = mask.image().cacheKey();
-    {
-        const QMutexLocker lock(&mutex);
-        for (const auto& [k, box] : known) {
-            if (k == key && key != 0)
-                return box;
-        }
-    }
-    const QRect box = scanCoverage(mask);
-    const QMutexLocker lock(&mutex);
-    known[next] = {key, box};
-    next = (next + 1) % known.size();
-    return box;
-}
-
-QRect scanCoverage(const Bitmap& mask)
-{
-    const MaskBytes m = maskBytes(mask);
-    const QImage& img = m.image;
-    int left = img.width(), top = img.height(), right = -1, bottom = -1;
-    for (int y = 0; y < img.height(); ++y) {
-        const uchar* line = img.constScanLine(y);
-        const int first = firstCovered(line, img.width(), m);
-        if (first < 0)
-            continue;
-        left = std::min(left, first);
-        right = std::max(right, lastCovered(line, img.width(), first, m));
-        top = std::min(top, y);
-        bottom = y;
-    }
-    if (right < 0)
-        return QRect();
-    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 // Turns the anchor by the photo's angle and lays the working photo out at
@@ -189,7 +87,7 @@ Bitmap maskCut(const QImage& work, const Bitmap& mask, QRect box)
     Bitmap layer = Bitmap::createArgb(box.width(), box.height());
     if (layer.isNull())
         return layer;
-    const MaskBytes m = maskBytes(mask);
+    const MaskBytes m = MaskBytesOf(mask, MaskByte::Green);
     for (int y = 0; y < box.height(); ++y) {
         const uchar* maskLine = m.image.constScanLine(box.top() + y) + m.step * box.left() + m.at;
         const QRgb* workLine = reinterpret_cast<const QRgb*>(work.constScanLine(y));
@@ -314,7 +212,7 @@ Bitmap RenderFullSize(CompositionState& s, const CaptionSet& captions, TemplateU
     for (int h = 1; h <= kHoleCount; ++h) {
         const Bitmap& mask = s.HoleMask[h];
         if (!mask.isNull() && mask.size() == QSize(W, H))
-            boxes[h] = coverageBounds(mask);
+            boxes[h] = MaskCoverage(mask, MaskByte::Green);
     }
     // Drawn on in place, the template under a hole is read after the layers
     // below it are down: only where no two boxes meet is that the template.

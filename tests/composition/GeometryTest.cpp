@@ -3,6 +3,7 @@
 
 #include "composition/CompositionState.h"
 #include "composition/Geometry.h"
+#include "composition/MaskCoverage.h"
 #include "support/ImageCompare.h"
 
 #include <gtest/gtest.h>
@@ -287,6 +288,43 @@ TEST(HoleBoundsBytes, NewTemplateMasksAreEmpty)
         EXPECT_EQ(s.HoleMask[h].pixelFormat(), imaging::PixelFormat::Rgb24);
         EXPECT_FALSE(ComputeHoleBounds(s.HoleMask[h]).found) << "hole " << h;
     }
+}
+
+// The save's layers take their alpha from the green byte, the hole's bounds
+// from the blue one; one scan serves both, whatever the mask's storage.
+class CoverageByStorage : public ::testing::TestWithParam<QImage::Format> {};
+
+TEST_P(CoverageByStorage, EachByteGivesItsOwnBox)
+{
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(qRgb(255, 255, 255));
+    image.setPixel(3, 4, qRgb(255, 255, 10));   // blue only
+    image.setPixel(25, 15, qRgb(255, 10, 255));  // green only
+    const Bitmap mask(image.convertToFormat(GetParam()));
+    // Asked about both bytes in turn, the kept boxes must not stand in for
+    // each other.
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(MaskCoverage(mask, MaskByte::Blue), QRect(3, 4, 1, 1)) << "pass " << pass;
+        EXPECT_EQ(MaskCoverage(mask, MaskByte::Green), QRect(25, 15, 1, 1)) << "pass " << pass;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CoverageByStorage,
+                         ::testing::Values(QImage::Format_BGR888, QImage::Format_RGB888, QImage::Format_RGB32,
+                                           QImage::Format_ARGB32));
+
+TEST(Coverage, AGreyMaskIsBothBytesAndAWhiteOneIsEmpty)
+{
+    QImage grey(50, 40, QImage::Format_Grayscale8);
+    grey.fill(255);
+    EXPECT_TRUE(MaskCoverage(Bitmap(grey), MaskByte::Green).isEmpty());
+    // A run of white longer than the eight bytes skipped at a time, then
+    // covered pixels at both ends of a row.
+    grey.setPixel(9, 30, qRgb(100, 100, 100));
+    grey.setPixel(49, 30, qRgb(0, 0, 0));
+    const Bitmap mask(grey);
+    EXPECT_EQ(MaskCoverage(mask, MaskByte::Blue), QRect(QPoint(9, 30), QPoint(49, 30)));
+    EXPECT_EQ(MaskCoverage(mask, MaskByte::Green), QRect(QPoint(9, 30), QPoint(49, 30)));
 }
 
 // --- hole selection -----------------------------------------------------------------
