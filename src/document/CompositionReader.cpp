@@ -1,11 +1,11 @@
 #include "document/CompositionFile.h"
 
+#include "document/CompositionFields.h"
 #include "document/BatchRender.h"
 
 #include "composition/Geometry.h"
 #include "composition/Placement.h"
 #include "composition/Renderer.h"
-#include "files/AtomicFile.h"
 #include "files/RegularFile.h"
 #include "library/FrameTemplate.h"
 #include "library/HoleMaskLoader.h"
@@ -14,7 +14,6 @@
 #include "library/TemplatePreview.h"
 #include "placement/PlacementPolicy.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,338 +22,20 @@
 #include <QJsonObject>
 
 #include <algorithm>
-#include <charconv>
-#include <limits>
 #include <cmath>
-#include <cstdlib>
+#include <optional>
 
 namespace pj {
 
+using namespace compositionfile;
+
 namespace {
 
-// Anything larger in a placement is not a photo on a canvas but a damaged or
-// hand-made file; it would ask for bitmaps no machine can hold.
-constexpr long double kLargestNumber = 1e7L;
 constexpr double kLargestWorkingSide = 65536;
-constexpr int kLargestFontSize = 2000;
 constexpr qint64 kLargestCompositionBytes = 256LL * 1024 * 1024;
 // Photos are kept in the file only when they have no file of their own:
 // webcam frames. Far larger ones are not what the program writes.
 constexpr qint64 kLargestEmbeddedPhotoPixels = 4096LL * 4096;
-
-QString shownPath(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-// ---- writing ----
-
-// Floats and doubles go as JSON numbers, which Qt writes in their shortest
-// exact form. A long double that a double cannot hold exactly goes as text
-// with all its digits, so that nothing is rounded on the way.
-QJsonValue exactNumber(long double v)
-{
-    const double d = double(v);
-    if ((long double)d == v)
-        return QJsonValue(d);
-    // Written the same in every locale: a decimal point, never a comma.
-    char text[64];
-    const std::to_chars_result r = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 21);
-    return QJsonValue(QString::fromLatin1(text, r.ptr - text));
-}
-
-QString storedPath(const QDir& folder, const QString& path)
-{
-    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const QString relative = folder.relativeFilePath(absolute);
-    if (relative == QLatin1String("..") || relative.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(relative))
-        return absolute;
-    return relative;
-}
-
-QString pngBase64(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
-}
-
-QString colourText(QRgb colour)
-{
-    return QStringLiteral("#%1").arg(colour, 8, 16, QLatin1Char('0'));
-}
-
-QJsonArray matrixArray(const ColorMatrix& m)
-{
-    QJsonArray a;
-    for (float v : m.m)
-        a.append(double(v));
-    return a;
-}
-
-QJsonObject adjustmentObject(const ColorAdjustment& a)
-{
-    return QJsonObject{{QStringLiteral("brightness"), double(a.Brightness)},
-                       {QStringLiteral("contrast"), double(a.Contrast)},
-                       {QStringLiteral("saturation"), double(a.Saturation)}};
-}
-
-// The masks are the container's when reading the container gives exactly
-// them; masks drawn since (or never saved) go into the file.
-bool masksAreTheContainers(const CompositionState& s)
-{
-    if (s.CurrentMaskBase.isEmpty() || !QFileInfo(MaskContainerPath(s.CurrentMaskBase)).isFile())
-        return false;
-    CompositionState fromContainer;
-    fromContainer.TemplatePicture = s.TemplatePicture;
-    RecreateHoleMasks(fromContainer);
-    fromContainer.CurrentMaskBase = s.CurrentMaskBase;
-    if (LoadHoleMasks(fromContainer) != MaskContainerStatus::Ok)
-        return false;
-    for (int h = 1; h <= kHoleCount; ++h) {
-        if (fromContainer.HoleMask[h].image() != s.HoleMask[h].image())
-            return false;
-    }
-    return true;
-}
-
-bool holdsPhoto(const PhotoPlacement& p)
-{
-    return p.FitWidth > 0 && p.FitHeight > 0 && !p.SourcePhoto.isNull();
-}
-
-QJsonObject holeObject(const CompositionState& s, int h, const QDir& folder)
-{
-    const PhotoPlacement& p = s.Placement[h];
-    QJsonObject o;
-    QJsonValue photo = QJsonValue::Null;
-    if (holdsPhoto(p)) {
-        if (!p.SourcePath.isEmpty())
-            photo = QJsonObject{{QStringLiteral("path"), storedPath(folder, p.SourcePath)}};
-        else
-            photo = QJsonObject{{QStringLiteral("embedded"), pngBase64(p.SourcePhoto.image())}};
-    }
-    o.insert(QStringLiteral("photo"), photo);
-    o.insert(QStringLiteral("chosen"), p.PhotoChosen);
-    o.insert(QStringLiteral("fitWidth"), double(p.FitWidth));
-    o.insert(QStringLiteral("fitHeight"), double(p.FitHeight));
-    o.insert(QStringLiteral("zoomSteps"), double(p.ZoomSteps));
-    o.insert(QStringLiteral("scaledWidth"), double(p.ScaledWidth));
-    o.insert(QStringLiteral("scaledHeight"), double(p.ScaledHeight));
-    o.insert(QStringLiteral("rotation"), double(p.RotationDegrees));
-    o.insert(QStringLiteral("mirrored"), p.Mirrored);
-    o.insert(QStringLiteral("anchorX"), double(p.AnchorX));
-    o.insert(QStringLiteral("anchorY"), double(p.AnchorY));
-    o.insert(QStringLiteral("lastAnchorX"), double(p.LastAnchorX));
-    o.insert(QStringLiteral("lastAnchorY"), double(p.LastAnchorY));
-    o.insert(QStringLiteral("pivotX"), p.PivotX);
-    o.insert(QStringLiteral("pivotY"), p.PivotY);
-    o.insert(QStringLiteral("scalePivotX"), double(p.ScalePivotX));
-    o.insert(QStringLiteral("scalePivotY"), double(p.ScalePivotY));
-    o.insert(QStringLiteral("boundsOffsetX"), double(p.BoundsOffsetX));
-    o.insert(QStringLiteral("boundsOffsetY"), double(p.BoundsOffsetY));
-    o.insert(QStringLiteral("drawX"), exactNumber(p.DrawX));
-    o.insert(QStringLiteral("drawY"), exactNumber(p.DrawY));
-    o.insert(QStringLiteral("fitDrawX"), exactNumber(p.FitDrawX));
-    o.insert(QStringLiteral("fitDrawY"), exactNumber(p.FitDrawY));
-    o.insert(QStringLiteral("holeCenterX"), double(s.HoleCenterX[h]));
-    o.insert(QStringLiteral("holeCenterY"), double(s.HoleCenterY[h]));
-    o.insert(QStringLiteral("fitCenterX"), double(s.FitCenterX[h]));
-    o.insert(QStringLiteral("fitCenterY"), double(s.FitCenterY[h]));
-    o.insert(QStringLiteral("magnifyX"), exactNumber(s.HoleMagnifyX[h]));
-    o.insert(QStringLiteral("magnifyY"), exactNumber(s.HoleMagnifyY[h]));
-    o.insert(QStringLiteral("adjustment"), adjustmentObject(s.HoleAdjustment[h]));
-    o.insert(QStringLiteral("colorMatrix"), matrixArray(s.HoleColorMatrix[h]));
-    return o;
-}
-
-QJsonObject captionObject(const CaptionItem& c)
-{
-    QJsonObject o;
-    o.insert(QStringLiteral("text"), c.Text);
-    o.insert(QStringLiteral("fontName"), c.FontName);
-    o.insert(QStringLiteral("fontSize"), c.FontSize);
-    o.insert(QStringLiteral("fontStyle"), c.FontStyle);
-    o.insert(QStringLiteral("bold"), c.Bold);
-    o.insert(QStringLiteral("italic"), c.Italic);
-    o.insert(QStringLiteral("textColor"), colourText(c.TextColor));
-    o.insert(QStringLiteral("textAlpha"), c.TextAlpha);
-    o.insert(QStringLiteral("shadowColor"), colourText(c.ShadowColor));
-    o.insert(QStringLiteral("shadowAlpha"), c.ShadowAlpha);
-    o.insert(QStringLiteral("shadowDX"), double(c.ShadowDX));
-    o.insert(QStringLiteral("shadowDY"), double(c.ShadowDY));
-    o.insert(QStringLiteral("x"), double(c.CaptionX));
-    o.insert(QStringLiteral("y"), double(c.CaptionY));
-    o.insert(QStringLiteral("grabX"), c.GrabX);
-    o.insert(QStringLiteral("grabY"), c.GrabY);
-    o.insert(QStringLiteral("previewGrabX"), double(c.PreviewGrabX));
-    o.insert(QStringLiteral("previewGrabY"), double(c.PreviewGrabY));
-    return o;
-}
-
-// ---- reading ----
-
-// A number kept as text, read the same in every locale. Files written under
-// a locale with a decimal comma before numbers were written locale-free
-// hold "-25,11..."; they are read as the numbers they meant.
-bool numberFromText(const QString& stored, long double& n)
-{
-    QByteArray text = stored.toLatin1();
-    if (text.isEmpty() || text.size() > 64)
-        return false;
-    if (text.count(',') == 1 && !text.contains('.'))
-        text.replace(',', '.');
-    const char* first = text.constData();
-    const char* last = first + text.size();
-    if (*first == '+')  // strtold took a leading plus; from_chars does not
-        ++first;
-    const std::from_chars_result r = std::from_chars(first, last, n, std::chars_format::general);
-    if (r.ec == std::errc::result_out_of_range) {
-        n = std::numeric_limits<long double>::infinity();  // refused as out of range by the caller
-        return r.ptr == last;
-    }
-    return r.ec == std::errc() && r.ptr == last;
-}
-
-// Reads typed values out of the JSON and keeps the first thing that was
-// wrong, named by where it was found.
-class Fields {
-public:
-    bool ok() const { return problem_.isEmpty(); }
-    const QString& problem() const { return problem_; }
-
-    static QString at(const QString& where, const char* key)
-    {
-        return where + QLatin1Char(' ') + QLatin1String(key);
-    }
-
-    void fail(const QString& where, const QString& what)
-    {
-        if (problem_.isEmpty())
-            problem_ = QStringLiteral("%1 %2").arg(where, what);
-    }
-
-    QJsonValue value(const QJsonObject& o, const QString& where, const char* key)
-    {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined())
-            fail(at(where, key), QStringLiteral("is missing"));
-        return v;
-    }
-
-    long double number(const QJsonObject& o, const QString& where, const char* key,
-                       long double lowest = -kLargestNumber, long double highest = kLargestNumber)
-    {
-        const QJsonValue v = value(o, where, key);
-        long double n = 0;
-        if (v.isDouble()) {
-            n = v.toDouble();
-        } else if (v.isString()) {
-            if (!numberFromText(v.toString(), n)) {
-                fail(at(where, key), QStringLiteral("is not a number"));
-                return 0;
-            }
-        } else {
-            if (!v.isUndefined())
-                fail(at(where, key), QStringLiteral("is not a number"));
-            return 0;
-        }
-        if (!std::isfinite(double(n)) || n < lowest || n > highest) {
-            fail(at(where, key), QStringLiteral("is out of range"));
-            return 0;
-        }
-        return n;
-    }
-
-    float single(const QJsonObject& o, const QString& where, const char* key)
-    {
-        return float(number(o, where, key));
-    }
-
-    qint32 integer(const QJsonObject& o, const QString& where, const char* key, qint32 lowest, qint32 highest)
-    {
-        const long double n = number(o, where, key, lowest, highest);
-        if (n != std::trunc(n))
-            fail(at(where, key), QStringLiteral("is not a whole number"));
-        return qint32(n);
-    }
-
-    bool boolean(const QJsonObject& o, const QString& where, const char* key)
-    {
-        const QJsonValue v = value(o, where, key);
-        if (!v.isBool() && !v.isUndefined())
-            fail(at(where, key), QStringLiteral("is not true or false"));
-        return v.toBool();
-    }
-
-    QString string(const QJsonObject& o, const QString& where, const char* key)
-    {
-        const QJsonValue v = value(o, where, key);
-        if (!v.isString() && !v.isUndefined())
-            fail(at(where, key), QStringLiteral("is not a text"));
-        return v.toString();
-    }
-
-    QJsonObject object(const QJsonObject& o, const QString& where, const char* key)
-    {
-        const QJsonValue v = value(o, where, key);
-        if (!v.isObject() && !v.isUndefined())
-            fail(at(where, key), QStringLiteral("is not an object"));
-        return v.toObject();
-    }
-
-    QJsonArray array(const QJsonObject& o, const QString& where, const char* key, qsizetype size)
-    {
-        const QJsonValue v = value(o, where, key);
-        if (v.isUndefined())
-            return {};
-        if (!v.isArray() || v.toArray().size() != size) {
-            fail(at(where, key), QStringLiteral("is not a list of %1").arg(size));
-            return {};
-        }
-        return v.toArray();
-    }
-
-    QRgb colour(const QJsonObject& o, const QString& where, const char* key)
-    {
-        const QString text = string(o, where, key);
-        bool converted = false;
-        const uint value = text.mid(1).toUInt(&converted, 16);
-        if (ok() && (!text.startsWith(QLatin1Char('#')) || text.size() != 9 || !converted))
-            fail(at(where, key), QStringLiteral("is not a colour #AARRGGBB"));
-        return QRgb(value);
-    }
-
-    ColorMatrix matrix(const QJsonObject& o, const QString& where, const char* key)
-    {
-        ColorMatrix m = ColorMatrix::identity();
-        const QJsonArray a = array(o, where, key, 25);
-        for (qsizetype i = 0; i < a.size(); ++i) {
-            if (!a[i].isDouble() || std::abs(a[i].toDouble()) > double(kLargestNumber)) {
-                fail(at(where, key), QStringLiteral("holds a value that is not a number"));
-                break;
-            }
-            m.m[size_t(i)] = float(a[i].toDouble());
-        }
-        return m;
-    }
-
-    ColorAdjustment adjustment(const QJsonObject& o, const QString& where, const char* key)
-    {
-        const QJsonObject a = object(o, where, key);
-        const QString here = at(where, key);
-        ColorAdjustment result;
-        result.Brightness = single(a, here, "brightness");
-        result.Contrast = single(a, here, "contrast");
-        result.Saturation = single(a, here, "saturation");
-        return result;
-    }
-
-private:
-    QString problem_;
-};
 
 QString resolvedPath(const QDir& folder, const QString& stored)
 {
@@ -381,99 +62,6 @@ Bitmap decodeEmbeddedPng(const QByteArray& bytes, QSize expected, qint64 largest
     return Bitmap::decodeBytes(bytes, "png");
 }
 
-// Every placement value of one hole as the file holds it; put into the state
-// before and again after the canvas is drawn, since drawing refreshes some
-// of them from the others.
-struct HoleRecord {
-    PhotoPlacement placement;  // the bitmaps stay empty
-    float holeCenterX = 0, holeCenterY = 0, fitCenterX = 0, fitCenterY = 0;
-    long double magnifyX = 1, magnifyY = 1;
-    ColorAdjustment adjustment;
-    ColorMatrix matrix = ColorMatrix::identity();
-    QJsonValue photo;
-};
-
-void putRecord(CompositionState& s, int h, const HoleRecord& r)
-{
-    PhotoPlacement& p = s.Placement[h];
-    Bitmap source = std::move(p.SourcePhoto);
-    Bitmap working = std::move(p.WorkingPhoto);
-    const QString path = p.SourcePath;
-    const WorkingPhotoFrame frame = p.WorkingFrame;
-    const QPoint origin = p.WorkingOrigin;
-    const bool partial = p.WorkingPartial, stale = p.WorkingStale;
-    p = r.placement;
-    p.SourcePhoto = std::move(source);
-    p.WorkingPhoto = std::move(working);
-    p.SourcePath = path;
-    p.WorkingFrame = frame;
-    p.WorkingOrigin = origin;
-    p.WorkingPartial = partial;
-    p.WorkingStale = stale;
-    s.HoleCenterX[h] = r.holeCenterX;
-    s.HoleCenterY[h] = r.holeCenterY;
-    s.FitCenterX[h] = r.fitCenterX;
-    s.FitCenterY[h] = r.fitCenterY;
-    s.HoleMagnifyX[h] = r.magnifyX;
-    s.HoleMagnifyY[h] = r.magnifyY;
-    s.HoleAdjustment[h] = r.adjustment;
-    s.HoleColorMatrix[h] = r.matrix;
-}
-
-HoleRecord readHole(Fields& f, const QJsonObject& o, int h)
-{
-    const QString where = QStringLiteral("hole %1:").arg(h);
-    HoleRecord r;
-    PhotoPlacement& p = r.placement;
-    r.photo = f.value(o, where, "photo");
-    if (!r.photo.isNull() && !r.photo.isObject() && !r.photo.isUndefined())
-        f.fail(Fields::at(where, "photo"), QStringLiteral("is neither a photo nor null"));
-    if (r.photo.isObject()) {
-        // A photo is named by a path or kept in the file, as text.
-        const QJsonObject photo = r.photo.toObject();
-        const QString here = Fields::at(where, "photo:");
-        if (photo.contains(QStringLiteral("path"))) {
-            if (f.string(photo, here, "path").isEmpty() && f.ok())
-                f.fail(Fields::at(here, "path"), QStringLiteral("is empty"));
-        } else if (photo.contains(QStringLiteral("embedded"))) {
-            f.string(photo, here, "embedded");
-        } else {
-            f.fail(Fields::at(where, "photo"), QStringLiteral("has neither a path nor an embedded picture"));
-        }
-    }
-    p.PhotoChosen = f.boolean(o, where, "chosen");
-    p.FitWidth = f.single(o, where, "fitWidth");
-    p.FitHeight = f.single(o, where, "fitHeight");
-    p.ZoomSteps = f.single(o, where, "zoomSteps");
-    p.ScaledWidth = f.single(o, where, "scaledWidth");
-    p.ScaledHeight = f.single(o, where, "scaledHeight");
-    p.RotationDegrees = f.single(o, where, "rotation");
-    p.Mirrored = f.boolean(o, where, "mirrored");
-    p.AnchorX = f.single(o, where, "anchorX");
-    p.AnchorY = f.single(o, where, "anchorY");
-    p.LastAnchorX = f.single(o, where, "lastAnchorX");
-    p.LastAnchorY = f.single(o, where, "lastAnchorY");
-    p.PivotX = f.integer(o, where, "pivotX", -10'000'000, 10'000'000);
-    p.PivotY = f.integer(o, where, "pivotY", -10'000'000, 10'000'000);
-    p.ScalePivotX = f.single(o, where, "scalePivotX");
-    p.ScalePivotY = f.single(o, where, "scalePivotY");
-    p.BoundsOffsetX = f.single(o, where, "boundsOffsetX");
-    p.BoundsOffsetY = f.single(o, where, "boundsOffsetY");
-    p.DrawX = f.number(o, where, "drawX");
-    p.DrawY = f.number(o, where, "drawY");
-    p.FitDrawX = f.number(o, where, "fitDrawX");
-    p.FitDrawY = f.number(o, where, "fitDrawY");
-    r.holeCenterX = f.single(o, where, "holeCenterX");
-    r.holeCenterY = f.single(o, where, "holeCenterY");
-    r.fitCenterX = f.single(o, where, "fitCenterX");
-    r.fitCenterY = f.single(o, where, "fitCenterY");
-    r.magnifyX = f.number(o, where, "magnifyX", 1e-6L, 1000);
-    r.magnifyY = f.number(o, where, "magnifyY", 1e-6L, 1000);
-    r.adjustment = f.adjustment(o, where, "adjustment");
-    r.matrix = f.matrix(o, where, "colorMatrix");
-    return r;
-}
-
 // The working photo a placement asks for, at canvas scale, computed as the
 // rebuild lays it out: a file may not ask for one larger than the placement
 // steps would ever make.
@@ -486,34 +74,6 @@ bool workingSizeIsSane(const HoleRecord& r, int ZoomStepPixels)
                                             r.magnifyY);
     return scaled.width() <= kLargestWorkingSide && scaled.height() <= kLargestWorkingSide
         && WorkingSizeAllowed(scaled, p.RotationDegrees);
-}
-
-CaptionItem readCaption(Fields& f, const QJsonObject& o, int n)
-{
-    const QString where = QStringLiteral("caption %1:").arg(n);
-    CaptionItem c;
-    c.Text = f.string(o, where, "text");
-    if (c.Text.size() > kLargestCaptionLength && f.ok())
-        f.fail(Fields::at(where, "text"),
-               QStringLiteral("is longer than %1 characters").arg(kLargestCaptionLength));
-    c.FontName = f.string(o, where, "fontName");
-    c.FontSize = f.integer(o, where, "fontSize", 1, kLargestFontSize);
-    c.FontStyle = f.integer(o, where, "fontStyle", 0, 3);
-    c.Bold = f.boolean(o, where, "bold");
-    c.Italic = f.boolean(o, where, "italic");
-    c.TextColor = f.colour(o, where, "textColor");
-    c.TextAlpha = f.integer(o, where, "textAlpha", 0, 255);
-    c.ShadowColor = f.colour(o, where, "shadowColor");
-    c.ShadowAlpha = f.integer(o, where, "shadowAlpha", 0, 255);
-    c.ShadowDX = f.single(o, where, "shadowDX");
-    c.ShadowDY = f.single(o, where, "shadowDY");
-    c.CaptionX = f.single(o, where, "x");
-    c.CaptionY = f.single(o, where, "y");
-    c.GrabX = f.integer(o, where, "grabX", -10'000'000, 10'000'000);
-    c.GrabY = f.integer(o, where, "grabY", -10'000'000, 10'000'000);
-    c.PreviewGrabX = f.single(o, where, "previewGrabX");
-    c.PreviewGrabY = f.single(o, where, "previewGrabY");
-    return c;
 }
 
 // A decoded mask into its white hole mask, as a template's OK draws it. An
@@ -537,19 +97,19 @@ QString loadContainerMasks(CompositionState& s, const QString& container, const 
     RegularFileError openError;
     if (!OpenRegularFile(file, container, &openError)) {
         if (openError.problem == RegularFileProblem::Missing)
-            return QStringLiteral("The masks of the template (%1) were not found.").arg(shownPath(container));
+            return QStringLiteral("The masks of the template (%1) were not found.").arg(ShownPath(container));
         return QStringLiteral("The masks of the template (%1) could not be read: %2.")
-            .arg(shownPath(container), openError.text);
+            .arg(ShownPath(container), openError.text);
     }
     const MaskContainerLayout layout = ReadMaskContainerLayout(file);
     if (layout.status != MaskContainerStatus::Ok && layout.status != MaskContainerStatus::ContainerDamaged)
         return QStringLiteral("The masks of the template (%1) could not be read: %2.")
-            .arg(shownPath(container), maskContainerStatusText(layout.status));
+            .arg(ShownPath(container), maskContainerStatusText(layout.status));
     // The file named these masks because they were exactly the container's:
     // a record that does not read, or a file of none, cannot give them back.
     const QString damaged = QStringLiteral("The masks of the template (%1) could not be read: it is damaged or not "
                                            "a mask container.")
-                                .arg(shownPath(container));
+                                .arg(ShownPath(container));
     if (layout.records.empty())
         return damaged;
     for (size_t k = 0; k < layout.records.size() && k < size_t(kHoleCount); ++k) {
@@ -563,10 +123,10 @@ QString loadContainerMasks(CompositionState& s, const QString& container, const 
         if (check == MaskRecordCheck::LargerThanTemplate)
             return QStringLiteral("The masks in %1 are %2 x %3 pixels, but the template %4 is now %5 x %6 pixels; "
                                   "the template was changed after the composition was saved.")
-                .arg(shownPath(container))
+                .arg(ShownPath(container))
                 .arg(header.size.width())
                 .arg(header.size.height())
-                .arg(shownPath(templatePath))
+                .arg(ShownPath(templatePath))
                 .arg(s.TemplatePicture.width())
                 .arg(s.TemplatePicture.height());
         if (check != MaskRecordCheck::Ok || !file.seek(record.offset))
@@ -579,10 +139,10 @@ QString loadContainerMasks(CompositionState& s, const QString& container, const 
         if (claimed.isValid() && claimed != s.TemplatePicture.size())
             return QStringLiteral("The masks in %1 are %2 x %3 pixels, but the template %4 is now %5 x %6 pixels; "
                                   "the template was changed after the composition was saved.")
-                .arg(shownPath(container))
+                .arg(ShownPath(container))
                 .arg(claimed.width())
                 .arg(claimed.height())
-                .arg(shownPath(templatePath))
+                .arg(ShownPath(templatePath))
                 .arg(s.TemplatePicture.width())
                 .arg(s.TemplatePicture.height());
         if (decoded.isNull())
@@ -643,7 +203,7 @@ void drawRestoredCanvas(LoadedComposition& c, const PerHole<HoleRecord>& records
     // The render refreshes the current hole's fit position from its draw
     // position; the file's values stand.
     for (int h = 1; h <= kHoleCount; ++h)
-        putRecord(s, h, records[h]);
+        PutRecord(s, h, records[h]);
     s.CurrentHole = currentHole;
 }
 
@@ -655,69 +215,6 @@ CompositionReadResult failed(const QString& message)
 }
 
 }  // namespace
-
-QByteArray CompositionToJson(const CompositionState& s, const CaptionSet& captions, const QString& pjcPath)
-{
-    const QDir folder = QFileInfo(pjcPath).absoluteDir();
-    QJsonObject root;
-    root.insert(QStringLiteral("format"), QLatin1String(kCompositionFormatName));
-    root.insert(QStringLiteral("version"), kCompositionFormatVersion);
-
-    QJsonObject tmpl;
-    tmpl.insert(QStringLiteral("picture"), storedPath(folder, s.TemplatePath));
-    QJsonObject masks;
-    masks.insert(QStringLiteral("base"), s.CurrentMaskBase.isEmpty() ? QString() : storedPath(folder, s.CurrentMaskBase));
-    if (masksAreTheContainers(s)) {
-        masks.insert(QStringLiteral("container"), storedPath(folder, MaskContainerPath(s.CurrentMaskBase)));
-    } else {
-        QJsonArray embedded;
-        for (int h = 1; h <= kHoleCount; ++h)
-            embedded.append(pngBase64(s.HoleMask[h].image()));
-        masks.insert(QStringLiteral("embedded"), embedded);
-    }
-    tmpl.insert(QStringLiteral("masks"), masks);
-    tmpl.insert(QStringLiteral("adjustment"), adjustmentObject(s.TemplateAdjustment));
-    tmpl.insert(QStringLiteral("colorMatrix"), matrixArray(s.TemplateColorMatrix));
-    root.insert(QStringLiteral("template"), tmpl);
-
-    root.insert(QStringLiteral("view"), QJsonObject{{QStringLiteral("x"), double(s.ViewX)},
-                                                    {QStringLiteral("y"), double(s.ViewY)},
-                                                    {QStringLiteral("width"), double(s.ViewWidth)},
-                                                    {QStringLiteral("height"), double(s.ViewHeight)},
-                                                    {QStringLiteral("stepX"), double(s.ViewStepX)},
-                                                    {QStringLiteral("stepY"), double(s.ViewStepY)}});
-    root.insert(QStringLiteral("currentHole"), s.CurrentHole);
-    root.insert(QStringLiteral("holeOrder"), QJsonArray{s.HoleOrder[0], s.HoleOrder[1], s.HoleOrder[2]});
-
-    QJsonArray holes;
-    for (int h = 1; h <= kHoleCount; ++h)
-        holes.append(holeObject(s, h, folder));
-    root.insert(QStringLiteral("holes"), holes);
-
-    QJsonArray items;
-    for (int n = 1; n <= kCaptionCount; ++n)
-        items.append(captionObject(captions.CaptionItems[size_t(n)]));
-    root.insert(QStringLiteral("captions"), items);
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
-}
-
-CompositionWriteResult WriteCompositionFile(const CompositionState& s, const CaptionSet& captions,
-                                            const QString& pjcPath)
-{
-    CompositionWriteResult result;
-    if (s.TemplatePicture.isNull() || s.TemplatePath.isEmpty()) {
-        result.message = QStringLiteral("There is no template to keep in %1.").arg(shownPath(pjcPath));
-        return result;
-    }
-    const QByteArray bytes = CompositionToJson(s, captions, pjcPath);
-    QString error;
-    if (!WriteFileAtomically(pjcPath, bytes, &error, &result.diskFull)) {
-        result.message = QStringLiteral("%1 could not be written: %2.").arg(shownPath(pjcPath), error);
-        return result;
-    }
-    result.ok = true;
-    return result;
-}
 
 namespace {
 
@@ -850,7 +347,7 @@ CompositionBytes readCompositionBytes(const QString& path)
 
 CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSize, CanvasDrawing drawing)
 {
-    const QString name = shownPath(pjcPath);
+    const QString name = ShownPath(pjcPath);
     // A composition is a few kilobytes, masks and webcam photos included a
     // few megabytes; a file far beyond that is not one. The bound holds
     // whatever size the file claims (a device claims none).
@@ -904,11 +401,11 @@ CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSi
     const QJsonArray holes = f.array(root, top, "holes", kHoleCount);
     PerHole<HoleRecord> records;
     for (qsizetype i = 0; i < holes.size(); ++i)
-        records[size_t(i + 1)] = readHole(f, holes[i].toObject(), int(i + 1));
+        records[size_t(i + 1)] = ReadHole(f, holes[i].toObject(), int(i + 1));
     const QJsonArray captionArray = f.array(root, top, "captions", kCaptionCount);
     LoadedComposition loaded;
     for (qsizetype i = 0; i < captionArray.size(); ++i)
-        loaded.captions.CaptionItems[size_t(i + 1)] = readCaption(f, captionArray[i].toObject(), int(i + 1));
+        loaded.captions.CaptionItems[size_t(i + 1)] = ReadCaption(f, captionArray[i].toObject(), int(i + 1));
     if (f.ok() && templateStored.isEmpty())
         f.fail(QStringLiteral("template: picture"), QStringLiteral("is empty"));
     if (!f.ok())
@@ -918,7 +415,7 @@ CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSi
     const QString templatePath = resolvedPath(folder, templateStored);
     if (!QFileInfo(templatePath).isFile())
         return failed(QStringLiteral("The template %1 was not found (%2 names it); the composition was not opened.")
-                          .arg(shownPath(templatePath), name));
+                          .arg(ShownPath(templatePath), name));
 
     loaded.canvas = std::make_unique<Bitmap>(Bitmap::createArgb(canvasSize.width(), canvasSize.height()));
     loaded.state = std::make_unique<CompositionState>();
@@ -929,7 +426,7 @@ CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSi
     s.TemplatePicture = DecodeTemplatePicture(templatePath);
     if (s.TemplatePicture.isNull())
         return failed(QStringLiteral("The template %1 of %2 could not be read (%3); the composition was not opened.")
-                          .arg(shownPath(templatePath), name, imaging::statusText(s.TemplatePicture.status())));
+                          .arg(ShownPath(templatePath), name, imaging::statusText(s.TemplatePicture.status())));
     s.TemplatePath = templatePath;
     s.TemplateScale = ComputeFitScale(s.TemplatePicture.width(), s.TemplatePicture.height(), canvasSize.width(),
                                       canvasSize.height());
@@ -998,10 +495,10 @@ CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSi
                 empty.matrix = r.matrix;
                 r = empty;
             }
-            putRecord(s, h, r);
+            PutRecord(s, h, r);
             continue;
         }
-        putRecord(s, h, r);
+        PutRecord(s, h, r);
         if (!PutBackSavedPlacement(s, h, r.placement, std::move(photo), photoPath))
             return failed(QStringLiteral("The photo of hole %1 of %2 could not be drawn: there is not enough memory; "
                                          "the composition was not opened.")
