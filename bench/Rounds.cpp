@@ -52,27 +52,50 @@ RoundTimes RunRounds(const std::vector<Case>& cases, int rounds, double minSecon
     times.processCpu.assign(n, {});
     times.wall.assign(n, {});
     std::vector<int> repeats(n, 1);
-    // Round 0 warms caches and allocators up and sets the repeat counts.
-    for (int round = 0; round <= rounds; ++round) {
+    struct Spent {
+        double thread = 0, process = 0, wall = 0;
+    };
+    // One turn of case i, repeated; false when the work failed.
+    const auto turn = [&](size_t i, Spent& spent) {
+        const double w0 = wallSeconds(), t0 = ThreadCpuSeconds(), p0 = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        for (int k = 0; k < repeats[i]; ++k) {
+            if (!cases[i].run()) {
+                std::fprintf(stderr, "%s failed\n", cases[i].name.c_str());
+                return false;
+            }
+        }
+        spent.wall += wallSeconds() - w0;
+        spent.thread += ThreadCpuSeconds() - t0;
+        spent.process += clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0;
+        return true;
+    };
+    // The warm-up warms caches and allocators and sets the repeat counts, so
+    // that each turn lasts half of minSeconds.
+    for (size_t i = 0; i < n; ++i) {
+        Spent warm;
+        if (!turn(i, warm))
+            return times;
+        const double longest = std::max(warm.wall, warm.thread);
+        if (longest < minSeconds / 2)
+            repeats[i] = int(std::ceil(minSeconds / 2 / std::max(longest, 1e-7)));
+    }
+    // Each round runs the cases forwards and then backwards (A, B, C, C, B,
+    // A): every case's two turns centre on the same moment, so load that
+    // grows or fades over the round falls on all cases alike, whichever two
+    // a ratio compares and however far apart they stand in the list.
+    for (int round = 1; round <= rounds; ++round) {
+        std::vector<Spent> spent(n);
+        for (size_t i = 0; i < n; ++i)
+            if (!turn(i, spent[i]))
+                return times;
+        for (size_t i = n; i-- > 0;)
+            if (!turn(i, spent[i]))
+                return times;
         for (size_t i = 0; i < n; ++i) {
-            const double w0 = wallSeconds(), t0 = ThreadCpuSeconds(), p0 = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
-            for (int k = 0; k < repeats[i]; ++k) {
-                if (!cases[i].run()) {
-                    std::fprintf(stderr, "%s failed\n", cases[i].name.c_str());
-                    return times;
-                }
-            }
-            const double wall = wallSeconds() - w0, thread = ThreadCpuSeconds() - t0,
-                         process = clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0;
-            if (round == 0) {
-                const double longest = std::max(wall, thread);
-                if (longest < minSeconds)
-                    repeats[i] = int(std::ceil(minSeconds / std::max(longest, 1e-7)));
-                continue;
-            }
-            times.threadCpu[i].push_back(thread / repeats[i]);
-            times.processCpu[i].push_back(process / repeats[i]);
-            times.wall[i].push_back(wall / repeats[i]);
+            const double runs = 2.0 * repeats[i];
+            times.threadCpu[i].push_back(spent[i].thread / runs);
+            times.processCpu[i].push_back(spent[i].process / runs);
+            times.wall[i].push_back(spent[i].wall / runs);
         }
     }
     times.ok = rounds > 0;
@@ -107,9 +130,11 @@ void AddRatio(const std::string& name, const Ratio& ratio, Clock clock, const st
 {
     if (ratio.rounds == 0)
         return;
-    // Small ratios get two decimals, large ones (against a memcpy) one.
-    const char* format = ratio.median < 10 ? "ratio %s: %.2f (%.2f\u2013%.2f, %d rounds, %s; %s %.2f)%s%s"
-                                           : "ratio %s: %.1f (%.1f\u2013%.1f, %d rounds, %s; %s %.1f)%s%s";
+    // Ratios get about three figures: below 0.1 three decimals, below 10
+    // two, above (against a memcpy) one.
+    const char* format = ratio.median < 0.1 ? "ratio %s: %.3f (%.3f\u2013%.3f, %d rounds, %s; %s %.3f)%s%s"
+        : ratio.median < 10                 ? "ratio %s: %.2f (%.2f\u2013%.2f, %d rounds, %s; %s %.2f)%s%s"
+                                            : "ratio %s: %.1f (%.1f\u2013%.1f, %d rounds, %s; %s %.1f)%s%s";
     char line[512];
     std::snprintf(line, sizeof line, format, name.c_str(), ratio.median, ratio.low, ratio.high, ratio.rounds,
                   clock == Clock::ThreadCpu ? "thread CPU" : "wall", clock == Clock::ThreadCpu ? "wall" : "CPU",

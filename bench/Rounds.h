@@ -35,10 +35,12 @@ struct RoundTimes {
     std::vector<std::vector<double>> threadCpu, processCpu, wall;
 };
 
-// Runs the cases in turn, `rounds` times, after one untimed warm-up round.
-// A case shorter than minSeconds is repeated within its turn until it lasts
-// that long (the count is set in the warm-up), so that short work is timed
-// over a span the clocks resolve well.
+// Runs the cases in turn, `rounds` times, after one untimed warm-up turn of
+// each. A round runs the cases forwards and then backwards, so that every
+// case's two turns centre on the same moment. A case shorter than half of
+// minSeconds is repeated within its turn until it lasts that long (the count
+// is set in the warm-up), so that short work is timed over a span the clocks
+// resolve well.
 RoundTimes RunRounds(const std::vector<Case>& cases, int rounds = 7, double minSeconds = 0.05);
 
 struct Ratio {
