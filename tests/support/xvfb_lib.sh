@@ -181,13 +181,20 @@ page_click() { xdotool mousemove $((wx + 596 + $1)) $((wy + 74 + $2)) click 1; s
 # and waits for the main window. Sets app_pid, win, wx and wy; ends the check
 # when either window does not come.
 start_program() {
-  local splash main _ sx sy
   "$prog/picjester" >"$work/run.log" 2>&1 &
   app_pid=$!
-  splash=$(wait_window 529x331) || { fail "no splash"; cat "$work/run.log"; exit 1; }
+  await_main_window
+}
+
+# For a program a check started itself: clicks its splash away and waits for
+# the main window; sets win, wx and wy. Ends the check, showing the program's
+# log ($1, $work/run.log unless given), when either window does not come.
+await_main_window() {
+  local log=${1:-$work/run.log} splash main _ sx sy
+  splash=$(wait_window 529x331) || { fail "no splash"; cat "$log"; exit 1; }
   read -r _ sx sy <<<"$splash"
   xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
-  main=$(wait_window 800x600) || { fail "no main window"; cat "$work/run.log"; exit 1; }
+  main=$(wait_window 800x600) || { fail "no main window"; cat "$log"; exit 1; }
   read -r win wx wy <<<"$main"
   sleep 0.5
 }
@@ -216,4 +223,112 @@ close_discarding() {
     sleep 0.3
     xdotool key ctrl+d
   fi
+}
+
+# Ends the check at once when the built program folder ($src) lacks one of
+# the named programs (picjester, picjester-pjt, ...).
+xvfb_need_built() {
+  local name
+  for name in "$@"; do
+    [ -x "$src/$name" ] || { echo "FAIL: no $name at $src/$name"; exit 1; }
+  done
+}
+
+# On exit, copies the check's screenshots to PJ_SHOT_DIR when that is set.
+xvfb_keep_shots() {
+  xvfb_on_exit() {
+    if [ -n "${PJ_SHOT_DIR:-}" ]; then mkdir -p "$PJ_SHOT_DIR" && cp "$work"/*.png "$PJ_SHOT_DIR"/ 2>/dev/null; fi
+  }
+}
+
+# From here on shot, pixel and area take a screenshot's name in $work
+# ("shot photo" makes $work/photo.png) instead of a file path.
+xvfb_named_shots() {
+  shot() { import -window root "$work/$1.png" 2>/dev/null; }
+  pixel() { convert "$work/$1.png" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr a-f A-F; }
+  area() { convert "$work/$1.png" -crop "$4x$5+$2+$3" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+}
+
+# page_click with the shorter pause (0.6 s unless given) most page checks use.
+click_page() { page_click "$1" "$2" "${3:-0.6}"; }
+# A fingerprint of the canvas (528 x 327 at 47, 91 in the window) in the
+# named screenshot (see xvfb_named_shots).
+canvas() { area "$1" $((wx + 47)) $((wy + 91)) 528 327; }
+
+# The one-hole stage several page checks share, in a program folder of its
+# own at $2 (copied from $1; the mask drawn in $3): the template stage.png,
+# 600 x 400 green, its hole the box 200,100 .. 399,299; and one 300 x 400
+# photo running from red on the left to blue on the right.
+stage_scene_folder() {
+  local src=$1 prog=$2 scratch=$3
+  bare_program_folder "$src" "$prog"
+  local tpl="$prog/PhotoTemplates/MyTemplate/stage.png"
+  convert -size 600x400 xc:'#3C8C50' "$tpl"
+  convert -size 600x400 xc:white -fill black -draw 'rectangle 200,100 399,299' -type TrueColor "PNG24:$scratch/stage.msk1"
+  "$src/picjester-pjt" pack "${tpl%.png}.pjt" "$scratch/stage.msk1" >/dev/null \
+    || { echo "FAIL: could not pack the mask"; exit 1; }
+  convert -size 300x400 gradient:red-blue -rotate 90 -type TrueColor "$prog/PhotoTemplates/MyPhoto/photo.png"
+}
+
+# Waits up to five seconds for the program to end once asked to close: a
+# failure when it does not (the cleanup then ends it), or when it ends with
+# another status than 0 unless "any" is given.
+await_program_end() {
+  local _ rc
+  for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$app_pid" 2>/dev/null; then
+    fail "the program did not end"
+    return
+  fi
+  wait "$app_pid"; rc=$?
+  app_pid=
+  [ "${1:-}" = any ] || [ $rc = 0 ] || fail "the program ended with $rc"
+}
+
+# The check's last lines: the count of failed checks (exit 1), or that all
+# the checks of "$1" passed.
+xvfb_finish() {
+  if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed; screenshots and logs in $work"
+    exit 1
+  fi
+  echo "all $1 checks passed"
+}
+
+# Steps 1 and 2 from the hub: the template in slot 1, OK; the photo in slot
+# 1, OK; the hub shows again.
+template_and_photo_in_slot_1() {
+  page_click 80 82 1.5      # step 1
+  page_click 87 131 1.5     # the template in slot 1
+  page_click 49 445 1.5     # template OK
+  page_click 80 170 1.5     # step 2
+  page_click 87 131 1.5     # the photo in slot 1
+  page_click 49 445 1       # photo OK
+}
+
+# Waits for the next dialog (a file dialog), types the path $1 over the name
+# it proposes and accepts it with Return; with $2, "shot $2" first takes a
+# screenshot of the dialog. Leaves the dialog's id in $dialog; returns 1
+# when no dialog comes.
+type_into_dialog() {
+  dialog=$(wait_dialog) || return 1
+  sleep 0.5
+  [ -n "${2:-}" ] && shot "$2"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  sleep 0.3
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+}
+
+# Waits up to $2 tenths of a second (100 unless given) for a visible window
+# titled exactly $1; prints its id.
+wait_titled_window() {
+  local id _
+  for _ in $(seq "${2:-100}"); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
 }

@@ -11,8 +11,7 @@ set -u
 
 src=${1:?program folder}
 xvfb_require Xvfb xdotool convert identify import compare
-[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
-[ -x "$src/picjester-pjt" ] || { echo "FAIL: no picjester-pjt at $src"; exit 1; }
+xvfb_need_built picjester picjester-pjt
 [ -x "$src/picjester-render" ] || { echo "FAIL: no picjester-render at $src"; exit 1; }
 
 xvfb_begin
@@ -49,12 +48,7 @@ close_program() {
 canvas_of() { convert "$1" -crop "528x327+$((wx + 47))+$((wy + 91))" +repage "$2"; }
 
 start_program
-page_click 80 82 1.5      # step 1
-page_click 87 131 1.5     # the template in slot 1
-page_click 49 445 1.5     # template OK
-page_click 80 170 1.5     # step 2
-page_click 87 131 1.5     # the photo in slot 1
-page_click 49 445 1       # photo OK
+template_and_photo_in_slot_1
 shot "$work/before.png"
 canvas_of "$work/before.png" "$work/canvas-before.png"
 
@@ -65,17 +59,7 @@ xdotool mousemove $((wx + 68 + 20)) $((wy + 480 + 10)) click 1
 sleep 0.8
 shot "$work/menu.png"
 xdotool key Down Down Down Down Down Down Return
-if dialog=$(wait_dialog); then
-  pass "Save composition opens a file dialog"
-  sleep 0.5
-  xdotool windowfocus --sync "$dialog" 2>/dev/null
-  sleep 0.3
-  xdotool key ctrl+a
-  xdotool type --delay 20 "$pjc"
-  xdotool key Return
-else
-  fail "no file dialog"
-fi
+type_into_dialog "$pjc" && pass "Save composition opens a file dialog" || fail "no file dialog"
 wait_file "$pjc" && pass "the composition file was written" || fail "nothing written to $pjc"
 sleep 0.5
 close_program
@@ -128,8 +112,4 @@ else
   fail "picjester-render failed: $(cat "$work/render.log")"
 fi
 
-if [ $failures -gt 0 ]; then
-  echo "$failures check(s) failed; screenshots and logs in $work"
-  exit 1
-fi
-echo "all composition file checks passed"
+xvfb_finish "composition file"

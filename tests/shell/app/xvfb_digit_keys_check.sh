@@ -12,7 +12,7 @@ set -u
 
 src=${1:?program folder}
 xvfb_require Xvfb xdotool setxkbmap import convert
-[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
+xvfb_need_built picjester
 
 xvfb_begin
 
@@ -26,13 +26,8 @@ sed -i -e 's/^IsFirst=.*/IsFirst=0/' -e 's/^Language=.*/Language=1/' \
 xvfb_start
 setxkbmap us || { echo "SKIP: no keyboard layouts on this display"; exit 77; }
 
-"$prog/picjester" >"$work/run.log" 2>&1 &
-app_pid=$!
-splash=$(wait_window 529x331) || { fail "no splash"; cat "$work/run.log"; exit 1; }
-read -r _ sx sy <<<"$splash"
-xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
-main=$(wait_window 800x600) || { fail "no main window"; cat "$work/run.log"; exit 1; }
-read -r wid wx wy <<<"$main"
+start_program
+
 px=$((wx + 596)); py=$((wy + 74))   # the page stack's origin on screen
 # Page-relative centre of a control, clicked with a pause for the work it starts.
 click_page() { xdotool mousemove $((px + $1)) $((py + $2)) click 1; sleep "${3:-1}"; }
@@ -42,7 +37,7 @@ click_page 87 131 2      # the first thumbnail
 click_page 49 445 1      # OK
 click_page 80 170 2      # step 2, "Select the photos"
 xdotool mousemove $((wx + 300)) $((wy + 500))   # away from the buttons' hot look
-xdotool windowactivate --sync "$wid" 2>/dev/null || true
+xdotool windowactivate --sync "$win" 2>/dev/null || true
 sleep 0.5
 
 # The hole selector row, page (72, 16) to (165, 42).

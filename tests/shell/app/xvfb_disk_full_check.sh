@@ -12,8 +12,7 @@ set -u
 
 src=${1:?program folder}
 xvfb_require Xvfb xdotool convert identify import
-[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
-[ -x "$src/picjester-pjt" ] || { echo "FAIL: no picjester-pjt at $src"; exit 1; }
+xvfb_need_built picjester picjester-pjt
 
 xvfb_begin
 
@@ -38,26 +37,11 @@ xvfb_start
 
 start_program
 
-page_click 80 82 1.5      # step 1
-page_click 87 131 1.5     # the template in slot 1
-page_click 49 445 1.5     # template OK
-page_click 80 170 1.5     # step 2
-page_click 87 131 1.5     # the photo in slot 1
-page_click 49 445 1       # photo OK
+template_and_photo_in_slot_1
 page_click 129 413 1      # Save as
 
 out="$full/saved.jpg"
-if dialog=$(wait_dialog); then
-  pass "Save as opens the save dialog"
-  sleep 0.5
-  xdotool windowfocus --sync "$dialog" 2>/dev/null
-  sleep 0.3
-  xdotool key ctrl+a
-  xdotool type --delay 20 "$out"
-  xdotool key Return
-else
-  fail "no save dialog"
-fi
+type_into_dialog "$out" && pass "Save as opens the save dialog" || fail "no save dialog"
 sleep 1
 # The save dialog has gone; a message box must have come in its place.
 for _ in $(seq 50); do
@@ -81,12 +65,6 @@ left=$(find "$full" -name '.*.pjtmp-*' | wc -l)
 
 sleep 0.5
 close_discarding
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
-app_pid=
+await_program_end any
 
-if [ $failures -gt 0 ]; then
-  echo "$failures check(s) failed; screenshots and logs in $work"
-  exit 1
-fi
-echo "all full-disk save checks passed"
+xvfb_finish "full-disk save"

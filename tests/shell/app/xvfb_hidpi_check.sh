@@ -18,7 +18,7 @@ set -u
 src=${1:?program folder}
 probe=${2:-}
 xvfb_require Xvfb xdotool import convert compare
-[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
+xvfb_need_built picjester
 xvfb_begin
 prog="$work/picjester"
 bare_program_folder "$src" "$prog"
@@ -194,8 +194,4 @@ else
   echo "note: no cursor probe (libxfixes-dev missing at build time), cursors not checked"
 fi
 
-if [ $failures -gt 0 ]; then
-  echo "$failures check(s) failed; screenshots and logs in $work"
-  exit 1
-fi
-echo "all HiDPI checks passed"
+xvfb_finish "HiDPI"

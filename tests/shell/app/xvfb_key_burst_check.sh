@@ -13,8 +13,7 @@ set -u
 
 src=${1:?program folder}
 xvfb_require Xvfb xdotool convert import
-[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
-[ -x "$src/picjester-pjt" ] || { echo "FAIL: no picjester-pjt at $src"; exit 1; }
+xvfb_need_built picjester picjester-pjt
 
 xvfb_begin
 prog="$work/picjester"
@@ -33,13 +32,7 @@ for _ in $(seq 25); do keys+="Next Left Up Home Prior Right "; done
 open_edit_page() {
   "$prog/picjester" >"$work/run-$1.log" 2>&1 &
   app_pid=$!
-  local splash main
-  splash=$(wait_window 529x331) || { fail "no splash"; cat "$work/run-$1.log"; exit 1; }
-  read -r _ sx sy <<<"$splash"
-  xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
-  main=$(wait_window 800x600) || { fail "no main window"; cat "$work/run-$1.log"; exit 1; }
-  read -r win wx wy <<<"$main"
-  sleep 0.5
+  await_main_window "$work/run-$1.log"
   page_click 80 82 1.5      # step 1
   page_click 87 131 1.5     # the template
   page_click 49 445 1.5     # OK

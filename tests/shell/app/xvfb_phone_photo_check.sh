@@ -20,7 +20,7 @@ xvfb_require Xvfb xdotool convert identify import heif-enc
 adobe=/usr/share/color/icc/compatibleWithAdobeRGB1998.icc
 srgb=/usr/share/color/icc/sRGB.icc
 [ -r "$adobe" ] && [ -r "$srgb" ] || { echo "SKIP: icc-profiles-free is not installed"; exit 77; }
-[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
+xvfb_need_built picjester
 
 xvfb_begin
 prog="$work/picjester"
@@ -72,14 +72,9 @@ near "$on_canvas" "#28AA3C" 8 && pass "the Adobe RGB photo shows #28AA3C on the 
   || fail "the canvas shows $on_canvas for the Adobe RGB photo, not #28AA3C"
 
 page_click 129 413 1      # Save as
-dialog=$(wait_dialog) || { fail "no save dialog"; dialog=; }
-if [ -n "$dialog" ]; then
-  sleep 0.5
-  xdotool windowfocus --sync "$dialog" 2>/dev/null
-  sleep 0.3
-  xdotool key ctrl+a
-  xdotool type --delay 20 "$work/out/wide.png"
-  xdotool key Return
+if ! type_into_dialog "$work/out/wide.png"; then
+  fail "no save dialog"
+else
   if wait_file "$work/out/wide.png" 100; then
     sleep 0.5
     in_file=$(pixel "$work/out/wide.png" 450 300)
@@ -94,12 +89,6 @@ if [ -n "$dialog" ]; then
 fi
 
 close_discarding
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
-app_pid=
+await_program_end any
 
-if [ $failures -gt 0 ]; then
-  echo "$failures check(s) failed; screenshots and logs in $work"
-  exit 1
-fi
-echo "all phone photo checks passed"
+xvfb_finish "phone photo"

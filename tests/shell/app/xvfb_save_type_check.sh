@@ -16,8 +16,7 @@ set -u
 
 src=${1:?program folder}
 xvfb_require Xvfb xdotool convert identify import
-[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
-[ -x "$src/picjester-pjt" ] || { echo "FAIL: no picjester-pjt at $src"; exit 1; }
+xvfb_need_built picjester picjester-pjt
 
 xvfb_begin
 prog="$work/picjester"
@@ -27,12 +26,7 @@ xvfb_start
 
 start_program
 
-page_click 80 82 1.5      # step 1
-page_click 87 131 1.5     # the template in slot 1
-page_click 49 445 1.5     # template OK
-page_click 80 170 1.5     # step 2
-page_click 87 131 1.5     # the photo in slot 1
-page_click 49 445 1       # photo OK
+template_and_photo_in_slot_1
 shot "$work/main.png"
 
 # The canvas (528 x 327 at window 47, 91) shows the 900 x 600 template fitted:
@@ -41,15 +35,9 @@ canvas_x=$((wx + 47 + 19)); canvas_y=$((wy + 91)); fit_w=490; fit_h=327
 
 # Types `name` into the save dialog and accepts it.
 save_typed() {
-  local name=$1 dialog
+  local name=$1
   page_click 129 413 1    # Save as
-  dialog=$(wait_dialog) || { fail "no save dialog for $name"; return 1; }
-  sleep 0.5
-  xdotool windowfocus --sync "$dialog" 2>/dev/null
-  sleep 0.3
-  xdotool key ctrl+a
-  xdotool type --delay 20 "$work/out/$name"
-  xdotool key Return
+  type_into_dialog "$work/out/$name" || { fail "no save dialog for $name"; return 1; }
   sleep 0.5
 }
 
@@ -93,12 +81,6 @@ ls "$work/out" | grep -qv -e '^first.gif$' -e '^film-gif.gif$' -e '^third.png$' 
 
 # Only the picture was saved, not the composition: closing asks, answered Don't save.
 close_discarding
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
-app_pid=
+await_program_end any
 
-if [ $failures -gt 0 ]; then
-  echo "$failures check(s) failed; screenshots and logs in $work"
-  exit 1
-fi
-echo "all save type checks passed"
+xvfb_finish "save type"

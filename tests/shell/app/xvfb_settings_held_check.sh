@@ -11,7 +11,7 @@ set -u
 
 src=${1:?program folder}
 xvfb_require Xvfb xdotool flock
-[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
+xvfb_need_built picjester
 
 xvfb_begin
 prog="$work/picjester"

@@ -14,7 +14,7 @@ src=${1:?program folder}
 xvfb_require Xvfb xdotool
 have_im=1
 command -v import >/dev/null 2>&1 && command -v convert >/dev/null 2>&1 || have_im=0
-[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
+xvfb_need_built picjester
 
 xvfb_begin
 
@@ -171,8 +171,4 @@ else
   fail "no message for Count=abc"
 fi
 
-if [ $failures -gt 0 ]; then
-  echo "$failures check(s) failed; screenshots and logs in $work"
-  exit 1
-fi
-echo "all start-up checks passed"
+xvfb_finish "start-up"

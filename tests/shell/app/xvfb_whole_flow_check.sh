@@ -14,8 +14,7 @@ set -u
 
 src=${1:?program folder}
 xvfb_require Xvfb xdotool convert identify import pdfinfo pdftoppm od
-[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
-[ -x "$src/picjester-pjt" ] || { echo "FAIL: no picjester-pjt at $src"; exit 1; }
+xvfb_need_built picjester picjester-pjt
 xvfb_begin
 
 red='#C81E28' teal='#1EA0A0' blue='#1E3CDC' yellow='#E6D21E' green='#28B43C'
@@ -89,12 +88,7 @@ save_as() {
 
 (cd "$work" && HOME="$work" PATH="$work/bin:$PATH" exec "$prog/picjester" >"$work/stdout.log" 2>"$work/stderr.log") &
 app_pid=$!
-splash=$(wait_window 529x331) || { fail "no splash"; cat "$work/stderr.log"; exit 1; }
-read -r _ sx sy <<<"$splash"
-xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
-main=$(wait_window 800x600) || { fail "no main window"; cat "$work/stderr.log"; exit 1; }
-read -r win wx wy <<<"$main"
-sleep 0.5
+await_main_window "$work/stderr.log"
 
 # ---- Round one ------------------------------------------------------------
 page_click 80 82 1.5      # step 1
@@ -264,13 +258,7 @@ fi
 
 # The close button ends the program.
 close_discarding
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then
-  fail "the program did not end"
-else
-  wait "$app_pid"; rc=$?; app_pid=
-  [ "$rc" = 0 ] || fail "the program ended with $rc"
-fi
+await_program_end
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed; screenshots and logs in $work"

@@ -15,14 +15,12 @@ src=${1:?program folder}
 samples=${2:?skimage data folder}
 xvfb_require Xvfb xdotool import convert
 [ -f "$samples/astronaut.png" ] || { echo "SKIP: python3-skimage is not installed (no $samples/astronaut.png)"; exit 77; }
-[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
+xvfb_need_built picjester
 cover="$src/PhotoTemplates/MyTemplate/magazine-cover.jpg"
 [ -f "$cover" ] && [ -f "${cover%.jpg}.pjt" ] || { echo "FAIL: no bundled magazine cover at $cover"; exit 1; }
 
 xvfb_begin
-xvfb_on_exit() {
-  if [ -n "${PJ_SHOT_DIR:-}" ]; then mkdir -p "$PJ_SHOT_DIR" && cp "$work"/*.png "$PJ_SHOT_DIR"/ 2>/dev/null; fi
-}
+xvfb_keep_shots
 
 prog="$work/picjester"
 bare_program_folder "$src" "$prog"
@@ -46,9 +44,7 @@ echo "where the face belongs on the canvas: $head_x,$head_y"
 
 xvfb_start
 
-shot() { import -window root "$work/$1.png" 2>/dev/null; }
-click_page() { xdotool mousemove $((wx + 596 + $1)) $((wy + 74 + $2)) click 1; sleep "${3:-0.6}"; }
-canvas() { area "$work/$1.png" $((wx + 47)) $((wy + 91)) 528 327; }
+xvfb_named_shots
 # The mean colour of 15 x 15 canvas pixels about where the face belongs.
 head_colour() {
   convert "$work/$1.png" -crop "15x15+$((wx + 47 + head_x - 7))+$((wy + 91 + head_y - 7))" -scale 1x1\! \
@@ -99,11 +95,6 @@ skin "$colour" && fail "with Smart fit off the face's place still shows a face (
 
 # The close button.
 close_discarding
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not end"; else wait "$app_pid"; rc=$?; app_pid=; [ $rc = 0 ] || fail "the program ended with $rc"; fi
+await_program_end
 
-if [ $failures -gt 0 ]; then
-  echo "$failures check(s) failed; screenshots and logs in $work"
-  exit 1
-fi
-echo "all face fit checks passed"
+xvfb_finish "face fit"

@@ -15,13 +15,11 @@ set -u
 src=${1:?program folder}
 dragger=${2:?drag source}
 xvfb_require Xvfb xdotool import convert
-[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
+xvfb_need_built picjester
 [ -x "$dragger" ] || { echo "FAIL: no drag source at $dragger"; exit 1; }
 
 xvfb_begin
-xvfb_on_exit() {
-  if [ -n "${PJ_SHOT_DIR:-}" ]; then mkdir -p "$PJ_SHOT_DIR" && cp "$work"/*.png "$PJ_SHOT_DIR"/ 2>/dev/null; fi
-}
+xvfb_keep_shots
 
 prog="$work/picjester"
 bare_program_folder "$src" "$prog"
@@ -55,13 +53,7 @@ page_click 80 82 1        # step 1: the template page
 # The drag source sits top left, outside the window (placed at 100, 100).
 "$dragger" "$work/frame.png" >"$work/drag.log" 2>&1 &
 drag_pid=$!
-source_win=
-for _ in $(seq 100); do
-  source_win=$(xdotool search --onlyvisible --name '^pj-drag-source$' 2>/dev/null | head -n1)
-  [ -n "$source_win" ] && break
-  sleep 0.1
-done
-[ -n "$source_win" ] || { fail "the drag source did not show"; exit 1; }
+source_win=$(wait_titled_window pj-drag-source) || { fail "the drag source did not show"; exit 1; }
 xdotool windowmove --sync "$source_win" 0 0 2>/dev/null
 eval "$(xdotool getwindowgeometry --shell "$source_win")"
 # Pressed on the source, moved in steps onto the template page, released.
@@ -115,11 +107,6 @@ near "$around" '#C828A0' 16 && pass "the frame stays around it" || fail "the fra
 
 # The close button.
 close_discarding
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not end"; else wait "$app_pid"; rc=$?; app_pid=; [ $rc = 0 ] || fail "the program ended with $rc"; fi
+await_program_end
 
-if [ $failures -gt 0 ]; then
-  echo "$failures check(s) failed; screenshots and logs in $work"
-  exit 1
-fi
-echo "all transparent frame checks passed"
+xvfb_finish "transparent frame"

@@ -20,8 +20,7 @@ set -u
 
 src=${1:?program folder}
 xvfb_require Xvfb xdotool convert identify import compare
-[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
-[ -x "$src/picjester-pjt" ] || { echo "FAIL: no picjester-pjt at $src"; exit 1; }
+xvfb_need_built picjester picjester-pjt
 
 xvfb_begin
 
@@ -89,16 +88,7 @@ same "$work/canvas-redone.png" "$work/canvas-main.png" && pass "Ctrl+Y brings ba
 page_click 129 413 1      # Save as
 
 out="$work/saved.png"
-if dialog=$(wait_dialog); then
-  sleep 0.5
-  xdotool windowfocus --sync "$dialog" 2>/dev/null
-  sleep 0.3
-  xdotool key ctrl+a
-  xdotool type --delay 20 "$out"
-  xdotool key Return
-else
-  fail "no save dialog"
-fi
+type_into_dialog "$out" || fail "no save dialog"
 wait_file "$out" 100
 sleep 0.5
 
@@ -144,13 +134,7 @@ menu_file() {
   sleep 0.8
   for _ in $(seq "$downs"); do xdotool key Down; done
   xdotool key Return
-  if dialog=$(wait_dialog); then
-    sleep 0.5
-    xdotool windowfocus --sync "$dialog" 2>/dev/null
-    sleep 0.3
-    xdotool key ctrl+a
-    xdotool type --delay 20 "$file"
-    xdotool key Return
+  if type_into_dialog "$file"; then
     sleep 1.5
   else
     fail "no file dialog for menu entry $downs"
@@ -175,12 +159,6 @@ if [ -s "$out" ]; then
 fi
 
 close_discarding
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
-app_pid=
+await_program_end any
 
-if [ $failures -gt 0 ]; then
-  echo "$failures check(s) failed; screenshots and logs in $work"
-  exit 1
-fi
-echo "all template change and save checks passed"
+xvfb_finish "template change and save"

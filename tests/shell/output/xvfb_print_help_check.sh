@@ -13,7 +13,7 @@ set -u
 
 src=${1:?program folder}
 xvfb_require Xvfb xdotool
-[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
+xvfb_need_built picjester
 
 xvfb_begin
 
@@ -86,13 +86,7 @@ fi
 # Its second item is "Print setup" (a separator, "Print...", "Print setup").
 read -r mx my <<<"$menu"
 click $((mx + 40)) $((my + 32)) 1.5
-dialog=
-for _ in $(seq 30); do
-  dialog=$(xdotool search --onlyvisible --name '^Print Setup$' 2>/dev/null | head -n1)
-  [ -n "$dialog" ] && break
-  sleep 0.1
-done
-if [ -n "$dialog" ]; then
+if dialog=$(wait_titled_window 'Print Setup' 30); then
   pass "Print setup shows the print dialog"
   xdotool windowfocus --sync "$dialog" 2>/dev/null
   xdotool key Escape

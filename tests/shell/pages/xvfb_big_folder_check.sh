@@ -14,15 +14,12 @@ set -u
 
 src=${1:?program folder}
 xvfb_require Xvfb xdotool import convert identify md5sum
-[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
-[ -x "$src/picjester-pjt" ] || { echo "FAIL: no container tool at $src/picjester-pjt"; exit 1; }
+xvfb_need_built picjester picjester-pjt
 
 xvfb_begin
 # Seconds since a time taken with date +%s.%N, two decimals.
 since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }'; }
-xvfb_on_exit() {
-  if [ -n "${PJ_SHOT_DIR:-}" ]; then mkdir -p "$PJ_SHOT_DIR" && cp "$work"/*.png "$PJ_SHOT_DIR"/ 2>/dev/null; fi
-}
+xvfb_keep_shots
 
 prog="$work/picjester"
 bare_program_folder "$src" "$prog"
@@ -92,16 +89,8 @@ wait_page() {
     sleep 0.1
   done
 }
-click_page() { xdotool mousemove $((wx + 596 + $1)) $((wy + 74 + $2)) click 1; sleep "${3:-0.6}"; }
 
-"$prog/picjester" >"$work/run.log" 2>&1 &
-app_pid=$!
-splash=$(wait_window 529x331) || { fail "no splash window"; cat "$work/run.log"; exit 1; }
-read -r _ sx sy <<<"$splash"
-xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
-main=$(wait_window 800x600) || { fail "no main window"; cat "$work/run.log"; exit 1; }
-read -r _ wx wy <<<"$main"
-sleep 0.5
+start_program
 
 # Step 1: the template in slot 1, OK. Step 2 opens the 2 000 photos.
 click_page 80 82 1

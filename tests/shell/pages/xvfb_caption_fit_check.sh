@@ -12,7 +12,7 @@ set -u
 
 src=${1:?program folder}
 xvfb_require Xvfb xdotool import convert
-[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
+xvfb_need_built picjester
 xvfb_begin
 prog="$work/picjester"
 cp -r "$src" "$prog"

@@ -13,35 +13,21 @@ set -u
 
 src=${1:?program folder}
 xvfb_require Xvfb xdotool import convert
-[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
-[ -x "$src/picjester-pjt" ] || { echo "FAIL: no container tool at $src/picjester-pjt"; exit 1; }
+xvfb_need_built picjester picjester-pjt
 
 xvfb_begin
-xvfb_on_exit() {
-  if [ -n "${PJ_SHOT_DIR:-}" ]; then mkdir -p "$PJ_SHOT_DIR" && cp "$work"/*.png "$PJ_SHOT_DIR"/ 2>/dev/null; fi
-}
+xvfb_keep_shots
 
 # A program folder of our own: not a first run, English, one template
 # folder holding one template with a hole in its middle, one photo.
 prog="$work/picjester"
-bare_program_folder "$src" "$prog"
-tpl="$prog/PhotoTemplates/MyTemplate/stage.png"
-convert -size 600x400 xc:'#3C8C50' "$tpl"
-convert -size 600x400 xc:white -fill black -draw 'rectangle 200,100 399,299' -type TrueColor "PNG24:$work/stage.msk1"
-"$src/picjester-pjt" pack "${tpl%.png}.pjt" "$work/stage.msk1" >/dev/null || { echo "FAIL: could not pack the mask"; exit 1; }
-# Red on the left to blue on the right: mirrored and enlarged it looks
-# different, and its middle is a strong purple.
-convert -size 300x400 gradient:red-blue -rotate 90 -type TrueColor "$prog/PhotoTemplates/MyPhoto/photo.png"
+# The photo runs from red on the left to blue on the right: mirrored and
+# enlarged it looks different, and its middle is a strong purple.
+stage_scene_folder "$src" "$prog" "$work"
 
 xvfb_start
 
-# Screenshots named in $work: these stand in for the shared file-path forms.
-shot() { import -window root "$work/$1.png" 2>/dev/null; }
-pixel() { convert "$work/$1.png" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr a-f A-F; }
-area() { convert "$work/$1.png" -crop "$4x$5+$2+$3" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
-# Window coordinates of a page point (the page stack is at 596, 74).
-click_page() { xdotool mousemove $((wx + 596 + $1)) $((wy + 74 + $2)) click 1; sleep "${3:-0.6}"; }
-canvas() { area "$1" $((wx + 47)) $((wy + 91)) 528 327; }
+xvfb_named_shots
 # The canvas's middle: the middle of the template, inside its hole.
 middle() { pixel "$1" $((wx + 47 + 264)) $((wy + 91 + 163)); }
 spread() {  # largest difference between the channels of #RRGGBB
@@ -52,14 +38,7 @@ spread() {  # largest difference between the channels of #RRGGBB
   echo $((hi - lo))
 }
 
-"$prog/picjester" >"$work/run.log" 2>&1 &
-app_pid=$!
-splash=$(wait_window 529x331) || { fail "no splash window"; cat "$work/run.log"; exit 1; }
-read -r _ sx sy <<<"$splash"
-xdotool mousemove $((sx + 40)) $((sy + 40)) click 1
-main=$(wait_window 800x600) || { fail "no main window"; cat "$work/run.log"; exit 1; }
-read -r _ wx wy <<<"$main"
-sleep 0.5
+start_program
 
 # Step 1, the template in slot 1, OK; step 2, the photo in slot 1, OK.
 click_page 80 82 1
@@ -120,11 +99,5 @@ hub_step=$(area hub $((wx + 596 + 52)) $((wy + 74 + 57)) 56 50)
 
 # The close button.
 close_discarding
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not end"; else wait "$app_pid"; rc=$?; app_pid=; [ $rc = 0 ] || fail "the program ended with $rc"; fi
-
-if [ $failures -gt 0 ]; then
-  echo "$failures check(s) failed; screenshots and logs in $work"
-  exit 1
-fi
-echo "all Edit page checks passed"
+await_program_end
+xvfb_finish "Edit page"

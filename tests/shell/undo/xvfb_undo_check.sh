@@ -13,28 +13,17 @@ set -u
 
 src=${1:?program folder}
 xvfb_require Xvfb xdotool import convert
-[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
-[ -x "$src/picjester-pjt" ] || { echo "FAIL: no container tool at $src/picjester-pjt"; exit 1; }
+xvfb_need_built picjester picjester-pjt
 
 xvfb_begin
-xvfb_on_exit() {
-  if [ -n "${PJ_SHOT_DIR:-}" ]; then mkdir -p "$PJ_SHOT_DIR" && cp "$work"/*.png "$PJ_SHOT_DIR"/ 2>/dev/null; fi
-}
+xvfb_keep_shots
 
 prog="$work/picjester"
-bare_program_folder "$src" "$prog"
-tpl="$prog/PhotoTemplates/MyTemplate/stage.png"
-convert -size 600x400 xc:'#3C8C50' "$tpl"
-convert -size 600x400 xc:white -fill black -draw 'rectangle 200,100 399,299' -type TrueColor "PNG24:$work/stage.msk1"
-"$src/picjester-pjt" pack "${tpl%.png}.pjt" "$work/stage.msk1" >/dev/null || { echo "FAIL: could not pack the mask"; exit 1; }
-convert -size 300x400 gradient:red-blue -rotate 90 -type TrueColor "$prog/PhotoTemplates/MyPhoto/photo.png"
+stage_scene_folder "$src" "$prog" "$work"
 
 xvfb_start
 
-shot() { import -window root "$work/$1.png" 2>/dev/null; }
-area() { convert "$work/$1.png" -crop "$4x$5+$2+$3" -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
-click_page() { xdotool mousemove $((wx + 596 + $1)) $((wy + 74 + $2)) click 1; sleep "${3:-0.6}"; }
-canvas() { area "$1" $((wx + 47)) $((wy + 91)) 528 327; }
+xvfb_named_shots
 keys() { xdotool key --window "$win" "$@"; sleep 0.6; }
 
 start_program
@@ -80,11 +69,5 @@ shot all_undone
   || fail "the second Ctrl+Z did not reach the state before the move"
 
 close_discarding
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not end"; else wait "$app_pid"; rc=$?; app_pid=; [ $rc = 0 ] || fail "the program ended with $rc"; fi
-
-if [ $failures -gt 0 ]; then
-  echo "$failures check(s) failed; screenshots and logs in $work"
-  exit 1
-fi
-echo "all undo checks passed"
+await_program_end
+xvfb_finish "undo"
