@@ -7,6 +7,8 @@
 #include "imaging/ColorManagement.h"
 #include "imaging/Imaging.h"
 
+#include "BenchPictures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QColorSpace>
@@ -36,17 +38,7 @@ QImage cameraLike()
     g.setColorAt(1, QColor(50, 80, 200));
     p.fillRect(img.rect(), g);
     p.end();
-    quint32 r = 777u;  // sensor noise, so that it encodes like a photo
-    for (int y = 0; y < kHeight; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < kWidth; ++x) {
-            r = r * 1664525u + 1013904223u;
-            const int n = int((r >> 24) & 7) - 3;
-            const QRgb c = line[x];
-            line[x] = qRgb(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) + n, 0, 255),
-                           std::clamp(qBlue(c) + n, 0, 255));
-        }
-    }
+    pj::bench::AddSensorNoise(img, 777u);  // so that it encodes like a photo
     return img;
 }
 

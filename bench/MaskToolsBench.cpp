@@ -6,6 +6,7 @@
 #include "composition/Geometry.h"
 #include "editing/MaskTools.h"
 
+#include "MaskCanvas.h"
 #include "Rounds.h"
 
 #include <benchmark/benchmark.h>
@@ -22,27 +23,8 @@ namespace {
 using pj::CompositionState;
 using pj::imaging::Bitmap;
 
-constexpr int kMaskWidth = 6000;
-constexpr int kMaskHeight = 4000;
-
 struct MaskScene {
-    MaskScene()
-    {
-        screen = Bitmap::createArgb(528, 327);
-        state.Screen = &screen;
-        pj::AllocateCanvasBuffers(state);
-        state.HoleMask[1] = Bitmap::createRgb24(kMaskWidth, kMaskHeight);
-        state.TemplateScale = pj::ComputeFitScale(kMaskWidth, kMaskHeight, 528, 327);
-        // The whole-template view without a template picture in memory.
-        const float fw = kMaskWidth / state.TemplateScale, fh = kMaskHeight / state.TemplateScale;
-        state.ViewX = -(528 - fw) * 0.5f;
-        state.ViewY = -(327 - fh) * 0.5f;
-        state.ViewWidth = 528;
-        state.ViewHeight = 327;
-        state.ViewStepX = state.ViewStepY = 1;
-        state.CurrentHole = 1;
-        state.BrushSize = 15;
-    }
+    MaskScene() { pj::bench::SetUpMaskCanvas(state, screen, 15); }
     Bitmap screen;
     CompositionState state;
 };

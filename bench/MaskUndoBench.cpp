@@ -10,6 +10,8 @@
 #include "editing/MaskEdit.h"
 #include "editing/MaskTools.h"
 
+#include "MaskCanvas.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,26 +22,9 @@ namespace {
 using pj::CompositionState;
 using pj::imaging::Bitmap;
 
-constexpr int kMaskWidth = 6000;
-constexpr int kMaskHeight = 4000;
+using pj::bench::kMaskHeight;
+using pj::bench::kMaskWidth;
 constexpr int kStrokes = 100;
-
-void setUp(CompositionState& state, Bitmap& screen)
-{
-    screen = Bitmap::createArgb(528, 327);
-    state.Screen = &screen;
-    pj::AllocateCanvasBuffers(state);
-    state.HoleMask[1] = Bitmap::createRgb24(kMaskWidth, kMaskHeight);
-    state.TemplateScale = pj::ComputeFitScale(kMaskWidth, kMaskHeight, 528, 327);
-    const float fw = kMaskWidth / state.TemplateScale, fh = kMaskHeight / state.TemplateScale;
-    state.ViewX = -(528 - fw) * 0.5f;
-    state.ViewY = -(327 - fh) * 0.5f;
-    state.ViewWidth = 528;
-    state.ViewHeight = 327;
-    state.ViewStepX = state.ViewStepY = 1;
-    state.CurrentHole = 1;
-    state.BrushSize = 10;
-}
 
 void MaskUndo100Strokes(benchmark::State& st)
 {
@@ -47,7 +32,7 @@ void MaskUndo100Strokes(benchmark::State& st)
     for (auto _ : st) {
         CompositionState state;
         Bitmap screen;
-        setUp(state, screen);
+        pj::bench::SetUpMaskCanvas(state, screen, 10);
         kept = 0;
         raw = 0;
         pj::MaskEditRecorder recorder;

@@ -16,6 +16,7 @@
 #include "library/MaskContainer.h"
 #include "output/SaveComposition.h"
 
+#include "BenchPictures.h"
 #include "Rounds.h"
 
 #include <benchmark/benchmark.h>
@@ -36,47 +37,9 @@ constexpr int kTemplateWidth = 6000;
 constexpr int kTemplateHeight = 4000;
 constexpr int kPhotoCount = 20;
 
-// A picture that encodes like a photo: gradients, shapes and sensor noise.
-QImage photoLike(int w, int h, int seed)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    QPainter p(&img);
-    QLinearGradient g(0, 0, w, h);
-    g.setColorAt(0, QColor((seed * 53) % 256, (seed * 97 + 60) % 256, 200));
-    g.setColorAt(1, QColor(30, (seed * 31) % 256, 40));
-    p.fillRect(img.rect(), g);
-    p.setPen(Qt::NoPen);
-    for (int i = 0; i < 10; ++i) {
-        p.setBrush(QColor((seed * 40 + 17 * i) % 256, (seed * 90 + 23 * i) % 256, (31 * i) % 256, 180));
-        p.drawEllipse(QPointF(w * (0.09 * i + 0.05), h * (0.2 + 0.06 * (i % 7))), w / 14.0, h / 10.0);
-    }
-    p.end();
-    quint32 r = 12345u + quint32(seed);
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            r = r * 1664525u + 1013904223u;
-            const int n = int((r >> 24) & 7) - 3;
-            const QRgb c = line[x];
-            line[x] = qRgb(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) + n, 0, 255),
-                           std::clamp(qBlue(c) + n, 0, 255));
-        }
-    }
-    return img;
-}
-
 QImage holeMask(QPointF centre, double rx, double ry)
 {
-    QImage m(kTemplateWidth, kTemplateHeight, QImage::Format_RGB888);
-    m.fill(Qt::white);
-    QPainter p(&m);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    for (int rim = 24; rim >= 0; rim -= 4) {
-        p.setBrush(QColor(rim * 10, rim * 10, rim * 10));
-        p.drawEllipse(centre, rx + rim, ry + rim);
-    }
-    return m;
+    return pj::bench::SoftHoleMask(QSize(kTemplateWidth, kTemplateHeight), centre, rx, ry);
 }
 
 struct Files {
@@ -91,7 +54,7 @@ std::unique_ptr<Files> makeFiles()
     auto f = std::make_unique<Files>();
     const QDir d(f->dir.path());
     f->templatePath = d.filePath(QStringLiteral("stage.jpg"));
-    photoLike(kTemplateWidth, kTemplateHeight, 1).save(f->templatePath, "JPEG", 92);
+    pj::bench::PhotoLike(kTemplateWidth, kTemplateHeight, 1).save(f->templatePath, "JPEG", 92);
     const QString m1 = d.filePath(QStringLiteral("m1.png")), m2 = d.filePath(QStringLiteral("m2.png")),
                   m3 = d.filePath(QStringLiteral("m3.png"));
     holeMask(QPointF(1200, 1500), 700, 900).save(m1);
@@ -101,7 +64,7 @@ std::unique_ptr<Files> makeFiles()
     // Phone-camera photos of 12 megapixels.
     for (int i = 0; i < kPhotoCount; ++i) {
         const QString photo = d.filePath(QStringLiteral("photo%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
-        photoLike(4000, 3000, i + 7).save(photo, "JPEG", 90);
+        pj::bench::PhotoLike(4000, 3000, i + 7).save(photo, "JPEG", 90);
         f->photos.append(photo);
     }
     // One composition with a photo in each hole, kept as a file.

@@ -12,6 +12,8 @@
 
 #include "library/MaskContainer.h"
 
+#include "BenchPictures.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -27,34 +29,6 @@
 
 namespace {
 
-QImage photoLike(int w, int h, int seed)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    QPainter p(&img);
-    QLinearGradient g(0, 0, w, h);
-    g.setColorAt(0, QColor((seed * 53) % 256, (seed * 97 + 60) % 256, 200));
-    g.setColorAt(1, QColor(30, (seed * 31) % 256, 40));
-    p.fillRect(img.rect(), g);
-    p.setPen(Qt::NoPen);
-    for (int i = 0; i < 10; ++i) {
-        p.setBrush(QColor((seed * 40 + 17 * i) % 256, (seed * 90 + 23 * i) % 256, (31 * i) % 256, 180));
-        p.drawEllipse(QPointF(w * (0.09 * i + 0.05), h * (0.2 + 0.06 * (i % 7))), w / 14.0, h / 10.0);
-    }
-    p.end();
-    quint32 r = 12345u + quint32(seed);
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            r = r * 1664525u + 1013904223u;
-            const int n = int((r >> 24) & 7) - 3;
-            const QRgb c = line[x];
-            line[x] = qRgb(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) + n, 0, 255),
-                           std::clamp(qBlue(c) + n, 0, 255));
-        }
-    }
-    return img;
-}
-
 constexpr int kTemplateWidth = 6000, kTemplateHeight = 4000;
 struct Hole {
     QPointF centre;
@@ -64,23 +38,14 @@ constexpr Hole kHoles[] = {{{1200, 1500}, 700, 900}, {{3000, 2200}, 800, 1000}, 
 
 QImage holeMask(const Hole& hole)
 {
-    QImage m(kTemplateWidth, kTemplateHeight, QImage::Format_RGB888);
-    m.fill(Qt::white);
-    QPainter p(&m);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    for (int rim = 24; rim >= 0; rim -= 4) {
-        p.setBrush(QColor(rim * 10, rim * 10, rim * 10));
-        p.drawEllipse(hole.centre, hole.rx + rim, hole.ry + rim);
-    }
-    return m;
+    return pj::bench::SoftHoleMask(QSize(kTemplateWidth, kTemplateHeight), hole.centre, hole.rx, hole.ry);
 }
 
 int make(const QString& dirPath, int photos, int pw, int ph)
 {
     QDir dir(dirPath);
     dir.mkpath(QStringLiteral("."));
-    photoLike(kTemplateWidth, kTemplateHeight, 1).save(dir.filePath(QStringLiteral("stage.jpg")), "JPEG", 92);
+    pj::bench::PhotoLike(kTemplateWidth, kTemplateHeight, 1).save(dir.filePath(QStringLiteral("stage.jpg")), "JPEG", 92);
     QStringList masks;
     for (int h = 0; h < 3; ++h) {
         masks << dir.filePath(QStringLiteral("m%1.png").arg(h + 1));
@@ -88,8 +53,8 @@ int make(const QString& dirPath, int photos, int pw, int ph)
     }
     pj::PackMaskContainer(dir.filePath(QStringLiteral("stage.pjt")), masks[0], masks[1], masks[2]);
     for (int i = 0; i < photos; ++i)
-        photoLike(pw, ph, i + 7).save(dir.filePath(QStringLiteral("photo%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0'))),
-                                      "JPEG", 90);
+        pj::bench::PhotoLike(pw, ph, i + 7)
+            .save(dir.filePath(QStringLiteral("photo%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0'))), "JPEG", 90);
     // The fit of the photo step: the photo covers the hole's box doubled
     // about its centre (the outermost rim of the mask is its box).
     for (const Hole& hole : kHoles) {

@@ -15,6 +15,7 @@
 #include "imaging/Imaging.h"
 #include "output/SaveComposition.h"
 
+#include "BenchPictures.h"
 #include "Rounds.h"
 
 #include <benchmark/benchmark.h>
@@ -53,32 +54,8 @@ QImage photoLike(QColor top, QColor bottom, int seed)
     }
     p.end();
     // Sensor noise, so that it encodes like a photo.
-    quint32 r = 12345u + quint32(seed);
-    for (int y = 0; y < kHeight; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < kWidth; ++x) {
-            r = r * 1664525u + 1013904223u;
-            const int n = int((r >> 24) & 7) - 3;
-            const QRgb c = line[x];
-            line[x] = qRgb(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) + n, 0, 255),
-                           std::clamp(qBlue(c) + n, 0, 255));
-        }
-    }
+    pj::bench::AddSensorNoise(img, 12345u + quint32(seed));
     return img;
-}
-
-// Three soft-edged holes: grey rims of 24 pixels around black ellipses.
-void paintMask(Bitmap& mask, QPointF centre, double rx, double ry)
-{
-    QImage& img = mask.image();
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    for (int rim = 24; rim >= 0; rim -= 4) {
-        const int grey = rim * 10;
-        p.setBrush(QColor(grey, grey, grey));
-        p.drawEllipse(centre, rx + rim, ry + rim);
-    }
 }
 
 struct Scene {
@@ -100,9 +77,10 @@ std::unique_ptr<Scene> makeScene()
     st.TemplateScale = pj::ComputeFitScale(kWidth, kHeight, 528, 327);
     pj::RecreateHoleMasks(st);
     pj::ResetTemplateColorMatrix(st);
-    paintMask(st.HoleMask[1], QPointF(1200, 1500), 700, 900);
-    paintMask(st.HoleMask[2], QPointF(3000, 2200), 800, 1000);
-    paintMask(st.HoleMask[3], QPointF(4800, 1600), 650, 850);
+    // Three soft-edged holes: grey rims of 24 pixels around black ellipses.
+    pj::bench::PaintSoftHole(st.HoleMask[1].image(), QPointF(1200, 1500), 700, 900);
+    pj::bench::PaintSoftHole(st.HoleMask[2].image(), QPointF(3000, 2200), 800, 1000);
+    pj::bench::PaintSoftHole(st.HoleMask[3].image(), QPointF(4800, 1600), 650, 850);
     for (int hole = 1; hole <= pj::kHoleCount; ++hole)
         st.HoleBounds[hole] = pj::ComputeHoleBounds(st.HoleMask[hole]).box;
     pj::ResetView(st);
