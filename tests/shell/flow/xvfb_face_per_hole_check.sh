@@ -17,14 +17,12 @@ src=${1:?program folder}
 samples=${2:?skimage data folder}
 xvfb_require Xvfb xdotool import convert
 [ -f "$samples/astronaut.png" ] || { echo "SKIP: python3-skimage is not installed (no $samples/astronaut.png)"; exit 77; }
-[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
+xvfb_need_built picjester
 strip="$src/PhotoTemplates/Frames/film-strip.jpg"
 [ -f "$strip" ] && [ -f "${strip%.jpg}.pjt" ] || { echo "FAIL: no bundled film strip at $strip"; exit 1; }
 
 xvfb_begin
-xvfb_on_exit() {
-  if [ -n "${PJ_SHOT_DIR:-}" ]; then mkdir -p "$PJ_SHOT_DIR" && cp "$work"/*.png "$PJ_SHOT_DIR"/ 2>/dev/null; fi
-}
+xvfb_keep_shots
 
 prog="$work/picjester"
 bare_program_folder "$src" "$prog"
@@ -45,8 +43,7 @@ mapfile -t boxes < <("$src/picjester-check" "$prog/PhotoTemplates/MyTemplate/fil
 
 xvfb_start
 
-shot() { import -window root "$work/$1.png" 2>/dev/null; }
-click_page() { xdotool mousemove $((wx + 596 + $1)) $((wy + 74 + $2)) click 1; sleep "${3:-0.6}"; }
+xvfb_named_shots
 # The channel (R, G or B) strongest in the middle half of hole $2 on screenshot $1.
 tint() {
   local l t w h c r g b
@@ -60,7 +57,7 @@ tint() {
 hole_area() {
   local l t w h
   read -r l t w h <<<"${boxes[$(($2 - 1))]}"
-  area "$work/$1.png" $((wx + 47 + l + w / 4)) $((wy + 91 + t + h / 4)) $((w / 2)) $((h / 2))
+  area "$1" $((wx + 47 + l + w / 4)) $((wy + 91 + t + h / 4)) $((w / 2)) $((h / 2))
 }
 
 start_program
@@ -101,11 +98,6 @@ for h in 1 2 3; do
 done
 
 close_discarding
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not end"; else wait "$app_pid"; rc=$?; app_pid=; [ $rc = 0 ] || fail "the program ended with $rc"; fi
+await_program_end
 
-if [ $failures -gt 0 ]; then
-  echo "$failures check(s) failed; screenshots and logs in $work"
-  exit 1
-fi
-echo "all face-in-every-hole checks passed"
+xvfb_finish "face-in-every-hole"
