@@ -150,15 +150,22 @@ void MaskPage::selectPointSize(int button)
     s.BrushSize = BrushSizeOfButton(button);
 }
 
-void MaskPage::enterFromTemplate()
+// Every way onto the page starts the same: no tool held, no lasso, the
+// given tool and point size selected.
+void MaskPage::startWith(int tool, int pointSizeButton)
 {
     resetToolButtons();
     context_.state.MaskTool = ToolNone;
     handlerTool_ = 0;
     ResetLasso(context_.state);
-    SelectMaskTool(ToolAddLasso);
+    SelectMaskTool(tool);
     context_.state.PointSizeButton = 0;
-    selectPointSize(3);
+    selectPointSize(pointSizeButton);
+}
+
+void MaskPage::enterFromTemplate()
+{
+    startWith(ToolAddLasso, 3);
     for (int n = 1; n <= 3; ++n)
         selectors_->selector(n)->setEnabled(true);
     selectors_->markCurrent(1);
@@ -167,13 +174,7 @@ void MaskPage::enterFromTemplate()
 
 void MaskPage::enterFromEditPage()
 {
-    resetToolButtons();
-    context_.state.MaskTool = ToolNone;
-    handlerTool_ = 0;
-    ResetLasso(context_.state);
-    SelectMaskTool(ToolBrush);
-    context_.state.PointSizeButton = 0;
-    selectPointSize(2);
+    startWith(ToolBrush, 2);
     for (int n = 1; n <= 3; ++n) {
         selectors_->selector(n)->show();
         selectors_->selector(n)->setEnabled(false);

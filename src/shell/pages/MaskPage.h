@@ -48,6 +48,7 @@ public:
 
 private:
     void resetToolButtons();
+    void startWith(int tool, int pointSizeButton);
     int toolIndex(int tool) const;
 
     std::array<TMyImage*, 5> tools_{};  // add, subtract, brush, erase, blur

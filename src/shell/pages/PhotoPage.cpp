@@ -63,9 +63,7 @@ const ThumbnailBrowserLayout kLayout{
 PhotoPage::PhotoPage(ShellContext& context, QWidget* parent)
     : PageBase(context, PageIndex::Photo, parent)
 {
-    chooseFile_ = [this](QWidget* parentWidget) {
-        return choosePictureFile(parentWidget, LastDialogFolder(context_.settings, keys::kOpenPictureFolder));
-    };
+    chooseFile_ = PictureChooserInLastFolder(context_.settings);
     makeOkCancel(QStringLiteral("MyImage14"), QStringLiteral("MyImage16"));
     connect(okButton_, &TMyImage::clicked, this, [this] { context_.workflow->photoOk(); });
     connect(cancelButton_, &TMyImage::clicked, this, [this] { context_.workflow->photoCancel(); });
@@ -233,17 +231,9 @@ void PhotoPage::clickSlot(int slot)
 
 void PhotoPage::openPhoto()
 {
-    const QString path = chooseFile_(context_.window);
-    ActivateWindowAfterDialog(this);
+    const QString path = ChooseListablePicture(context_, this, chooseFile_);
     if (path.isEmpty())
         return;
-    RememberPictureFolder(context_.settings, path);
-    // Only a picture that opens is listed: anything else would stay in the
-    // list as a black thumbnail, also after a restart.
-    if (DecodePictureOrSay(context_, path).isNull()) {
-        ActivateWindowAfterDialog(this);
-        return;
-    }
     if (const SettingsStatus added = AddListedPhoto(context_.settings, path); !added.ok()) {
         reportError(added.message());
         return;

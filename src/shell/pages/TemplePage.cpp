@@ -78,6 +78,21 @@ void ActivateWindowAfterDialog(QWidget* widget)
         window->activateWindow();
 }
 
+QString ChooseListablePicture(ShellContext& context, QWidget* page,
+                              const std::function<QString(QWidget* parent)>& chooseFile)
+{
+    const QString path = chooseFile(context.window);
+    ActivateWindowAfterDialog(page);
+    if (path.isEmpty())
+        return QString();
+    RememberPictureFolder(context.settings, path);
+    if (DecodePictureOrSay(context, path).isNull()) {
+        ActivateWindowAfterDialog(page);
+        return QString();
+    }
+    return path;
+}
+
 void RememberPictureFolder(Settings& settings, const QString& chosen)
 {
     // Not worth a message when config.ini cannot keep it: the next Open
@@ -96,12 +111,17 @@ QString choosePictureFile(QWidget* parent, const QString& folder)
                                         QFileDialog::DontUseNativeDialog);
 }
 
+std::function<QString(QWidget* parent)> PictureChooserInLastFolder(Settings& settings)
+{
+    return [&settings](QWidget* parent) {
+        return choosePictureFile(parent, LastDialogFolder(settings, keys::kOpenPictureFolder));
+    };
+}
+
 TemplePage::TemplePage(ShellContext& context, QWidget* parent)
     : PageBase(context, PageIndex::Temple, parent)
 {
-    chooseFile_ = [this](QWidget* parentWidget) {
-        return choosePictureFile(parentWidget, LastDialogFolder(context_.settings, keys::kOpenPictureFolder));
-    };
+    chooseFile_ = PictureChooserInLastFolder(context_.settings);
     makeOkCancel(QStringLiteral("MyImage5"), QStringLiteral("MyImage6"));
     connect(okButton_, &TMyImage::clicked, this, [this] { context_.workflow->templateOk(); });
     connect(cancelButton_, &TMyImage::clicked, this, [this] { context_.workflow->templateCancel(); });
@@ -241,17 +261,9 @@ void TemplePage::clickSlot(int slot)
 
 void TemplePage::openTemplate()
 {
-    const QString path = chooseFile_(context_.window);
-    ActivateWindowAfterDialog(this);
+    const QString path = ChooseListablePicture(context_, this, chooseFile_);
     if (path.isEmpty())
         return;
-    RememberPictureFolder(context_.settings, path);
-    // Only a picture that opens is listed: anything else would stay in the
-    // list as a black thumbnail, also after a restart.
-    if (DecodePictureOrSay(context_, path).isNull()) {
-        ActivateWindowAfterDialog(this);
-        return;
-    }
     addTemplateFiles({path});
 }
 

@@ -65,6 +65,9 @@ private:
 // The open-picture dialog: Qt's own file dialog with the picture types,
 // starting in `folder` (empty: where Qt chooses).
 QString choosePictureFile(QWidget* parent, const QString& folder);
+// The Open dialog of the template and photo pages, in the folder of the
+// last picture opened.
+std::function<QString(QWidget* parent)> PictureChooserInLastFolder(Settings& settings);
 // Keeps the folder of a picture chosen with it for the next Open.
 void RememberPictureFolder(Settings& settings, const QString& chosen);
 
@@ -72,5 +75,12 @@ void RememberPictureFolder(Settings& settings, const QString& chosen);
 // closed. Without a window manager nobody else does, and keys would go
 // nowhere until the next click.
 void ActivateWindowAfterDialog(QWidget* widget);
+
+// Open on the template and photo pages: the picture the user chose (its
+// folder kept for the next Open), only when it opens — anything else would
+// stay in the list as a black thumbnail, also after a restart. Empty when
+// there is none; a picture that does not open has been named and why.
+QString ChooseListablePicture(ShellContext& context, QWidget* page,
+                              const std::function<QString(QWidget* parent)>& chooseFile);
 
 }  // namespace pj
