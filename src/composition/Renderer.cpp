@@ -29,10 +29,13 @@ void drawThroughView(const CompositionState& s, Bitmap& target, const Bitmap& so
     g.drawImageRect(source, src, dst, matrix);
 }
 
-// FitDrawX/FitDrawY from DrawX/DrawY: the numbers half of a render, taken
-// also while the pixels are deferred.
-void refreshFitDraw(const CompositionState& s, PhotoPlacement& pl, int hole)
+}  // namespace
+
+void RefreshFitDraw(CompositionState& s, int hole)
 {
+    if (hole < 1 || hole > kHoleCount)
+        return;
+    PhotoPlacement& pl = s.Placement[hole];
     const QRectF fit = ComputeFitRect(s);
     const long double m = s.HoleMagnifyX[hole];
     const long double n = s.HoleMagnifyY[hole];
@@ -44,8 +47,6 @@ void refreshFitDraw(const CompositionState& s, PhotoPlacement& pl, int hole)
         pl.FitDrawY = (fit.y() + s.ViewY) + pl.DrawY / n;
     }
 }
-
-}  // namespace
 
 void TintHole(const Bitmap& viewMask, bool tint, QRgb tintColor, bool invertAlpha, Bitmap& out, const Bitmap& base)
 {
@@ -201,7 +202,7 @@ void RenderComposite(CompositionState& s)
         return;
     const int hole = s.CurrentHole;
     PhotoPlacement& pl = s.Placement[hole];
-    refreshFitDraw(s, pl, hole);
+    RefreshFitDraw(s, hole);
     if (s.DeferDrawing) {
         s.DrawingPending = true;
         return;

@@ -28,6 +28,11 @@ void RebuildBackgroundLayer(CompositionState& state, bool onBlack);
 // deferred steps left pending of the view masks and the background).
 void RebuildLayers(CompositionState& state);
 
+// FitDrawX/FitDrawY of a hole from its DrawX/DrawY: where the full-size
+// render and the saved composition put the photo. The numbers half of a
+// render, for a placement changed while another hole is current.
+void RefreshFitDraw(CompositionState& state, int hole);
+
 // Draws UnderLayer, the current hole's photo and OverLayer onto the canvas
 // and refreshes the current hole's FitDrawX/FitDrawY.
 void RenderComposite(CompositionState& state);

@@ -118,6 +118,9 @@ void applyLayout(CompositionState& s, int hole, const FaceFitLayout& layout)
     p.DrawY = layout.y;
     p.AnchorX = float(layout.x);
     p.AnchorY = float(layout.y);
+    // The render below refreshes only the current hole's full-size position;
+    // a search landing on another hole would leave that one's stale.
+    RefreshFitDraw(s, hole);
 
     RebuildLayers(s);
     RenderComposite(s);

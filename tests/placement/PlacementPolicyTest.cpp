@@ -10,6 +10,7 @@
 #include "faces/FaceDetect.h"
 #include "faces/FaceFit.h"
 #include "faces/SamplePhotos.h"
+#include "output/SaveComposition.h"
 #include "placement/PlacementPolicy.h"
 
 #include <QPainter>
@@ -124,6 +125,37 @@ TEST(PlacementPolicy, TheUsersHandWinsOverEveryAutomaticPlacement)
     EXPECT_FALSE(pj::LandFaceSearch(f.state, 1, face, false));
     EXPECT_TRUE(pj::LandFaceSearch(f.state, 1, face, true));
     EXPECT_EQ(f.placement().FaceRect, face);
+}
+
+// A search that lands on a hole while another is current: the full-size
+// position the save uses is that of the photo on the canvas at once, not
+// only after the hole is next drawn as the current one.
+TEST(PlacementPolicy, ASearchLandingOnAnotherHoleMovesWhatTheSaveWrites)
+{
+    PJ_REQUIRE_SAMPLE(astronaut, "astronaut.png");
+    const Bitmap photo = Bitmap::decodeFile(astronaut);
+    const QRectF face = pj::DetectFace(photo.image());
+    ASSERT_FALSE(face.isEmpty());
+    for (const QRectF& found : {face, QRectF()}) {
+        SCOPED_TRACE(found.isEmpty() ? "no face: cover fit" : "face fit");
+        PolicyFixture f;
+        ASSERT_TRUE(pj::PlacePhoto(f.state, 2, photo, QString(), PlacementRule::Designed));
+        ASSERT_TRUE(pj::PlacePhoto(f.state, 1, Bitmap(pj::test::gradientImage(400, 300)), QString(),
+                                   PlacementRule::Designed));
+        ASSERT_EQ(f.state.CurrentHole, 1);
+        const long double designedX = f.placement(2).FitDrawX;
+        ASSERT_TRUE(pj::LandFaceSearch(f.state, 2, found, true));
+        EXPECT_NE(f.placement(2).DrawX, designedX) << "the fit moved the photo";
+        const pj::PhotoPlacement landed = f.placement(2);
+        const QImage saved = pj::RenderFullSize(f.state, pj::CaptionSet()).image().copy();
+
+        // Drawn as the current hole, the photo is where it was.
+        pj::SelectPhotoPageHole(f.state, 2);
+        EXPECT_EQ(f.placement(2).FitDrawX, landed.FitDrawX);
+        EXPECT_EQ(f.placement(2).FitDrawY, landed.FitDrawY);
+        EXPECT_EQ(f.placement(2).FitDrawX, f.placement(2).DrawX) << "the unzoomed view: the same numbers";
+        EXPECT_EQ(pj::RenderFullSize(f.state, pj::CaptionSet()).image(), saved);
+    }
 }
 
 // Mirror about the hole's centre line keeps a face-fitted face in the hole;
