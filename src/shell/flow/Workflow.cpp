@@ -293,14 +293,14 @@ void Workflow::stepPhotos()
 
 void Workflow::photoOk()
 {
+    // A face search still running ends here, so that the picture kept for
+    // the next steps shows its fit (and a photo waiting for it is in).
+    if (context_.faceFit)
+        context_.faceFit->settle();
     if (context_.state.Placement[1].FitWidth == 0) {
         warn(TextSlot::NoPhotoMessage);
         return;
     }
-    // A face search still running ends here, so that the picture kept for
-    // the next steps shows its fit.
-    if (context_.faceFit)
-        context_.faceFit->settle();
     main_.unlockAdjustAndOutput();
     context_.canvas.unsetCursor();
     runPendingWork();
@@ -311,6 +311,8 @@ void Workflow::photoOk()
 void Workflow::photoCancel()
 {
     CompositionState& s = context_.state;
+    if (context_.faceFit)
+        context_.faceFit->dropWaitingPhotos();
     RestorePlacementBackup(s);
     s.Placement = photoStepPlacements_;
     photoStepPlacements_ = {};

@@ -12,15 +12,19 @@
 #include "shell/flow/FaceFitController.h"
 #include "shell/flow/Navigation.h"
 #include "shell/common/ShellContext.h"
+#include "placement/PlacementPolicy.h"
+#include "faces/FaceDetect.h"
 #include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 #include <memory>
@@ -168,6 +172,82 @@ TEST_F(FaceFitControllerTest, LateResultForAChangedPlacementIsDropped)
             EXPECT_EQ(state.Placement[1].DrawX, before.DrawX);
             EXPECT_EQ(state.Placement[1].DrawY, before.DrawY);
             EXPECT_EQ(state.Placement[1].FitWidth, before.FitWidth);
+        }
+    }
+}
+
+// A slow search: the hole shows what it showed, under a busy pointer, until
+// the search lands; then the photo comes in once, in its smart fit. The
+// design's fit never shows on the canvas. A photo chosen later for the hole
+// comes in instead; Cancel drops a photo still waiting.
+TEST_F(FaceFitControllerTest, ASlowSearchShowsThePhotoOnceWhereItStays)
+{
+    PJ_REQUIRE_SAMPLE(astronaut, "astronaut.png");
+    PJ_REQUIRE_SAMPLE(coffee, "coffee.png");
+    const Bitmap face = Bitmap::decodeFile(astronaut);
+    const Bitmap cup = Bitmap::decodeFile(coffee);
+    controller->setSearch([](const QImage& image) {
+        QThread::msleep(FaceFitController::kQuickSearchMs + 500);
+        return DetectFaces(image);
+    });
+    // What the smart fit of a photo shows.
+    auto shown = [this](const Bitmap& photo, FaceFitMode mode) {
+        CompositeFixture f(528, 327, state.TemplatePicture.image());
+        f.state.HoleMask[1] = state.HoleMask[1];
+        f.beginPhotoStep();
+        EXPECT_TRUE(FitBitmapIntoHole(f.state, photo, mode));
+        return f.canvas().copy();
+    };
+    const struct {
+        const char* name;
+        std::function<void(FaceFitControllerTest&)> meanwhile;
+        const Bitmap* lands;  // nullptr: nothing comes in
+    } cases[] = {
+        {"left to land", [](FaceFitControllerTest&) {}, &face},
+        {"another photo chosen meanwhile",
+         [&cup](FaceFitControllerTest& t) { EXPECT_TRUE(t.controller->place(1, cup, QStringLiteral("/cup.png"))); },
+         &cup},
+        {"the step cancelled", [](FaceFitControllerTest& t) { t.controller->dropWaitingPhotos(); }, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.Placement[1] = PhotoPlacement();
+        PreparePhotoStepLayers(state);
+        RenderComposite(state);
+        const QImage before = canvas->picture().image().copy();
+        QSignalSpy applied(controller.get(), &FaceFitController::faceFitApplied);
+        QSignalSpy dropped(controller.get(), &FaceFitController::searchDropped);
+
+        ASSERT_TRUE(controller->place(1, face, QStringLiteral("/face.png")));
+        EXPECT_EQ(controller->waitingPhotos(), 1);
+        EXPECT_EQ(canvas->picture().image(), before) << "the hole shows what it showed";
+        EXPECT_TRUE(state.Placement[1].SourcePhoto.isNull());
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        c.meanwhile(*this);
+        // Every picture the canvas shows until the searches end: what it
+        // showed before, then only the final one.
+        QList<QImage> views;
+        while (controller->pendingSearches() > 0) {
+            QTest::qWait(20);
+            if (canvas->picture().image() != before)
+                views << canvas->picture().image().copy();
+        }
+        const QImage final = canvas->picture().image().copy();
+        for (const QImage& view : views)
+            EXPECT_EQ(view, final) << "an intermediate placement showed";
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy pointer goes";
+        EXPECT_EQ(controller->waitingPhotos(), 0);
+        if (c.lands) {
+            EXPECT_EQ(applied.count(), 1);
+            EXPECT_EQ(canvas->picture().image(), shown(*c.lands, FaceFitMode::On));
+            EXPECT_EQ(state.Placement[1].SourcePath,
+                      c.lands == &face ? QStringLiteral("/face.png") : QStringLiteral("/cup.png"));
+            EXPECT_FALSE(PlacementTouched(state, 1));
+        } else {
+            EXPECT_EQ(applied.count(), 0);
+            EXPECT_EQ(canvas->picture().image(), before);
+            EXPECT_TRUE(state.Placement[1].SourcePhoto.isNull());
         }
     }
 }
