@@ -12,6 +12,7 @@
 #include "shell/camera/QtCameraSource.h"
 #include "shell/controls/DeviceArt.h"
 #include "shell/controls/TMyImage.h"
+#include "shell/output/HandOff.h"
 #include "shell/output/MailController.h"
 #include "shell/output/PrintController.h"
 #include "shell/language/Languages.h"
@@ -310,6 +311,14 @@ void TForm1::buildPages()
     };
     printing_->setRenderer(renderToFile(kPrintSaveType));
     mailing_->setRenderer(renderToFile(kMailSaveType));
+    // Help, the demo video, the home page and the support address: a
+    // hand-off that finds no browser or mail program is said.
+    opener_ = new DesktopOpener(
+        [this](bool mail) {
+            showWarning(this, texts_.slot(mail ? TextSlot::OutputCaption : TextSlot::WarningCaption),
+                        texts_.slot(mail ? TextSlot::MailFailureMessage : TextSlot::BrowserFailureMessage));
+        },
+        this);
     new CanvasPointer(*context_, this);
     drops_ = new CanvasDrop(*context_, *templePage_, this);
     workflow_->setMaskEditing(maskPage, new ZoomControls(*context_, this));

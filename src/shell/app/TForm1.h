@@ -28,6 +28,7 @@ namespace pj {
 class CanvasDrop;
 class CanvasView;
 class CompositionFileController;
+class DesktopOpener;
 class DragStrip;
 class MailController;
 class MainMenu;
@@ -75,6 +76,7 @@ public:
     WebcamPanel& webcam() { return *webcam_; }
     PrintController& printing() { return *printing_; }
     MailController& mailing() { return *mailing_; }
+    DesktopOpener& opener() { return *opener_; }
     WorkflowCanvases& canvases() { return canvases_; }
     // Files dropped on the canvas and the template page; its
     // compositionDropped signal is where composition files get opened.
@@ -149,6 +151,7 @@ private:
     std::unique_ptr<WebcamPanel> webcam_;
     std::unique_ptr<PrintController> printing_;
     std::unique_ptr<MailController> mailing_;
+    DesktopOpener* opener_ = nullptr;
     TextPage* textPage_ = nullptr;
     SaveDialog* saveDialog_ = nullptr;
     CanvasDrop* drops_ = nullptr;

@@ -130,6 +130,7 @@ constexpr std::array kTargets = std::to_array<TextTarget>({
     {131, K::Slot, "FrameHolesMessage"},
     {132, K::Slot, "PictureTooCostlyMessage"},
     {133, K::ButtonCaption, "FacePerHole"},
+    {134, K::Slot, "BrowserFailureMessage"},
 });
 
 static_assert(std::ranges::is_sorted(kTargets, {}, &TextTarget::key),
@@ -246,6 +247,8 @@ constexpr std::array kFallbackSlotTexts = std::to_array<KeyText>({
           "largest areas became the holes. You can change them with \"Edit this template\"."},
     {132, "\"%1\" would take more memory or time to decode than this program allows, so nothing was added or "
           "changed."},
+    {134, "The page could not be shown: no web browser was found. Please check that a web browser and "
+          "xdg-utils are installed."},
 });
 
 const char* find(std::span<const KeyText> table, int key)

@@ -8,6 +8,7 @@
 #include "shell/common/ControlRegistry.h"
 #include "shell/common/Messages.h"
 #include "shell/common/ShellContext.h"
+#include "shell/output/HandOff.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,7 @@
 namespace pj {
 
 MailController::MailController(ShellContext& context, QString subject, QObject* parent)
-    : QObject(parent), context_(context), subject_(std::move(subject))
+    : QObject(parent), context_(context), subject_(std::move(subject)), watchMs_(kHandOffWatchMs)
 {
     if (TMyImage* button = context.controls.button(QStringLiteral("MyImage70")))
         connect(button, &TMyImage::clicked, this, &MailController::sendPicture);
@@ -51,12 +52,22 @@ bool MailController::sendPicture()
                         : context_.texts.slot(TextSlot::MailPrepareFailedMessage) + QStringLiteral("\n\n") + cause);
         return false;
     }
-    ok = SendMailWithAttachments(request(), launch_, &error);
-    if (!ok) {
-        showWarning(context_.window, context_.texts.slot(TextSlot::OutputCaption),
-                    context_.texts.slot(TextSlot::MailFailureMessage));
+    ProgramLauncher launch = launch_;
+    if (!launch) {
+        launch = [this](const QString& program, const QStringList& arguments, QString*) {
+            return HandOffWatched(program, arguments, [this] { warnMailFailed(); }, this, watchMs_);
+        };
     }
+    ok = SendMailWithAttachments(request(), launch, &error);
+    if (!ok)
+        warnMailFailed();
     return ok;
+}
+
+void MailController::warnMailFailed()
+{
+    showWarning(context_.window, context_.texts.slot(TextSlot::OutputCaption),
+                context_.texts.slot(TextSlot::MailFailureMessage));
 }
 
 }  // namespace pj

@@ -18,10 +18,14 @@ public:
     MailController(ShellContext& context, QString subject, QObject* parent = nullptr);
 
     void setRenderer(RenderToFile render) { render_ = std::move(render); }
+    // Replaces the watched hand-off (tests record the call instead).
     void setLauncher(ProgramLauncher launch) { launch_ = std::move(launch); }
+    // How long the mail hand-off is watched for a failure.
+    void setHandOffWatchMs(int ms) { watchMs_ = ms; }
 
     // The button's click. False when no message reached the mail program
-    // (the user was told).
+    // (the user was told). A mail hand-off that ends in failure a moment
+    // later (no mail program set up) is told then.
     bool sendPicture();
 
     MailRequest request() const;
@@ -30,7 +34,10 @@ private:
     ShellContext& context_;
     QString subject_;
     RenderToFile render_;
-    ProgramLauncher launch_ = StartDetached;
+    ProgramLauncher launch_;
+    int watchMs_;
+
+    void warnMailFailed();
 };
 
 }  // namespace pj

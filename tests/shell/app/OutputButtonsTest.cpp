@@ -8,10 +8,12 @@
 #include "UrlRecorder.h"
 
 #include "output/PrintLayout.h"
+#include "shell/app/MainMenu.h"
 #include "shell/app/TForm1.h"
 #include "shell/app/TSplashForm.h"
 #include "shell/controls/TMyImage.h"
 #include "shell/language/TextTargets.h"
+#include "shell/output/HandOff.h"
 #include "shell/output/MailController.h"
 #include "shell/output/PrintController.h"
 #include "shell/pages/MainPage.h"
@@ -581,6 +583,130 @@ TEST_F(OutputButtonsTest, AMissingMailProgramIsReported)
     EXPECT_EQ(boxes.texts, QStringList{window->texts().slot(TextSlot::MailFailureMessage)});
     EXPECT_EQ(boxes.titles, QStringList{window->texts().slot(TextSlot::OutputCaption)});
     EXPECT_EQ(boxes.titles.value(0), QStringLiteral("E-mail"));
+}
+
+// Stand-ins for the desktop's openers in a folder put first on PATH for as
+// long as the object lives. Each writes its arguments, one a line, into
+// <name>.args before it does what its script says.
+class FakeOpeners {
+public:
+    FakeOpeners() : oldPath_(qgetenv("PATH"))
+    {
+        qputenv("PATH", bin_.path().toLocal8Bit() + ':' + oldPath_);
+    }
+    ~FakeOpeners() { qputenv("PATH", oldPath_); }
+
+    void set(const char* name, const char* then)
+    {
+        const QString file = bin_.filePath(QString::fromLatin1(name));
+        QFile::remove(args(name));
+        QFile script(file);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(QByteArray("#!/bin/sh\nprintf '%s\\n' \"$@\" > '") + args(name).toUtf8() + "'\n" + then + "\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString args(const char* name) const { return bin_.filePath(QString::fromLatin1(name) + QStringLiteral(".args")); }
+    QStringList argsOf(const char* name) const
+    {
+        QFile f(args(name));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    QTemporaryDir bin_;
+    QByteArray oldPath_;
+};
+
+// A hand-off is watched for a moment: a mail program that ends saying it
+// found nothing to hand over to (xdg-email's status 3) is said like a
+// missing one; one that succeeds, or keeps running while the user writes,
+// says nothing, and is never waited for.
+TEST_F(OutputButtonsTest, AMailHandOffThatFailsIsSaidAndOneThatWorksIsNot)
+{
+    constexpr int kWatchMs = 1200;
+    mailing().setRenderer([this](const QString& path, QString*) { return picture.save(path, "JPEG"); });
+    mailing().setHandOffWatchMs(kWatchMs);
+    const struct {
+        const char* name;
+        const char* then;
+        bool said;
+    } cases[] = {
+        {"no mail program set up", "echo \"xdg-email: no method available for opening 'mailto:'\" >&2; exit 3", true},
+        {"mail program missing its own tools", "exit 1", true},
+        {"message handed over", "exit 0", false},
+        {"mail program keeps running", "sleep 3", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeOpeners openers;
+        openers.set("xdg-email", c.then);
+        MessageBoxCatcher boxes;
+        EXPECT_TRUE(mailing().sendPicture()) << "started: the failure comes later";
+        EXPECT_TRUE(boxes.texts.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(openers.args("xdg-email")), 5000);
+        EXPECT_EQ(openers.argsOf("xdg-email").value(0), QStringLiteral("--utf8"));
+        EXPECT_TRUE(openers.argsOf("xdg-email").contains(path(u"/Temp/MyPhoto.jpg")));
+        if (c.said) {
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 5000);
+            EXPECT_EQ(boxes.texts[0], window->texts().slot(TextSlot::MailFailureMessage));
+            EXPECT_EQ(boxes.titles[0], window->texts().slot(TextSlot::OutputCaption));
+        }
+        // Past the watch nothing more is said.
+        QTest::qWait(kWatchMs + 500);
+        EXPECT_EQ(boxes.texts.size(), c.said ? 1 : 0);
+    }
+}
+
+// Help, the demo video and the menu's links go to xdg-open: without a
+// browser (or mail program, for the support address) that is said, with
+// the text of what is missing; a link that opens says nothing.
+TEST_F(OutputButtonsTest, ALinkNoBrowserCanOpenIsSaid)
+{
+    constexpr int kWatchMs = 1200;
+    window->opener().setWatchMs(kWatchMs);
+    const QString browser = window->texts().slot(TextSlot::BrowserFailureMessage);
+    const QString mail = window->texts().slot(TextSlot::MailFailureMessage);
+    const struct {
+        const char* name;
+        const char* action;
+        const char* then;  // nullptr: no xdg-open at all
+        QString opened;
+        QString said;
+    } cases[] = {
+        {"help without a browser", "HelpContents1", "exit 3", path(u"/help/index.html"), browser},
+        {"video with a browser", "DemoVideo1", "exit 0", path(u"/video.htm"), QString()},
+        {"question without a mail program", "SubmitMyQuestion1", "exit 3",
+         QStringLiteral("mailto:") + QString::fromLatin1(MainMenu::kSupportAddress), mail},
+        {"home page without xdg-utils", "HomePage1", nullptr, QString(), browser},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<FakeOpeners> openers;
+        QByteArray oldPath = qgetenv("PATH");
+        if (c.then) {
+            openers.emplace();
+            openers->set("xdg-open", c.then);
+        } else {
+            qputenv("PATH", QTemporaryDir().path().toLocal8Bit());
+        }
+        MessageBoxCatcher boxes;
+        QAction* link = window->controls().action(QString::fromLatin1(c.action));
+        ASSERT_NE(link, nullptr);
+        link->trigger();
+        if (c.then) {
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(openers->args("xdg-open")), 5000);
+            EXPECT_EQ(openers->argsOf("xdg-open"), QStringList{c.opened});
+        }
+        if (!c.said.isEmpty())
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 5000);
+        QTest::qWait(kWatchMs + 500);
+        EXPECT_EQ(boxes.texts, c.said.isEmpty() ? QStringList() : QStringList{c.said});
+        if (!c.then)
+            qputenv("PATH", oldPath);
+    }
 }
 
 // A render that fails before the hand-off is reported with its real cause,

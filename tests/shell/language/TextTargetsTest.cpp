@@ -67,6 +67,7 @@ TEST(TextTargets, KeysWithSeveralOrUnusualTargets)
         {131, {{K::Slot, "FrameHolesMessage"}}},
         {132, {{K::Slot, "PictureTooCostlyMessage"}}},
         {133, {{K::ButtonCaption, "FacePerHole"}}},
+        {134, {{K::Slot, "BrowserFailureMessage"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -140,6 +141,7 @@ TEST(TextTargets, EverySlotIsFilledByItsOwnKey)
         {pj::TextSlot::DiscardChangesButton, "DiscardChangesButton"},
         {pj::TextSlot::FrameHolesMessage, "FrameHolesMessage"},
         {pj::TextSlot::PictureTooCostlyMessage, "PictureTooCostlyMessage"},
+        {pj::TextSlot::BrowserFailureMessage, "BrowserFailureMessage"},
     };
     int slotTargets = 0;
     for (const TextTarget& target : pj::textTargets())
@@ -166,7 +168,7 @@ TEST(TextTargets, TargetsComeInApplyingOrder)
             << target.key;
         previous = target.key;
     }
-    EXPECT_EQ(previous, 133);  // the last key with a target: a group photo's faces in every hole
+    EXPECT_EQ(previous, 134);  // the last key with a target: a page no browser could show
 }
 
 }  // namespace

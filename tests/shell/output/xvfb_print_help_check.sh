@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program under a virtual X display, as far as the Main page's
-# output buttons: F1 opens the help on the Main, Template and Photo pages;
+# output buttons: F1 opens the help on the Main, Template and Photo pages
+# (and says so when no browser can show it);
 # after a template and a photo the Print button opens its menu at the
 # button's top-right corner; "Print setup" shows Qt's print dialog titled
 # "Print Setup", and cancelling it writes "Failure" on the standard output.
@@ -95,6 +96,26 @@ if dialog=$(wait_titled_window 'Print Setup' 30); then
     || fail "no Failure line after the cancel: $(cat "$work/stdout.log")"
 else
   fail "no Print Setup dialog"
+fi
+
+# No browser set up: xdg-open exits 3, as xdg-utils does when it finds no
+# method; F1 then says so in a warning box instead of nothing.
+printf '#!/bin/sh\necho "xdg-open $*" >> "%s"\necho "xdg-open: no method available for opening $1" >&2\nexit 3\n' \
+  "$work/opened.log" > "$work/bin/xdg-open"
+lines=$(wc -l < "$work/opened.log")
+xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key F1
+wait_opened $((lines + 1)) || fail "F1 did not reach xdg-open"
+if box=$(wait_dialog); then
+  shot "$work/no-browser.png"
+  title=$(xdotool getwindowname "$box" 2>/dev/null)
+  [ "$title" = "Warning" ] && pass "a help page no browser can show is said in a warning box" \
+    || fail "a box titled '$title' came"
+  xdotool windowfocus --sync "$box" 2>/dev/null
+  xdotool key Return
+  sleep 1
+else
+  fail "no warning when xdg-open found no browser"
 fi
 
 # The close button ends the program (answering "Don't save" if it asks).
