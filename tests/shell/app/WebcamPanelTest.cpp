@@ -7,6 +7,8 @@
 #include "composition/Geometry.h"
 #include "composition/Placement.h"
 #include "composition/Renderer.h"
+#include "faces/FaceDetect.h"
+#include "faces/SamplePhotos.h"
 #include "library/SyntheticFrameSource.h"
 #include "shell/app/TForm1.h"
 #include "shell/files/CompositionFileController.h"
@@ -162,6 +164,70 @@ TEST_F(WebcamPanelTest, LiveFramesReachTheNewlySelectedHoleAndTakePicturesFreeze
     if (tick) {
         EXPECT_FALSE(tick->isActive());
     }
+}
+
+// With the smart fit on, the live picture follows the face in view until the
+// user adjusts it: Enlarge twice while the person moves across the camera's
+// view, and the zoom, the size and the place the steps left stay, frame
+// after frame.
+TEST_F(WebcamPanelTest, TheUsersZoomStaysWhileTheFaceMoves)
+{
+    PJ_REQUIRE_SAMPLE(astronaut, "astronaut.png");
+    const QImage portrait(astronaut);
+    // A grey room with the astronaut's head and shoulders, left edge at x.
+    auto frameAt = [&portrait](double x) {
+        QImage frame(640, 480, QImage::Format_ARGB32);
+        frame.fill(QColor(120, 118, 110));
+        QPainter p(&frame);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(x, 60, 360, 360), portrait, QRectF(100, 0, 312, 312));
+        return frame;
+    };
+    WarmUpFaceDetector();
+    composeTwoHoles();
+    useSyntheticCamera(false, {{QSize(640, 480), 30, 30, "RGB"}});
+    window->show();
+    panel->show();
+    ASSERT_TRUE(window->controls().click(QStringLiteral("MyImage39")));
+    ASSERT_TRUE(camera->isActive());
+    QSignalSpy shown(panel, &WebcamPanel::frameShown);
+    const PhotoPlacement& live = window->state().Placement[1];
+    int n = 0;
+    for (; n < 60 && live.FaceRect.isEmpty(); ++n) {
+        camera->pushFrame(frameAt(4.0 * n));
+        ASSERT_TRUE(shown.wait(2000));
+        QTest::qWait(33);
+    }
+    ASSERT_FALSE(live.FaceRect.isEmpty()) << "the face was never followed";
+    // Followed: the face fit moves the picture as the person moves.
+    const long double followedX = live.DrawX;
+    for (int k = 0; k < 12; ++k, ++n) {
+        camera->pushFrame(frameAt(4.0 * n));
+        ASSERT_TRUE(shown.wait(2000));
+        QTest::qWait(33);
+    }
+    EXPECT_NE(live.DrawX, followedX) << "the face was not followed";
+
+    TMyImage* enlarge = window->controls().button(QStringLiteral("MyImage49"));
+    ASSERT_NE(enlarge, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        emit enlarge->mouseDown(Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        emit enlarge->mouseUp(Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    }
+    ASSERT_EQ(live.ZoomSteps, 2);
+    const PhotoPlacement mine = live;
+    for (int k = 0; k < 30; ++k, ++n) {
+        camera->pushFrame(frameAt(4.0 * n));
+        ASSERT_TRUE(shown.wait(2000));
+        ASSERT_EQ(live.ZoomSteps, mine.ZoomSteps) << "frame " << k;
+        EXPECT_EQ(live.FitWidth, mine.FitWidth) << "frame " << k;
+        EXPECT_EQ(WorkingPhotoSize(live), WorkingPhotoSize(mine)) << "frame " << k;
+        EXPECT_NEAR(double(live.DrawX), double(mine.DrawX), 0.01) << "frame " << k;
+        EXPECT_NEAR(double(live.DrawY), double(mine.DrawY), 0.01) << "frame " << k;
+        QTest::qWait(33);
+    }
+    // The frames still came in: the picture in the hole is live.
+    EXPECT_NE(live.SourcePhoto.image().cacheKey(), mine.SourcePhoto.image().cacheKey());
 }
 
 TEST_F(WebcamPanelTest, AtThirtyFramesASecondTheTickRendersNoMoreThanTheFramesThatCame)
