@@ -25,7 +25,6 @@
 #include <string>
 #include <cmath>
 #include <future>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -220,19 +219,13 @@ bool BuildBatchComposition(const BatchTemplate& tmpl, const QStringList& photos,
             d /= 2;
         return d;
     };
-    // The decodes overlap, the searches take turns: a search's finer pass
-    // already keeps both cores busy, and searches side by side would only
-    // hold their detectors' pyramids in memory at the same time.
-    std::mutex searching;
     std::vector<std::future<Prepared>> prepared;
     for (const QString& path : photos) {
-        prepared.push_back(std::async(std::launch::async, [path, faceFit, searchDenominator, &searching] {
+        prepared.push_back(std::async(std::launch::async, [path, faceFit, searchDenominator] {
             Prepared p;
             p.photo = Bitmap::decodeFileReduced(path, searchDenominator(path), &p.denominator);
-            if (faceFit == FaceFitMode::On && !p.photo.isNull()) {
-                const std::lock_guard<std::mutex> turn(searching);
+            if (faceFit == FaceFitMode::On && !p.photo.isNull())
                 p.faces = DetectFaces(p.photo.image());
-            }
             return p;
         }));
     }
