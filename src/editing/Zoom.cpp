@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace pj {
 
@@ -44,6 +45,20 @@ void setMagnify(CompositionState& s, int hole)
     if (s.ViewWidth > 0 && s.ViewHeight > 0) {
         s.HoleMagnifyX[hole] = double(s.CanvasWidth()) / double(s.ViewWidth);
         s.HoleMagnifyY[hole] = double(s.CanvasHeight()) / double(s.ViewHeight);
+    }
+}
+
+// On the Edit page a zoom level's view sets the hole's magnification, and
+// the levels the page comes back to keep the view per hole.
+void keepLevelView(CompositionState& s, int hole, bool edit, PerHole<float>* keptX = nullptr,
+                   PerHole<float>* keptY = nullptr)
+{
+    if (!edit)
+        return;
+    setMagnify(s, hole);
+    if (keptX && keptY) {
+        (*keptX)[hole] = s.ViewX;
+        (*keptY)[hole] = s.ViewY;
     }
 }
 
@@ -197,20 +212,25 @@ bool finishStep(CompositionState& s, bool stepped, int state, Remap remap, int f
 
 }  // namespace
 
-ViewFit TightFit(const HoleBox& box, float s, int canvasW, int canvasH)
+namespace {
+
+// The hole's box grown to the canvas's shape (centred across its short
+// side), with the margins `margins` gives for a tall or a wide box on every
+// side.
+template <class Margins>
+ViewFit grownToCanvas(const BoxInView& b, float W, float H, Margins margins)
 {
-    const float W = float(canvasW), H = float(canvasH);
-    const BoxInView b = inView(box, s);
-    const float mx = W * 0.01f, my = H * 0.01f;
     ViewFit f;
     if (b.bw < b.bh) {
         f.width = b.bh * W / H;
+        const auto [mx, my] = margins(true);
         f.x = (b.l - mx) - (f.width - b.bw) * 0.5f;
         f.y = b.t - my;
         f.width = f.width + 2 * mx;
         f.height = b.bh + 2 * my;
     } else {
         f.height = b.bw * H / W;
+        const auto [mx, my] = margins(false);
         f.x = b.l - mx;
         f.y = (b.t - (f.height - b.bh) * 0.5f) - my;
         f.width = b.bw + 2 * mx;
@@ -219,29 +239,30 @@ ViewFit TightFit(const HoleBox& box, float s, int canvasW, int canvasH)
     return f;
 }
 
+}  // namespace
+
+ViewFit TightFit(const HoleBox& box, float s, int canvasW, int canvasH)
+{
+    const float W = float(canvasW), H = float(canvasH);
+    const float mx = W * 0.01f, my = H * 0.01f;
+    return grownToCanvas(inView(box, s), W, H, [&](bool) { return std::pair{mx, my}; });
+}
+
+// The margins are half the smaller room the box leaves above and below it
+// (a tall box) or left and right of it (a wide one), so the hole shows with
+// its surroundings.
 ViewFit LooseFit(const HoleBox& box, float s, int canvasW, int canvasH)
 {
     const float W = float(canvasW), H = float(canvasH);
     const BoxInView b = inView(box, s);
-    ViewFit f;
-    if (b.bw < b.bh) {
-        f.width = b.bh * W / H;
-        const float my = (H - b.bh - b.t <= b.t) ? (H - b.bh - b.t) * 0.5f : b.t * 0.5f;
-        const float mx = my * W / H;
-        f.x = (b.l - mx) - (f.width - b.bw) * 0.5f;
-        f.y = b.t - my;
-        f.width = f.width + 2 * mx;
-        f.height = b.bh + 2 * my;
-    } else {
-        f.height = b.bw * H / W;
+    return grownToCanvas(b, W, H, [&](bool tall) {
+        if (tall) {
+            const float my = (H - b.bh - b.t <= b.t) ? (H - b.bh - b.t) * 0.5f : b.t * 0.5f;
+            return std::pair{my * W / H, my};
+        }
         const float mx = (W - b.bw - b.l <= b.l) ? (W - b.bw - b.l) * 0.5f : b.l * 0.5f;
-        const float my = mx * H / W;
-        f.x = b.l - mx;
-        f.y = (b.t - (f.height - b.bh) * 0.5f) - my;
-        f.width = b.bw + 2 * mx;
-        f.height = f.height + 2 * my;
-    }
-    return f;
+        return std::pair{mx, mx * H / W};
+    });
 }
 
 HoleBox ZoomHoleBox(const CompositionState& s, int hole)
@@ -251,62 +272,71 @@ HoleBox ZoomHoleBox(const CompositionState& s, int hole)
     return ComputeHoleBounds(s.HoleMask[hole]).box;
 }
 
-bool ZoomIn(CompositionState& s)
+namespace {
+
+// Every zoom step: its start, each hole fitted for the step's level, then
+// the step's finish.
+template <class FitHole, class Finish>
+bool zoomStep(CompositionState& s, FitHole fitHole, Finish finish)
 {
     const std::optional<StepStart> start = stepStart(s);
     if (!start)
         return false;
-    const auto [W, H, scale, level, edit] = *start;
+    fitHoles(s, [&](int hole) { fitHole(*start, hole); });
+    return finish(*start);
+}
 
-    fitHoles(s, [&](int hole) {
-        if (level == 1) {
-            s.Placement[hole].FitDrawX = s.Placement[hole].DrawX;
-            s.Placement[hole].FitDrawY = s.Placement[hole].DrawY;
-            applyFit(s, LooseFit(ZoomHoleBox(s, hole), scale, W, H));
-            if (edit) {
-                setMagnify(s, hole);
-                s.LooseViewX[hole] = s.ViewX;
-                s.LooseViewY[hole] = s.ViewY;
+void applyLooseFit(CompositionState& s, const StepStart& step, int hole)
+{
+    applyFit(s, LooseFit(ZoomHoleBox(s, hole), step.scale, step.W, step.H));
+}
+
+}  // namespace
+
+bool ZoomIn(CompositionState& s)
+{
+    return zoomStep(
+        s,
+        [&s](const StepStart& step, int hole) {
+            if (step.level == 1) {
+                s.Placement[hole].FitDrawX = s.Placement[hole].DrawX;
+                s.Placement[hole].FitDrawY = s.Placement[hole].DrawY;
+                applyLooseFit(s, step, hole);
+                keepLevelView(s, hole, step.edit, &s.LooseViewX, &s.LooseViewY);
+            } else if (step.level == 2) {
+                applyFit(s, TightFit(ZoomHoleBox(s, hole), step.scale, step.W, step.H));
+                keepLevelView(s, hole, step.edit, &s.TightViewX, &s.TightViewY);
+            } else {
+                recomputeSteps(s);
             }
-        } else if (level == 2) {
-            applyFit(s, TightFit(ZoomHoleBox(s, hole), scale, W, H));
-            if (edit) {
-                setMagnify(s, hole);
-                s.TightViewX[hole] = s.ViewX;
-                s.TightViewY[hole] = s.ViewY;
-            }
-        } else {
-            recomputeSteps(s);
-        }
-    });
-    return finishStep(s, level == 1 || level == 2, level, level == 1 ? Remap::LooseIn : Remap::TightIn, level + 1);
+        },
+        [&s](const StepStart& step) {
+            const int level = step.level;
+            return finishStep(s, level == 1 || level == 2, level, level == 1 ? Remap::LooseIn : Remap::TightIn,
+                              level + 1);
+        });
 }
 
 bool ZoomOut(CompositionState& s)
 {
-    const std::optional<StepStart> start = stepStart(s);
-    if (!start)
-        return false;
-    const auto [W, H, scale, level, edit] = *start;
-
-    fitHoles(s, [&](int hole) {
-        if (level == 3) {
-            applyFit(s, LooseFit(ZoomHoleBox(s, hole), scale, W, H));
-            if (edit)
-                setMagnify(s, hole);
-        } else if (level == 2) {
-            ResetView(s);
-            if (edit) {
-                s.FullViewX[hole] = s.ViewX;
-                s.FullViewY[hole] = s.ViewY;
-                setMagnify(s, hole);
+    return zoomStep(
+        s,
+        [&s](const StepStart& step, int hole) {
+            if (step.level == 3) {
+                applyLooseFit(s, step, hole);
+                keepLevelView(s, hole, step.edit);
+            } else if (step.level == 2) {
+                ResetView(s);
+                keepLevelView(s, hole, step.edit, &s.FullViewX, &s.FullViewY);
+            } else {
+                recomputeSteps(s);
             }
-        } else {
-            recomputeSteps(s);
-        }
-    });
-    return finishStep(s, level == 3 || level == 2, level == 3 ? 3 : 4,
-                      level == 3 ? Remap::LooseOut : Remap::WholeOut, level - 1);
+        },
+        [&s](const StepStart& step) {
+            const int level = step.level;
+            return finishStep(s, level == 3 || level == 2, level == 3 ? 3 : 4,
+                              level == 3 ? Remap::LooseOut : Remap::WholeOut, level - 1);
+        });
 }
 
 bool ReapplyMaskView(CompositionState& s)
