@@ -45,13 +45,28 @@ bool isBrand(const QByteArray& brand, std::initializer_list<const char*> brands)
 
 // The picture file's bytes, from where the device stands; empty when it is
 // larger than a picture of these formats can reasonably be.
+// A read is asked for no more than the file can hold: the device makes room
+// for what is asked, and a file of a few hundred bytes must not cost the
+// bound's 256 MB.
 QByteArray readAllBounded(QIODevice* device)
 {
     if (!device)
         return {};
-    if (!device->isSequential() && device->size() - device->pos() > kMaxPhoneFormatBytes)
-        return {};
-    QByteArray bytes = device->read(kMaxPhoneFormatBytes + 1);
+    if (!device->isSequential()) {
+        const qint64 left = device->size() - device->pos();
+        if (left > kMaxPhoneFormatBytes)
+            return {};
+        return left > 0 ? device->read(left) : QByteArray();
+    }
+    // A stream does not say how long it is: it is read a piece at a time.
+    constexpr qint64 kPiece = 1 << 20;
+    QByteArray bytes;
+    while (bytes.size() <= kMaxPhoneFormatBytes) {
+        const QByteArray piece = device->read(kPiece);
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     if (bytes.size() > kMaxPhoneFormatBytes)
         return {};
     return bytes;

@@ -25,6 +25,7 @@
 #include <lcms2.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace pj::imaging;
 using pj::test::pixelNear;
@@ -205,6 +206,52 @@ TEST_F(PhoneFormats, FirstPictureOfSeveral)
     ASSERT_FALSE(decoded.isNull());
     EXPECT_LT(meanDifference(decoded.image(), a), 4.0);
     EXPECT_GT(meanDifference(decoded.image(), b), 10.0);
+}
+
+// The bytes of a device read without buffering, with the largest read
+// asked of it kept: what is asked is what the device makes room for.
+class AskCountingDevice : public QIODevice {
+public:
+    AskCountingDevice(QByteArray bytes, bool sequential) : bytes_(std::move(bytes)), sequential_(sequential) {}
+    bool isSequential() const override { return sequential_; }
+    qint64 size() const override { return sequential_ ? 0 : bytes_.size(); }
+    qint64 largestAsk = 0;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        largestAsk = std::max(largestAsk, maxSize);
+        const qint64 from = sequential_ ? read_ : pos();
+        const qint64 n = std::min<qint64>(maxSize, bytes_.size() - from);
+        if (n <= 0)
+            return sequential_ ? -1 : 0;
+        std::memcpy(data, bytes_.constData() + from, size_t(n));
+        read_ = from + n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    bool sequential_;
+    qint64 read_ = 0;
+};
+
+// A JPEG XL codestream of a few hundred bytes (a fuzzing find) cost the
+// reader half a gigabyte: it asked its device for the whole 256 MB bound at
+// once. Seekable or not, the reads asked stay near the file's size.
+TEST(PhoneFormatReads, ASmallFileIsNotReadAsIfItWereTheLargestAllowed)
+{
+    QByteArray codestream("\xff\x0a", 2);
+    codestream.append(QByteArray(788, '\x5a'));
+    for (const bool sequential : {false, true}) {
+        AskCountingDevice device(codestream, sequential);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        QImageReader reader(&device, "jxl");
+        EXPECT_TRUE(reader.read().isNull()) << "sequential " << sequential;
+        EXPECT_GT(device.largestAsk, 0) << "sequential " << sequential;
+        EXPECT_LE(device.largestAsk, 1 << 20) << "sequential " << sequential;
+    }
 }
 
 TEST(PhoneFormatOf, KnowsTheKindByItsFirstBytes)
