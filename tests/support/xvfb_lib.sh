@@ -270,6 +270,35 @@ stage_scene_folder() {
   convert -size 300x400 gradient:red-blue -rotate 90 -type TrueColor "$prog/PhotoTemplates/MyPhoto/photo.png"
 }
 
+# The start the stage checks share: the scratch folder with screenshots kept,
+# the stage program folder at $prog (from the built folder $1), the display,
+# and named screenshots.
+xvfb_stage_session() {
+  xvfb_begin
+  xvfb_keep_shots
+  prog="$work/picjester"
+  stage_scene_folder "$1" "$prog" "$work"
+  xvfb_start
+  xvfb_named_shots
+}
+
+# The face checks' start: skipped without python3-skimage's astronaut in
+# $2; the scratch folder with screenshots kept; a bare program folder at
+# $prog (from the built folder $1) holding the bundled template $3 (a path
+# below the built folder) with its masks, which must be there.
+xvfb_face_session() {
+  local src=$1 samples=$2 bundled="$1/$3"
+  xvfb_require Xvfb xdotool import convert
+  [ -f "$samples/astronaut.png" ] || { echo "SKIP: python3-skimage is not installed (no $samples/astronaut.png)"; exit 77; }
+  xvfb_need_built picjester
+  [ -f "$bundled" ] && [ -f "${bundled%.jpg}.pjt" ] || { echo "FAIL: no bundled template at $bundled"; exit 1; }
+  xvfb_begin
+  xvfb_keep_shots
+  prog="$work/picjester"
+  bare_program_folder "$src" "$prog"
+  cp "$bundled" "${bundled%.jpg}.pjt" "$prog/PhotoTemplates/MyTemplate/"
+}
+
 # Waits up to five seconds for the program to end once asked to close: a
 # failure when it does not (the cleanup then ends it), or when it ends with
 # another status than 0 unless "any" is given.

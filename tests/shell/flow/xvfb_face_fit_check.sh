@@ -13,18 +13,7 @@ set -u
 
 src=${1:?program folder}
 samples=${2:?skimage data folder}
-xvfb_require Xvfb xdotool import convert
-[ -f "$samples/astronaut.png" ] || { echo "SKIP: python3-skimage is not installed (no $samples/astronaut.png)"; exit 77; }
-xvfb_need_built picjester
-cover="$src/PhotoTemplates/MyTemplate/magazine-cover.jpg"
-[ -f "$cover" ] && [ -f "${cover%.jpg}.pjt" ] || { echo "FAIL: no bundled magazine cover at $cover"; exit 1; }
-
-xvfb_begin
-xvfb_keep_shots
-
-prog="$work/picjester"
-bare_program_folder "$src" "$prog"
-cp "$cover" "${cover%.jpg}.pjt" "$prog/PhotoTemplates/MyTemplate/"
+xvfb_face_session "$src" "$samples" PhotoTemplates/MyTemplate/magazine-cover.jpg
 cp "$samples/astronaut.png" "$prog/PhotoTemplates/MyPhoto/portrait.png"
 
 # Where the face belongs on the canvas: on the cover hole's centre line,

@@ -15,18 +15,7 @@ set -u
 
 src=${1:?program folder}
 samples=${2:?skimage data folder}
-xvfb_require Xvfb xdotool import convert
-[ -f "$samples/astronaut.png" ] || { echo "SKIP: python3-skimage is not installed (no $samples/astronaut.png)"; exit 77; }
-xvfb_need_built picjester
-strip="$src/PhotoTemplates/Frames/film-strip.jpg"
-[ -f "$strip" ] && [ -f "${strip%.jpg}.pjt" ] || { echo "FAIL: no bundled film strip at $strip"; exit 1; }
-
-xvfb_begin
-xvfb_keep_shots
-
-prog="$work/picjester"
-bare_program_folder "$src" "$prog"
-cp "$strip" "${strip%.jpg}.pjt" "$prog/PhotoTemplates/MyTemplate/"
+xvfb_face_session "$src" "$samples" PhotoTemplates/Frames/film-strip.jpg
 a="$samples/astronaut.png"
 convert \( "$a" -channel G,B -evaluate multiply 0.4 +channel \) \
         \( "$a" -channel R,B -evaluate multiply 0.4 +channel \) \

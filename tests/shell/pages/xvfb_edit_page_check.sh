@@ -15,19 +15,11 @@ src=${1:?program folder}
 xvfb_require Xvfb xdotool import convert
 xvfb_need_built picjester picjester-pjt
 
-xvfb_begin
-xvfb_keep_shots
-
 # A program folder of our own: not a first run, English, one template
-# folder holding one template with a hole in its middle, one photo.
-prog="$work/picjester"
-# The photo runs from red on the left to blue on the right: mirrored and
+# folder holding one template with a hole in its middle, one photo. The
+# photo runs from red on the left to blue on the right: mirrored and
 # enlarged it looks different, and its middle is a strong purple.
-stage_scene_folder "$src" "$prog" "$work"
-
-xvfb_start
-
-xvfb_named_shots
+xvfb_stage_session "$src"
 # The canvas's middle: the middle of the template, inside its hole.
 middle() { pixel "$1" $((wx + 47 + 264)) $((wy + 91 + 163)); }
 spread() {  # largest difference between the channels of #RRGGBB

@@ -15,15 +15,7 @@ src=${1:?program folder}
 xvfb_require Xvfb xdotool import convert
 xvfb_need_built picjester picjester-pjt
 
-xvfb_begin
-xvfb_keep_shots
-
-prog="$work/picjester"
-stage_scene_folder "$src" "$prog" "$work"
-
-xvfb_start
-
-xvfb_named_shots
+xvfb_stage_session "$src"
 keys() { xdotool key --window "$win" "$@"; sleep 0.6; }
 
 start_program
