@@ -83,12 +83,5 @@ near "$inside" '#1E8CDC' 24 && pass "the photo shows in the frame's window" || f
 near "$outside" '#F0E6C8' 16 && pass "the frame stays around it" || fail "beside the window: $outside"
 
 close_discarding
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
-app_pid=
-
-if [ $failures -gt 0 ]; then
-  echo "$failures check(s) failed; screenshots and logs in $work"
-  exit 1
-fi
-echo "all frame scroll checks passed"
+await_program_end any
+xvfb_finish "frame scroll"

@@ -126,12 +126,5 @@ shot "$work/reopened.png"
 agrees "$work/reopened.png" "the reopened composition"
 
 close_discarding
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
-app_pid=
-
-if [ $failures -gt 0 ]; then
-  echo "$failures check(s) failed; screenshots and logs in $work"
-  exit 1
-fi
-echo "all template switch and reopen checks passed"
+await_program_end any
+xvfb_finish "template switch and reopen"
