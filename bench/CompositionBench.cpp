@@ -1,6 +1,7 @@
 // Timings of the composite renderer and the placement steps on the real
-// 528 x 327 canvas, each against a plain memcpy of as many canvas-sized
-// bitmaps as the operation passes over, so that the figures read the same on
+// 528 x 327 canvas, each against plain copies of as many canvas-sized
+// bitmaps as the operation passes over (see CopyReference.h), so that the
+// figures read the same on
 // any machine: "ratio RenderComposite/memcpy: 3.2" means the render costs 3.2
 // times copying its share of canvas-sized bitmaps. Every "ratio" line of the
 // benchmarks comes from interleaved rounds (see Rounds.h) and is printed once
@@ -14,6 +15,7 @@
 #include "editing/Zoom.h"
 #include "imaging/Imaging.h"
 
+#include "CopyReference.h"
 #include "Rounds.h"
 
 #include <benchmark/benchmark.h>
@@ -187,27 +189,6 @@ Scene& scene()
     return s;
 }
 
-// n canvas-sized bitmaps copied one by one, each from its own source.
-struct CopyReference {
-    explicit CopyReference(int n) : bytes(size_t(kCanvasWidth) * kCanvasHeight * 4)
-    {
-        for (int i = 0; i < n; ++i) {
-            from.emplace_back(bytes, uchar(i + 1));
-            to.emplace_back(bytes, 0);
-        }
-    }
-    void run()
-    {
-        for (size_t i = 0; i < from.size(); ++i) {
-            std::memcpy(to[i].data(), from[i].data(), bytes);
-            benchmark::DoNotOptimize(to[i].data());
-        }
-        benchmark::ClobberMemory();
-    }
-    size_t bytes;
-    std::vector<std::vector<uchar>> from, to;
-};
-
 // The Edit page with a 24-megapixel photo in each of the three holes, hole 1
 // current: the placement steps as keys give them, each drawn in full.
 struct BigPhotoScene {
@@ -252,8 +233,8 @@ struct BigPhotoScene {
 
 double gMaxStallMs = 0, gMaxStallCpuMs = 0, gBurstDraws = 0;
 
-// Six steps at the fit and six with the photo zoomed 150 steps, in turn; the
-// steps run on the calling thread.
+// Six steps at the fit and six with the photo zoomed 150 steps, in turn,
+// timed in the process's CPU: Qt scales large pictures partly on its pool.
 void BM_PlacementStep(benchmark::State& st)
 {
     for (auto _ : st) {
@@ -263,16 +244,17 @@ void BM_PlacementStep(benchmark::State& st)
             pj::RunKeyboardStep(zoomed->state, pj::RepeatEnlarge, nullptr);
         const pj::bench::RoundTimes times = pj::bench::RunRounds(
             {{"PlacementStep", [atFit] { atFit->mixedSteps(); return true; }},
-             {"PlacementStepZoomed", [zoomed] { zoomed->mixedSteps(); return true; }}});
-        const pj::bench::Ratio r = pj::bench::RoundRatio(times, 1, 0, pj::bench::Clock::ThreadCpu);
+             {"PlacementStepZoomed", [zoomed] { zoomed->mixedSteps(); return true; }}},
+            7, 0.05, pj::bench::Cores::One);
+        const pj::bench::Ratio r = pj::bench::RoundRatio(times, 1, 0, pj::bench::Clock::ProcessCpu);
         auto median = [](std::vector<double> v) {
             std::sort(v.begin(), v.end());
             return v.empty() ? 0.0 : v[v.size() / 2];
         };
         char note[128];
-        std::snprintf(note, sizeof note, "(%.2f ms and %.2f ms for six steps)", median(times.threadCpu[1]) * 1e3,
-                      median(times.threadCpu[0]) * 1e3);
-        pj::bench::AddRatio("PlacementStepZoomed/PlacementStep", r, pj::bench::Clock::ThreadCpu, note);
+        std::snprintf(note, sizeof note, "(%.2f ms and %.2f ms for six steps)", median(times.processCpu[1]) * 1e3,
+                      median(times.processCpu[0]) * 1e3);
+        pj::bench::AddRatio("PlacementStepZoomed/PlacementStep", r, pj::bench::Clock::ProcessCpu, note);
     }
 }
 
@@ -384,7 +366,8 @@ struct PlacementFigures {
 };
 static PlacementFigures gPlacementFigures;
 
-// Each operation and its memcpy reference in turn, all on the calling thread.
+// Each operation and its memcpy reference in turn, timed in the process's CPU
+// (Qt draws and converts large pictures partly on its thread pool).
 void registerBenchmarks()
 {
     pj::bench::RegisterRounds(
@@ -425,7 +408,7 @@ void registerBenchmarks()
                                  return pj::FitPhotoIntoHole(sc.state, sc.photoPath);
                              }});
             for (const char* op : {"RenderComposite", "RebuildLayers", "EnlargePhoto", "FitPhotoIntoHole"}) {
-                auto ref = std::make_shared<CopyReference>(kPasses.at(op));
+                auto ref = std::make_shared<pj::bench::CopyReference>(kPasses.at(op));
                 cases.push_back({std::string("memcpy/") + op, [ref] {
                                      ref->run();
                                      return true;
@@ -433,10 +416,10 @@ void registerBenchmarks()
             }
             return cases;
         },
-        {{"RenderComposite/memcpy", 0, 4, pj::bench::Clock::ThreadCpu},
-         {"RebuildLayers/memcpy", 1, 5, pj::bench::Clock::ThreadCpu},
-         {"EnlargePhoto/memcpy", 2, 6, pj::bench::Clock::ThreadCpu},
-         {"FitPhotoIntoHole/memcpy", 3, 7, pj::bench::Clock::ThreadCpu}});
+        {{"RenderComposite/memcpy", 0, 4, pj::bench::Clock::ProcessCpu},
+         {"RebuildLayers/memcpy", 1, 5, pj::bench::Clock::ProcessCpu},
+         {"EnlargePhoto/memcpy", 2, 6, pj::bench::Clock::ProcessCpu},
+         {"FitPhotoIntoHole/memcpy", 3, 7, pj::bench::Clock::ProcessCpu}});
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The mask tools on a 24-megapixel mask (6000 x 4000, 24-bit) shown on the
 // 528 x 327 canvas: a brush stroke of 200 dabs at size 15 and the fill of a
-// 5 000-point lasso, each against one memcpy of the whole mask. A dab touches
-// only its own box, so "ratio BrushStroke/memcpy" stays far below 200.
+// 5 000-point lasso, each against copying as many bytes as the whole mask
+// holds (in canvas-sized copies that stay in the cache, see CopyReference.h).
+// A dab touches only its own box, so "ratio BrushStroke/memcpy" stays far
+// below 200.
 
 #include "composition/Geometry.h"
 #include "editing/MaskTools.h"
 
+#include "CopyReference.h"
 #include "MaskCanvas.h"
 #include "Rounds.h"
 
@@ -67,25 +70,23 @@ bool lassoFill()
     return true;
 }
 
-// The tools and the copy in turn, all on the calling thread.
+// The tools and the copy in turn, timed in the process's CPU: the mask's
+// redraw on the canvas is scaled partly on Qt's thread pool.
 const bool registered = [] {
     using pj::bench::Clock;
     pj::bench::RegisterRounds(
         "BrushStroke+LassoFill+MaskMemcpy rounds",
         [] {
-            const Bitmap& mask = scene().state.HoleMask[1];
-            const size_t bytes = size_t(mask.image().sizeInBytes());
-            auto target = std::make_shared<std::vector<uchar>>(bytes);
+            const size_t bytes = size_t(scene().state.HoleMask[1].image().sizeInBytes());
+            auto copy = std::make_shared<pj::bench::CopyReference>(pj::bench::CopyReference::ofBytes(bytes));
             return std::vector<pj::bench::Case>{{"BrushStroke", brushStroke},
                                                 {"LassoFill", lassoFill},
-                                                {"MaskMemcpy", [&mask, bytes, target] {
-                                                     std::memcpy(target->data(), mask.image().constBits(), bytes);
-                                                     benchmark::DoNotOptimize(target->data());
-                                                     benchmark::ClobberMemory();
+                                                {"MaskMemcpy", [copy] {
+                                                     copy->run();
                                                      return true;
                                                  }}};
         },
-        {{"BrushStroke/memcpy", 0, 2, Clock::ThreadCpu}, {"LassoFill/memcpy", 1, 2, Clock::ThreadCpu}});
+        {{"BrushStroke/memcpy", 0, 2, Clock::ProcessCpu}, {"LassoFill/memcpy", 1, 2, Clock::ProcessCpu}});
     return true;
 }();
 

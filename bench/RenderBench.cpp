@@ -141,7 +141,8 @@ bool runBatch(int threads)
            == 0;
 }
 
-// The render and the bare encode run on the calling thread; the whole run
+// The render and the bare encode are timed in the process's CPU (Qt scales
+// and converts large pictures partly on its thread pool); the whole run
 // reads the masks on threads of their own, so it is compared in wall time.
 const bool gRenderRounds = [] {
     using pj::bench::Clock;
@@ -153,7 +154,7 @@ const bool gRenderRounds = [] {
                                                 {"Render", [c] { return c->render(); }},
                                                 {"ToolRun", [] { return RenderCases::toolRun(); }}};
         },
-        {{"Render/JpegEncode", 1, 0, Clock::ThreadCpu}, {"ToolRun/JpegEncode", 2, 0, Clock::Wall}});
+        {{"Render/JpegEncode", 1, 0, Clock::ProcessCpu}, {"ToolRun/JpegEncode", 2, 0, Clock::Wall}});
     return true;
 }();
 

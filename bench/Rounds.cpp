@@ -3,10 +3,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <optional>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+
+#include <dirent.h>
+#include <sched.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace pj::bench {
 
@@ -37,6 +44,56 @@ std::vector<std::string>& noted()
     return lines;
 }
 
+// Every thread of the process on the core the calling thread runs on, for
+// as long as it lives. Qt hands parts of large image operations to its
+// thread pool; on two cores the calling thread's time then depends on how
+// quickly the other core wakes up, which in a virtual machine moves by a
+// fifth from run to run. On one core the same work is done by the same
+// threads, without the hand-over across cores, and the process's CPU time
+// holds still.
+class OneCore {
+public:
+    OneCore()
+    {
+        if (sched_getaffinity(0, sizeof all_, &all_) != 0)
+            return;
+        const int cpu = sched_getcpu();
+        if (cpu < 0)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        active_ = setEveryThread(one);
+    }
+    ~OneCore()
+    {
+        // Threads the pool started meanwhile inherited the one core: all go back.
+        if (active_)
+            setEveryThread(all_);
+    }
+    OneCore(const OneCore&) = delete;
+    OneCore& operator=(const OneCore&) = delete;
+
+private:
+    static bool setEveryThread(const cpu_set_t& set)
+    {
+        DIR* tasks = opendir("/proc/self/task");
+        if (!tasks)
+            return false;
+        bool ok = true;
+        while (const dirent* entry = readdir(tasks)) {
+            const pid_t tid = pid_t(std::atoi(entry->d_name));
+            if (tid > 0 && sched_setaffinity(tid, sizeof set, &set) != 0)
+                ok = false;
+        }
+        closedir(tasks);
+        return ok;
+    }
+
+    cpu_set_t all_{};
+    bool active_ = false;
+};
+
 }  // namespace
 
 double ThreadCpuSeconds()
@@ -44,8 +101,11 @@ double ThreadCpuSeconds()
     return clockSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
-RoundTimes RunRounds(const std::vector<Case>& cases, int rounds, double minSeconds)
+RoundTimes RunRounds(const std::vector<Case>& cases, int rounds, double minSeconds, Cores cores)
 {
+    std::optional<OneCore> pinned;
+    if (cores == Cores::One)
+        pinned.emplace();
     RoundTimes times;
     const size_t n = cases.size();
     times.threadCpu.assign(n, {});
@@ -107,8 +167,10 @@ Ratio RoundRatio(const RoundTimes& times, size_t a, size_t b, Clock clock)
     Ratio r;
     if (!times.ok)
         return r;
-    const auto& main = clock == Clock::ThreadCpu ? times.threadCpu : times.wall;
-    const auto& other = clock == Clock::ThreadCpu ? times.wall : times.processCpu;
+    const auto& main = clock == Clock::ThreadCpu ? times.threadCpu
+        : clock == Clock::ProcessCpu             ? times.processCpu
+                                                 : times.wall;
+    const auto& other = clock == Clock::Wall ? times.processCpu : times.wall;
     std::vector<double> ratios, others;
     for (size_t k = 0; k < main[a].size(); ++k) {
         if (main[b][k] > 0)
@@ -137,7 +199,10 @@ void AddRatio(const std::string& name, const Ratio& ratio, Clock clock, const st
                                             : "ratio %s: %.1f (%.1f\u2013%.1f, %d rounds, %s; %s %.1f)%s%s";
     char line[512];
     std::snprintf(line, sizeof line, format, name.c_str(), ratio.median, ratio.low, ratio.high, ratio.rounds,
-                  clock == Clock::ThreadCpu ? "thread CPU" : "wall", clock == Clock::ThreadCpu ? "wall" : "CPU",
+                  clock == Clock::ThreadCpu    ? "thread CPU"
+                      : clock == Clock::ProcessCpu ? "process CPU"
+                                                   : "wall",
+                  clock == Clock::Wall ? "CPU" : "wall",
                   ratio.otherMedian, note.empty() ? "" : " ", note.c_str());
     noted().push_back(line);
 }
@@ -148,7 +213,10 @@ void RegisterRounds(const std::string& name, std::function<std::vector<Case>()> 
     benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& st) {
         for (auto _ : st) {
             const std::vector<Case> cases = makeCases();
-            const RoundTimes times = RunRounds(cases, rounds, minSeconds);
+            const bool processCpu = std::all_of(pairs.begin(), pairs.end(),
+                                                [](const Pair& p) { return p.clock == Clock::ProcessCpu; });
+            const RoundTimes times =
+                RunRounds(cases, rounds, minSeconds, processCpu ? Cores::One : Cores::All);
             if (!times.ok) {
                 st.SkipWithError("a case failed");
                 return;

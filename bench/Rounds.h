@@ -9,9 +9,11 @@
 // The first figure is the median of the per-round ratios in the clock named
 // in the brackets: the CPU time of the measuring thread where the work runs
 // on that thread alone (what other programs on the machine do then hardly
-// shows), wall time where it spreads over threads (the time a user waits).
-// After the semicolon follows the median in the other clock: wall time
-// beside thread CPU, the whole process's CPU time beside wall time.
+// shows), the CPU time of the whole process where Qt may spread parts of it
+// over its thread pool, wall time where the spreading is the point (the time
+// a user waits). After the semicolon follows the median in the other clock:
+// wall time beside either CPU time, the whole process's CPU time beside wall
+// time.
 
 #pragma once
 
@@ -21,7 +23,11 @@
 
 namespace pj::bench {
 
-enum class Clock { ThreadCpu, Wall };
+// ThreadCpu: the measuring thread alone. ProcessCpu: every thread of the
+// process, for work that Qt may hand in parts to its thread pool (image
+// scaling, conversions and fills of large pictures), where the calling
+// thread's share changes with how the pool was scheduled in that run.
+enum class Clock { ThreadCpu, ProcessCpu, Wall };
 
 struct Case {
     std::string name;
@@ -41,7 +47,12 @@ struct RoundTimes {
 // minSeconds is repeated within its turn until it lasts that long (the count
 // is set in the warm-up), so that short work is timed over a span the clocks
 // resolve well.
-RoundTimes RunRounds(const std::vector<Case>& cases, int rounds = 7, double minSeconds = 0.05);
+// Cores::One runs every thread of the process on one core meanwhile (for
+// ratios in process CPU of work Qt spreads over its pool); Cores::All leaves
+// the process as it is.
+enum class Cores { All, One };
+RoundTimes RunRounds(const std::vector<Case>& cases, int rounds = 7, double minSeconds = 0.05,
+                     Cores cores = Cores::All);
 
 struct Ratio {
     double median = 0, low = 0, high = 0, otherMedian = 0;
@@ -66,6 +77,8 @@ struct Pair {
 // them in rounds and notes the pairs' ratios; its counters are each case's
 // median milliseconds (wall) per run. Its name should hold those of the
 // cases, so that a --benchmark_filter that picks them picks it too.
+// The rounds run on one core when every pair is in process CPU (a pair in
+// wall time is there to show what the threads gain).
 void RegisterRounds(const std::string& name, std::function<std::vector<Case>()> makeCases,
                     std::vector<Pair> pairs, int rounds = 7, double minSeconds = 0.05);
 

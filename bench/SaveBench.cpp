@@ -158,8 +158,8 @@ void BM_SaveComposition(benchmark::State& st)
 
 BENCHMARK(BM_SaveComposition)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The encode, the save and the PNG save in turn; all three run on the
-// calling thread.
+// The encode, the save and the PNG save in turn, timed in the process's CPU:
+// the save's conversions of the large picture go partly to Qt's thread pool.
 const bool gSaveRounds = [] {
     using pj::bench::Clock;
     pj::bench::RegisterRounds(
@@ -170,7 +170,7 @@ const bool gSaveRounds = [] {
                                                 {"SaveComposition", [&s] { return save(s, "save.jpg", 1); }},
                                                 {"SavePng", [&s] { return save(s, "save.png", 3); }}};
         },
-        {{"SaveComposition/JpegEncode", 1, 0, Clock::ThreadCpu}, {"SavePng/JpegEncode", 2, 0, Clock::ThreadCpu}},
+        {{"SaveComposition/JpegEncode", 1, 0, Clock::ProcessCpu}, {"SavePng/JpegEncode", 2, 0, Clock::ProcessCpu}},
         5);
     return true;
 }();
