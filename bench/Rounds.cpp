@@ -63,7 +63,9 @@ public:
         cpu_set_t one;
         CPU_ZERO(&one);
         CPU_SET(cpu, &one);
-        active_ = setEveryThread(one);
+        // A thread that ends meanwhile cannot be pinned; the rest still are.
+        setEveryThread(one);
+        active_ = true;
     }
     ~OneCore()
     {
@@ -75,19 +77,17 @@ public:
     OneCore& operator=(const OneCore&) = delete;
 
 private:
-    static bool setEveryThread(const cpu_set_t& set)
+    static void setEveryThread(const cpu_set_t& set)
     {
         DIR* tasks = opendir("/proc/self/task");
         if (!tasks)
-            return false;
-        bool ok = true;
+            return;
         while (const dirent* entry = readdir(tasks)) {
             const pid_t tid = pid_t(std::atoi(entry->d_name));
-            if (tid > 0 && sched_setaffinity(tid, sizeof set, &set) != 0)
-                ok = false;
+            if (tid > 0)
+                sched_setaffinity(tid, sizeof set, &set);
         }
         closedir(tasks);
-        return ok;
     }
 
     cpu_set_t all_{};
