@@ -200,32 +200,43 @@ bool BuildBatchComposition(const BatchTemplate& tmpl, const QStringList& photos,
     // (the face, or the hole covered when there is none).
     //
     // A camera photo is usually drawn at a fraction of its size, so it is
-    // decoded reduced (JPEG DCT scaling, proportions kept exactly): enough
-    // for the face search's finer copy, or 1/8 without a search. Once the
-    // fits are known, a photo drawn larger than that is decoded again at the
-    // size its drawing needs.
+    // decoded reduced (JPEG DCT scaling, proportions kept exactly): 1/8
+    // without a search; with one, the smallest eighth the first look at faces
+    // can be taken on. The search asks for a finer decode only when a small
+    // face may be somewhere, and that decode is kept for drawing. Once the
+    // fits are known, a photo drawn larger than what was decoded is decoded
+    // again at the size its drawing needs.
     struct Prepared {
         Bitmap photo;
-        std::vector<QRectF> faces;  // largest first
-        int denominator = 1;
-    };
-    const auto searchDenominator = [faceFit](const QString& path) {
-        if (faceFit != FaceFitMode::On)
-            return 8;
-        const QSize stored = Bitmap::probeSize(path);
-        const int longSide = std::max(stored.width(), stored.height());
-        int d = 8;
-        while (d > 1 && longSide / d < kFaceSearchFineLongSide)
-            d /= 2;
-        return d;
+        std::vector<QRectF> faces;  // largest first, in pixels of `photo`
+        bool reduced = false;       // `photo` is less than the whole picture
+        Bitmap finer;               // the finer pass's decode, when it had one
     };
     std::vector<std::future<Prepared>> prepared;
     for (const QString& path : photos) {
-        prepared.push_back(std::async(std::launch::async, [path, faceFit, searchDenominator] {
+        prepared.push_back(std::async(std::launch::async, [path, faceFit] {
             Prepared p;
-            p.photo = Bitmap::decodeFileReduced(path, searchDenominator(path), &p.denominator);
-            if (faceFit == FaceFitMode::On && !p.photo.isNull())
-                p.faces = DetectFaces(p.photo.image());
+            if (faceFit != FaceFitMode::On) {
+                int denominator = 1;
+                p.photo = Bitmap::decodeFileReduced(path, 8, &denominator);
+                p.reduced = denominator > 1;
+                return p;
+            }
+            const QSize stored = Bitmap::probeSize(path);
+            const int longSide = std::max(stored.width(), stored.height());
+            QSize least = stored;
+            if (longSide > kFaceSearchLeastLongSide) {
+                const double k = double(kFaceSearchLeastLongSide) / longSide;
+                least = QSize(int(std::ceil(stored.width() * k)), int(std::ceil(stored.height() * k)));
+            }
+            p.photo = stored.isValid() ? Bitmap::decodeFileAtLeast(path, least) : Bitmap::decodeFile(path);
+            if (p.photo.isNull())
+                return p;
+            p.reduced = std::max(p.photo.width(), p.photo.height()) < longSide;
+            p.faces = DetectFacesOnDecode(p.photo.image(), longSide, [&p, &path](QSize wanted) {
+                p.finer = Bitmap::decodeFileAtLeast(path, wanted);
+                return p.finer.image();
+            });
             return p;
         }));
     }
@@ -241,7 +252,7 @@ bool BuildBatchComposition(const BatchTemplate& tmpl, const QStringList& photos,
             SelectPhotoPageHole(s, hole);
         s.Placement[hole].PhotoChosen = true;
         s.Placement[hole].RotationDegrees = 0;
-        const Prepared p = prepared[size_t(i)].get();
+        Prepared p = prepared[size_t(i)].get();
         if (p.photo.isNull()) {
             if (problem)
                 *problem = UnreadablePictureText(photos[i], p.photo.status());
@@ -271,7 +282,15 @@ bool BuildBatchComposition(const BatchTemplate& tmpl, const QStringList& photos,
                                                    s.ZoomStepPixels, s.TemplateScale, s.TemplateScale);
             least = least.expandedTo(QSize(int(std::ceil(drawn.width())), int(std::ceil(drawn.height()))));
         }
-        if (p.denominator > 1 && (p.photo.width() < least.width() || p.photo.height() < least.height())) {
+        if (p.reduced && (p.photo.width() < least.width() || p.photo.height() < least.height())) {
+            if (!p.finer.isNull() && p.finer.width() >= least.width() && p.finer.height() >= least.height()) {
+                // The finer pass's decode is large enough: no second one.
+                std::promise<Bitmap> kept;
+                kept.set_value(std::move(p.finer));
+                finer.push_back({i, holes, kept.get_future()});
+                continue;
+            }
+            p.finer = Bitmap();
             const QString path = photos[i];
             finer.push_back({i, holes,
                              std::async(std::launch::async, [path, least] { return Bitmap::decodeFileAtLeast(path, least); })});

@@ -1,10 +1,13 @@
 #include "faces/FaceDetect.h"
+#include "faces/FaceModel.h"
 
 #include <dlib/image_processing/frontal_face_detector.h>
 
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace pj {
@@ -123,8 +126,13 @@ SearchCopy makeSearchCopy(const QImage& photo, int target = kFaceSearchLongSide,
     if (photo.isNull())
         return {};
     const int longSide = std::max(photo.width(), photo.height());
-    if (longSide <= target)
-        return {photo.convertToFormat(QImage::Format_Grayscale8), QSizeF(photo.size()), {}, {}, 1};
+    if (longSide <= target) {
+        // A colour photo keeps its colours for the first look at skin.
+        QImage colour;
+        if (withColour && photo.format() != QImage::Format_Grayscale8 && photo.format() != QImage::Format_Grayscale16)
+            colour = photo.convertToFormat(QImage::Format_RGB32);
+        return {photo.convertToFormat(QImage::Format_Grayscale8), QSizeF(photo.size()), {}, colour, 1};
+    }
 
     const QImage source = readable(photo);
     if (source.isNull())
@@ -167,7 +175,14 @@ SearchCopy finePartCopy(const QImage& source, QRect part, double scale)
 
 const dlib::frontal_face_detector& prototypeDetector()
 {
-    static const dlib::frontal_face_detector detector = dlib::get_frontal_face_detector();
+    // Read from the copy unpacked at build time: dlib's own
+    // get_frontal_face_detector() unpacks a compressed one for seconds.
+    static const dlib::frontal_face_detector detector = [] {
+        dlib::frontal_face_detector d;
+        std::istringstream in(std::string(reinterpret_cast<const char*>(kFrontalFaceModel), kFrontalFaceModelSize));
+        dlib::deserialize(d, in);
+        return d;
+    }();
     return detector;
 }
 
@@ -452,14 +467,14 @@ std::vector<QRect> smallFaceParts(const SearchCopy& copy, QSize photo)
     return parts;
 }
 
-// The finer pass on some parts of the photo, the parts shared out between
-// this thread and one more; the faces in photo pixels.
-std::vector<QRectF> searchParts(const QImage& photo, std::vector<QRect> parts)
+// The finer pass on some parts of the photo, each at `scale` of its size,
+// the parts shared out between this thread and one more; the faces in photo
+// pixels.
+std::vector<QRectF> searchParts(const QImage& photo, std::vector<QRect> parts, double scale)
 {
     const QImage source = readable(photo);
     if (source.isNull())
         return {};
-    const double scale = std::min(1.0, double(kFaceSearchFineLongSide) / std::max(photo.width(), photo.height()));
     auto searchSome = [&source, scale, photo = photo.size()](const std::vector<QRect>& some) {
         std::vector<QRectF> faces;
         for (const QRect& part : some) {
@@ -506,34 +521,83 @@ std::vector<QRect> FineSearchParts(const QImage& photo)
     return copy.grey.isNull() ? std::vector<QRect>() : smallFaceParts(copy, photo.size());
 }
 
-std::vector<QRectF> DetectFaces(const QImage& photo)
+namespace {
+
+// The search on `coarse`, the photo or a reduced decode of it (the same
+// proportions) whose full long side is `fullLongSide`: the first copy and the
+// first look are made from `coarse`, and the finer pass, when it has
+// somewhere to look, cuts its parts from `coarse` when that is large enough
+// or else from what `finer` gives for the size it needs. The faces in pixels
+// of `coarse`.
+std::vector<QRectF> searchFaces(const QImage& coarse, int fullLongSide, const FinerDecode& finer)
 {
-    const SearchCopy copy = makeSearchCopy(photo, kFaceSearchLongSide, true);
+    const SearchCopy copy = makeSearchCopy(coarse, kFaceSearchLongSide, true);
     if (copy.grey.isNull() || copy.grey.width() < 1 || copy.grey.height() < 1)
         return {};
     try {
-        std::vector<QRectF> faces = toPhoto(copy, facesIn(copy.grey, copy.grey.rect(), kFaceMinConfidence), photo.size());
+        std::vector<QRectF> faces = toPhoto(copy, facesIn(copy.grey, copy.grey.rect(), kFaceMinConfidence), coarse.size());
         if (!faces.empty())
             return distinctFaces(std::move(faces));
         // Nothing at the coarse size: a small face (a full-length figure,
         // someone off to one side) is searched for on a finer copy, only for
         // a photo larger than the coarse copy.
-        if (std::max(photo.width(), photo.height()) <= kFaceSearchLongSide)
+        if (fullLongSide <= kFaceSearchLongSide)
             return {};
         // Only where a face can be, unless that is most of the photo.
-        const std::vector<QRect> parts = smallFaceParts(copy, photo.size());
+        const std::vector<QRect> parts = smallFaceParts(copy, coarse.size());
         if (parts.empty())
             return {};
-        if (parts.size() > 1 || parts.front() != QRect(QPoint(0, 0), photo.size()))
-            return distinctFaces(searchParts(photo, parts));
-        const SearchCopy fine = makeSearchCopy(photo, kFaceSearchFineLongSide);
+        // The finer copy's size in pixels of the full photo, then of `coarse`.
+        const double fineLongSide = std::min(double(kFaceSearchFineLongSide), double(fullLongSide));
+        const double coarseLongSide = std::max(coarse.width(), coarse.height());
+        QImage source = coarse;
+        if (coarseLongSide < fineLongSide) {
+            const double k = fineLongSide / coarseLongSide;
+            const QSize least(int(std::ceil(coarse.width() * k)), int(std::ceil(coarse.height() * k)));
+            source = finer ? finer(least) : QImage();
+            if (source.isNull() || source.width() < least.width() || source.height() < least.height())
+                return {};  // not decodable now: the photo keeps the fit of a faceless one
+        }
+        const double toSource = double(source.width()) / coarse.width();
+        const double scale = std::min(1.0, fineLongSide / std::max(source.width(), source.height()));
+        const QSize sourceSize = source.size();
+        auto back = [toSource](std::vector<QRectF> found) {
+            for (QRectF& f : found)
+                f = QRectF(f.x() / toSource, f.y() / toSource, f.width() / toSource, f.height() / toSource);
+            return distinctFaces(std::move(found));
+        };
+        if (parts.size() > 1 || parts.front() != QRect(QPoint(0, 0), coarse.size())) {
+            std::vector<QRect> inSource;
+            for (const QRect& r : parts) {
+                const QRect mapped(QPoint(int(std::floor(r.left() * toSource)), int(std::floor(r.top() * toSource))),
+                                   QPoint(int(std::ceil((r.right() + 1) * toSource)) - 1,
+                                          int(std::ceil((r.bottom() + 1) * toSource)) - 1));
+                inSource.push_back(mapped.intersected(source.rect()));
+            }
+            return back(searchParts(source, std::move(inSource), scale));
+        }
+        const SearchCopy fine =
+            makeSearchCopy(source, int(std::lround(std::max(source.width(), source.height()) * scale)));
+        source = QImage();  // a decode made for this pass is not needed past the copy
         if (fine.grey.isNull())
             return {};
-        return distinctFaces(toPhoto(fine, fineSearch(fine.grey), photo.size()));
+        return back(toPhoto(fine, fineSearch(fine.grey), sourceSize));
     } catch (...) {
         // Out of memory in the detector: the photo keeps the design's fit.
         return {};
     }
+}
+
+}  // namespace
+
+std::vector<QRectF> DetectFaces(const QImage& photo)
+{
+    return searchFaces(photo, std::max(photo.width(), photo.height()), {});
+}
+
+std::vector<QRectF> DetectFacesOnDecode(const QImage& coarse, int fullLongSide, const FinerDecode& finer)
+{
+    return searchFaces(coarse, std::max(fullLongSide, std::max(coarse.width(), coarse.height())), finer);
 }
 
 QRectF DetectFace(const QImage& photo)

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QRectF>
 
+#include <functional>
 #include <vector>
 
 namespace pj {
@@ -52,6 +53,24 @@ QRectF DetectFace(const QImage& photo);
 // is DetectFace's (the finer pass only when the first finds none), so a group
 // photo costs no more than a portrait.
 std::vector<QRectF> DetectFaces(const QImage& photo);
+
+// The first pass and the first look may run on a reduced decode a little
+// under the first copy's size (a 6000-pixel photo's eighth is 750 pixels):
+// faces from about a ninth of the long side are found on it, and the finer
+// pass takes the smaller ones as it does for the photo decoded whole.
+inline constexpr int kFaceSearchLeastLongSide = 720;
+
+// Gives the photo decoded at least `least` (the same proportions as the
+// reduced decode searched), or a null picture when it cannot.
+using FinerDecode = std::function<QImage(QSize least)>;
+
+// The search of DetectFaces on a photo the caller has decoded reduced
+// (`coarse`, at least kFaceSearchLeastLongSide on its long side when the
+// photo is that large), whose long side decoded whole is `fullLongSide`.
+// No copy of the whole photo is made: the first pass and the first look run on
+// `coarse`, and `finer` is asked for a larger decode only when the finer pass
+// has somewhere to look. The faces in pixels of `coarse`.
+std::vector<QRectF> DetectFacesOnDecode(const QImage& coarse, int fullLongSide, const FinerDecode& finer);
 
 // Builds the detector once (it takes a noticeable part of a second), so that
 // the first photo put into a hole does not wait for it.

@@ -246,3 +246,71 @@ TEST(FaceDetect, ExifRotatedPhotoIsSearchedUpright)
 }
 
 }  // namespace
+
+namespace {
+
+// The search riding on a reduced decode: the first pass and the first look run
+// on the reduced picture; the finer decode is asked for once, and only when a
+// small face may be somewhere; the faces come back in the reduced picture's
+// pixels.
+TEST(FaceDetect, SearchOnAReducedDecodeAsksForMorePixelsOnlyWhereNeeded)
+{
+    PJ_REQUIRE_SAMPLE(path, "astronaut.png");
+    const QImage astronaut(path);
+    const QSize full(6000, 4000);
+    const struct {
+        const char* name;
+        double faceShare;  // of the long side; 0 for no face
+        int finerCalls;
+    } cases[] = {
+        {"large face: the first pass decides", 1.0 / 6, 0},
+        {"1/30 face: one finer decode", 1.0 / 30, 1},
+        {"the wall alone: no finer decode", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage photo = noisyWall(full);
+        QRectF face;
+        if (c.faceShare > 0) {
+            const double scale = full.width() * c.faceShare / kAstronautFace.height();
+            const QPointF at(full.width() * 0.4, full.height() * 0.2);
+            face = QRectF(at + kAstronautFace.topLeft() * scale, kAstronautFace.size() * scale);
+            QPainter p(&photo);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRectF(at, QSizeF(astronaut.size()) * scale), astronaut);
+        }
+        // What a 1/8 DCT decode gives: 750 x 500.
+        const QImage coarse = photo.scaled(full / 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        int calls = 0;
+        QSize asked;
+        const std::vector<QRectF> faces = pj::DetectFacesOnDecode(coarse, full.width(), [&](QSize least) {
+            ++calls;
+            asked = least;
+            return photo.scaled(full / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        });
+        EXPECT_EQ(calls, c.finerCalls);
+        if (calls > 0) {
+            // Enough for the finer copy, no more than the next eighth.
+            EXPECT_GE(std::max(asked.width(), asked.height()), pj::kFaceSearchFineLongSide);
+            EXPECT_LE(std::max(asked.width(), asked.height()), full.width() / 2);
+        }
+        if (face.isEmpty()) {
+            EXPECT_TRUE(faces.empty());
+            continue;
+        }
+        ASSERT_FALSE(faces.empty());
+        const QRectF inCoarse(face.x() / 8, face.y() / 8, face.width() / 8, face.height() / 8);
+        expectNear(faces.front(), inCoarse);
+    }
+    // A finer decode that fails leaves the photo faceless, nothing worse.
+    QImage photo = noisyWall(full);
+    {
+        const double scale = full.width() / 30.0 / kAstronautFace.height();
+        QPainter p(&photo);
+        p.drawImage(QRectF(QPointF(2400, 800), QSizeF(astronaut.size()) * scale), astronaut);
+    }
+    const QImage coarse = photo.scaled(full / 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_TRUE(pj::DetectFacesOnDecode(coarse, full.width(), [](QSize) { return QImage(); }).empty());
+}
+
+}  // namespace
