@@ -131,6 +131,7 @@ constexpr std::array kTargets = std::to_array<TextTarget>({
     {132, K::Slot, "PictureTooCostlyMessage"},
     {133, K::ButtonCaption, "FacePerHole"},
     {134, K::Slot, "BrowserFailureMessage"},
+    {135, K::Slot, "TemplateNotBackMessage"},
 });
 
 static_assert(std::ranges::is_sorted(kTargets, {}, &TextTarget::key),
@@ -249,6 +250,8 @@ constexpr std::array kFallbackSlotTexts = std::to_array<KeyText>({
           "changed."},
     {134, "The page could not be shown: no web browser was found. Please check that a web browser and "
           "xdg-utils are installed."},
+    {135, "The template \"%1\" has been changed or removed since it was in use, so it cannot be brought back: "
+          "that template change can no longer be undone or redone."},
 });
 
 const char* find(std::span<const KeyText> table, int key)

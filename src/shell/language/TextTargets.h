@@ -54,6 +54,7 @@ enum class TextSlot : int {
     FrameHolesMessage = 131,  // %1 transparent areas, of which three became holes
     PictureTooCostlyMessage = 132,  // %1 the file: over the decode budget's memory, work or time
     BrowserFailureMessage = 134,  // a page or help file no browser could show
+    TemplateNotBackMessage = 135,  // %1 the template an undo or redo needs, changed or gone
 };
 
 // The title slot of a page of the page stack (0 Main, 1 Temple, 2 Photo,

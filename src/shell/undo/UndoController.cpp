@@ -10,7 +10,13 @@
 #include "shell/common/ShellContext.h"
 #include "shell/undo/UndoSteps.h"
 #include "shell/flow/Workflow.h"
+#include "shell/common/Messages.h"
+#include "shell/language/LanguageTexts.h"
+#include "shell/language/TextTargets.h"
+#include "shell/pages/TemplePage.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QPainter>
 
 #include <algorithm>
@@ -74,11 +80,36 @@ bool UndoController::mayApply(int index) const
     return page == PageIndex::Main || !dynamic_cast<const TemplateStep*>(stack_.command(index));
 }
 
+bool UndoController::prepareStep(int index, bool forUndo)
+{
+    auto* step = dynamic_cast<TemplateStep*>(const_cast<QUndoCommand*>(stack_.command(index)));
+    if (!step || !step->light())
+        return true;
+    QString gone;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ready = step->prepare(forUndo, &gone);
+    QApplication::restoreOverrideCursor();
+    if (ready)
+        return true;
+    // The template that step brings back is not there as it was: the step
+    // goes, with the ones beyond it that were made on that template.
+    if (forUndo)
+        rebuild(index + 1, stack_.count(), stack_.index() - (index + 1));
+    else
+        rebuild(0, index, index);
+    showWarning(context_.window, context_.texts.slot(TextSlot::WarningCaption),
+                context_.texts.slot(TextSlot::TemplateNotBackMessage).arg(QDir::toNativeSeparators(gone)));
+    ActivateWindowAfterDialog(context_.window);
+    return false;
+}
+
 void UndoController::undo()
 {
     if (!stack_.canUndo() || !mayApply(stack_.index() - 1))
         return;
     if (sceneBefore_ || maskRecorder_.active())
+        return;
+    if (!prepareStep(stack_.index() - 1, true))
         return;
     applying_ = true;
     stack_.undo();
@@ -91,6 +122,8 @@ void UndoController::redo()
     if (!stack_.canRedo() || !mayApply(stack_.index()))
         return;
     if (sceneBefore_ || maskRecorder_.active())
+        return;
+    if (!prepareStep(stack_.index(), false))
         return;
     applying_ = true;
     stack_.redo();
@@ -307,7 +340,8 @@ void UndoController::restoreCaptions(const CaptionItems& items)
 
 void UndoController::restoreTemplate(const TemplateScene& scene)
 {
-    if (quiet_ || !context_.workflow)
+    // A scene without its pixels is applied only as prepareStep() filled it.
+    if (quiet_ || !context_.workflow || scene.light)
         return;
     context_.workflow->restoreTemplateScene(scene);
     if (context_.captions)

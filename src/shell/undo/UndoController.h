@@ -91,6 +91,9 @@ private:
     // A template step is undone or redone only on the hub, nothing while
     // the template page chooses another one.
     bool mayApply(int index) const;
+    // A template step kept without its pixels reads them again first; when
+    // its template is gone or changed, the user is told and the step goes.
+    bool prepareStep(int index, bool forUndo);
     // Drops the oldest steps while the kept ones hold more than the byte
     // limit; the rest is kept in order, with the index where it was.
     void enforceByteLimit();

@@ -1,6 +1,9 @@
 #include "shell/undo/UndoSteps.h"
 
+#include "library/FrameTemplate.h"
 #include "shell/undo/UndoController.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -82,30 +85,99 @@ qint64 TemplateScene::bytes() const
 {
     qint64 total = bitmapBytes(holes.TemplatePicture) + bitmapBytes(beneathCaptions) + bitmapBytes(photoStepResult) +
                    bitmapBytes(captionLayer) + bitmapBytes(canvasBeforePhotoStep);
-    for (int h = 1; h <= kHoleCount; ++h)
+    for (int h = 1; h <= kHoleCount; ++h) {
         total += bitmapBytes(holes.HoleMask[h]);
+        if (light && light->masks[h])
+            total += light->masks[h]->bytes();
+    }
     return total;
+}
+
+bool LightenTemplateScene(TemplateScene& scene)
+{
+    TemplateStepBackup& holes = scene.holes;
+    if (scene.light || holes.TemplatePicture.isNull() || holes.TemplatePath.isEmpty() ||
+        !QFileInfo(holes.TemplatePath).isFile())
+        return false;
+    TemplateScene::Light light;
+    light.pictureSize = holes.TemplatePicture.size();
+    light.pictureChecksum = PictureChecksum(holes.TemplatePicture.image());
+    for (int h = 1; h <= kHoleCount; ++h) {
+        // A mask that does not pack (a noisy one) stays as it is.
+        if (!holes.HoleMask[h].isNull())
+            light.masks[h] = PackedPicture::pack(holes.HoleMask[h].image());
+    }
+    holes.TemplatePicture = Bitmap();
+    for (int h = 1; h <= kHoleCount; ++h) {
+        if (light.masks[h])
+            holes.HoleMask[h] = Bitmap();
+    }
+    scene.light = std::move(light);
+    return true;
+}
+
+bool FillTemplateScene(const TemplateScene& light, TemplateScene& full)
+{
+    full = light;
+    if (!light.light)
+        return true;
+    // Read as the template page and the composition reader read it.
+    Bitmap picture = DecodeTemplatePicture(light.holes.TemplatePath);
+    if (picture.isNull() || picture.size() != light.light->pictureSize ||
+        PictureChecksum(picture.image()) != light.light->pictureChecksum)
+        return false;
+    full.holes.TemplatePicture = std::move(picture);
+    for (int h = 1; h <= kHoleCount; ++h) {
+        if (light.light->masks[h])
+            full.holes.HoleMask[h] = Bitmap(light.light->masks[h]->unpack());
+    }
+    full.light.reset();
+    return true;
 }
 
 TemplateStep::TemplateStep(UndoController& controller, TemplateScene before, TemplateScene after)
     : UndoStep(controller), before_(std::move(before)), after_(std::move(after))
 {
+    if (bytes() > kLightenAbove) {
+        // Both sides: after an undo the later template is the one kept.
+        LightenTemplateScene(before_);
+        LightenTemplateScene(after_);
+    }
+}
+
+bool TemplateStep::prepare(bool forUndo, QString* templatePath)
+{
+    const TemplateScene& side = forUndo ? before_ : after_;
+    ready_.reset();
+    if (!side.light)
+        return true;
+    TemplateScene full;
+    if (!FillTemplateScene(side, full)) {
+        if (templatePath)
+            *templatePath = side.holes.TemplatePath;
+        return false;
+    }
+    ready_ = std::move(full);
+    return true;
 }
 
 void TemplateStep::undo()
 {
-    controller_.restoreTemplate(before_);
+    controller_.restoreTemplate(ready_ ? *ready_ : before_);
+    ready_.reset();
 }
 
 void TemplateStep::redo()
 {
-    controller_.restoreTemplate(after_);
+    controller_.restoreTemplate(ready_ ? *ready_ : after_);
+    ready_.reset();
 }
 
 qint64 TemplateStep::bytes() const
 {
     // One of the two templates is always the one shown, which shares its
-    // pixels with the step: the other is what the step keeps alive.
+    // pixels with the step: the other is what the step keeps alive. A side
+    // kept without pixels holds only its packed masks.
     return qint64(sizeof(*this)) + std::max(before_.bytes(), after_.bytes()) +
            ScenePhotoBytesNotIn(before_.placements, after_.placements) +
            ScenePhotoBytesNotIn(after_.placements, before_.placements);

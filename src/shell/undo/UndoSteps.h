@@ -6,10 +6,12 @@
 #include "composition/PlacementScene.h"
 #include "editing/MaskEdit.h"
 #include "shell/flow/TemplateStepBackup.h"
+#include "shell/undo/PackedPicture.h"
 
 #include <QUndoCommand>
 
 #include <array>
+#include <optional>
 
 namespace pj {
 
@@ -88,19 +90,48 @@ struct TemplateScene {
     CaptionItems captions{};
     Bitmap beneathCaptions;  // the hub's canvas without the captions
     Bitmap photoStepResult, captionLayer, canvasBeforePhotoStep;
+    // A large template kept without its pixels (holes.TemplatePicture and
+    // the packed masks' HoleMask null): the picture is read again from
+    // holes.TemplatePath and must give the same pixels.
+    struct Light {
+        QSize pictureSize;
+        quint64 pictureChecksum = 0;
+        PerHole<std::optional<PackedPicture>> masks;
+    };
+    std::optional<Light> light;
     qint64 bytes() const;
 };
 
+// Drops the template's pixels from `scene` where they can be had again: the
+// picture from its file, the masks packed. False, and the scene as it was,
+// when the picture has no file.
+bool LightenTemplateScene(TemplateScene& scene);
+// A lightened scene with its pixels again. False when the template file is
+// gone or no longer gives the picture that was shown.
+bool FillTemplateScene(const TemplateScene& light, TemplateScene& full);
+
 class TemplateStep : public UndoStep {
 public:
+    // A change whose two templates would take more than this is kept
+    // without their pixels: one 24-megapixel template with its masks is
+    // more than the whole undo memory.
+    static constexpr qint64 kLightenAbove = 64LL * 1024 * 1024;
+
     TemplateStep(UndoController& controller, TemplateScene before, TemplateScene after);
     void undo() override;
     void redo() override;
     qint64 bytes() const override;
     UndoStep* clone() const override;
+    // Before undo (or redo): a side kept without pixels reads them again.
+    // False when its template cannot be had as it was; `templatePath` then
+    // names it.
+    bool prepare(bool forUndo, QString* templatePath);
+    bool light() const { return before_.light.has_value() || after_.light.has_value(); }
 
 private:
     TemplateScene before_, after_;
+    // The side prepared, with its pixels, until it is applied.
+    std::optional<TemplateScene> ready_;
 };
 
 // Whether two caption sets look the same on the picture (grab points aside).

@@ -16,15 +16,23 @@
 #include "shell/pages/PhotoPage.h"
 #include "shell/pages/TemplePage.h"
 #include "shell/pages/ThumbnailBrowser.h"
+#include "shell/language/LanguageTexts.h"
+#include "shell/language/TextTargets.h"
+#include "shell/undo/PackedPicture.h"
 #include "shell/undo/UndoController.h"
 #include "support/PageShellFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTimer>
+
+#include <functional>
 
 namespace pj {
 namespace {
@@ -224,6 +232,107 @@ TEST_F(FrameAfterScrolling, TemplateOkSavesTheHolesOfTheTemplateLoaded)
     ASSERT_TRUE(hole.found);
     EXPECT_EQ(QRect(QPoint(hole.box.Left, hole.box.Top), QPoint(hole.box.Right, hole.box.Bottom)),
               QRect(100, 50, 100, 100));
+}
+
+// A template change between two 24-megapixel templates: with their masks
+// each is more than the whole undo memory, so the step is kept without the
+// pixels and reads the template again when it is undone. A template file
+// changed since is said, and the step goes instead of showing another picture.
+class LargeTemplateChange : public test::PageShellFixture {
+protected:
+    void SetUp() override
+    {
+        for (const char* sub : {"/PhotoTemplates/MyTemplate", "/PhotoTemplates/MyPhoto", "/Mask"})
+            ASSERT_TRUE(QDir().mkpath(path(sub)));
+        QFile config(path("/config.ini"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("[Template]\nCount=1\nTemplate1=MyTemplate\n[Photo]\nTemplate1=MyPhoto\n");
+        config.close();
+        writeTemplate(path("/PhotoTemplates/MyTemplate/a.png"), kSize, QRect(2200, 800, 1600, 2000),
+                      QColor(200, 120, 60));
+        writeTemplate(path("/PhotoTemplates/MyTemplate/b.png"), kSize, QRect(600, 1500, 2800, 2000),
+                      QColor(60, 130, 190));
+        QImage photo(400, 300, QImage::Format_RGB32);
+        photo.fill(QColor(70, 70, 160));
+        QPainter(&photo).fillRect(QRect(0, 0, 200, 150), QColor(170, 170, 90));
+        ASSERT_TRUE(photo.save(path("/PhotoTemplates/MyPhoto/p.png")));
+        buildShell();
+        ASSERT_TRUE(FaceFitController::setEnabled(settings, false).ok());
+    }
+
+    void chooseTemplate(int slot)
+    {
+        clickControl("MyImage64");
+        temple->clickSlot(slot);
+        clickControl("MyImage5");
+        ASSERT_EQ(navigation->current(), PageIndex::Main);
+    }
+
+    // Answers the message boxes that open meanwhile, keeping their texts.
+    QStringList answerMessages(const std::function<void()>& action)
+    {
+        QStringList said;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&said] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+                said << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        timer.start();
+        action();
+        return said;
+    }
+
+    static constexpr QSize kSize{6000, 4000};
+};
+
+TEST_F(LargeTemplateChange, IsUndoneFromTheTemplateFileAndAChangedFileIsSaid)
+{
+    chooseTemplate(1);
+    clickControl("MyImage65");
+    photo->clickSlot(1);
+    clickControl("MyImage14");
+    const QImage before = screen();
+    const QString first = state.TemplatePath;
+    const quint64 pictureBefore = PictureChecksum(state.TemplatePicture.image());
+    const quint64 maskBefore = PictureChecksum(state.HoleMask[1].image());
+    const PhotoPlacement placedBefore = state.Placement[1];
+
+    chooseTemplate(2);
+    ASSERT_EQ(state.TemplatePath, path("/PhotoTemplates/MyTemplate/b.png"));
+    const QImage after = screen();
+    ASSERT_FALSE(after == before);
+    ASSERT_TRUE(undo->stack().canUndo()) << "the template change was dropped from undo";
+    EXPECT_LT(undo->bytes(), UndoController::kByteLimit / 16) << "the step keeps the templates' pixels";
+
+    undo->undo();
+    EXPECT_EQ(state.TemplatePath, first);
+    EXPECT_EQ(PictureChecksum(state.TemplatePicture.image()), pictureBefore);
+    EXPECT_EQ(PictureChecksum(state.HoleMask[1].image()), maskBefore);
+    EXPECT_EQ(state.Placement[1].DrawX, placedBefore.DrawX);
+    EXPECT_EQ(state.Placement[1].DrawY, placedBefore.DrawY);
+    EXPECT_EQ(state.Placement[1].FitWidth, placedBefore.FitWidth);
+    EXPECT_TRUE(screen() == before) << "the canvas is not the one before the change";
+    // The hub's next steps stay open on the template brought back.
+    EXPECT_TRUE(main->isStepShown(3));
+    undo->redo();
+    EXPECT_EQ(state.TemplatePath, path("/PhotoTemplates/MyTemplate/b.png"));
+    EXPECT_TRUE(screen() == after);
+
+    // The first template's file is replaced meanwhile: the undo says so and
+    // changes nothing; the step is gone.
+    QImage other(kSize, QImage::Format_RGB32);
+    other.fill(QColor(10, 200, 10));
+    ASSERT_TRUE(other.save(first));
+    const QStringList said = answerMessages([this] { undo->undo(); });
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].contains(QStringLiteral("a.png"))) << said[0].toStdString();
+    EXPECT_EQ(said[0], texts.slot(TextSlot::TemplateNotBackMessage).arg(QDir::toNativeSeparators(first)));
+    EXPECT_EQ(state.TemplatePath, path("/PhotoTemplates/MyTemplate/b.png"));
+    EXPECT_TRUE(screen() == after);
+    EXPECT_FALSE(undo->stack().canUndo());
 }
 
 INSTANTIATE_TEST_SUITE_P(FitRule, TemplateChange, ::testing::Values(true, false),

@@ -25,7 +25,7 @@ struct KeyRange {
     int first;
     int last;
 };
-constexpr KeyRange kFilledKeys[] = {{1, 81}, {83, 87}, {89, 89}, {91, 91}, {100, 113}, {130, 134}};
+constexpr KeyRange kFilledKeys[] = {{1, 81}, {83, 87}, {89, 89}, {91, 91}, {100, 113}, {130, 135}};
 constexpr int kEndMarker = 92;
 
 TEST(ShippedLanguageFiles, EveryFileFillsItsKeysAndEndsAfterTheLast)

@@ -68,6 +68,7 @@ TEST(TextTargets, KeysWithSeveralOrUnusualTargets)
         {132, {{K::Slot, "PictureTooCostlyMessage"}}},
         {133, {{K::ButtonCaption, "FacePerHole"}}},
         {134, {{K::Slot, "BrowserFailureMessage"}}},
+        {135, {{K::Slot, "TemplateNotBackMessage"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -142,6 +143,7 @@ TEST(TextTargets, EverySlotIsFilledByItsOwnKey)
         {pj::TextSlot::FrameHolesMessage, "FrameHolesMessage"},
         {pj::TextSlot::PictureTooCostlyMessage, "PictureTooCostlyMessage"},
         {pj::TextSlot::BrowserFailureMessage, "BrowserFailureMessage"},
+        {pj::TextSlot::TemplateNotBackMessage, "TemplateNotBackMessage"},
     };
     int slotTargets = 0;
     for (const TextTarget& target : pj::textTargets())
@@ -168,7 +170,7 @@ TEST(TextTargets, TargetsComeInApplyingOrder)
             << target.key;
         previous = target.key;
     }
-    EXPECT_EQ(previous, 134);  // the last key with a target: a page no browser could show
+    EXPECT_EQ(previous, 135);  // the last key with a target: a template an undo cannot bring back
 }
 
 }  // namespace
