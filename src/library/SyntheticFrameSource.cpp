@@ -1,5 +1,7 @@
 #include "library/SyntheticFrameSource.h"
 
+#include <QPainter>
+
 #include <cmath>
 
 namespace pj {
@@ -53,6 +55,7 @@ bool SyntheticFrameSource::selectFormat(int index)
     if (index < 0 || index >= formats_.size())
         return false;
     current_ = index;
+    setSubject(subjectSource_);
     if (active_)
         timer_.setInterval(int(std::lround(1000.0 / std::max(1.0f, formats_[current_].maxFrameRate))));
     return true;
@@ -70,8 +73,29 @@ QImage SyntheticFrameSource::makeFrame(int n) const
 {
     const QSize size = formats_.isEmpty() ? QSize(64, 48) : formats_[current_].resolution;
     QImage frame(size, QImage::Format_ARGB32);
-    frame.fill(qRgb((n * 37) % 256, (n * 91 + 40) % 256, (n * 13 + 200) % 256));
+    if (subject_.isNull()) {
+        frame.fill(qRgb((n * 37) % 256, (n * 91 + 40) % 256, (n * 13 + 200) % 256));
+        return frame;
+    }
+    frame.fill(qRgb(120, 118, 110));
+    // A triangle wave: -1 to 1 and back over 120 frames.
+    constexpr int kPeriod = 120;
+    const int phase = n % kPeriod;
+    const double sway = phase < kPeriod / 2 ? -1.0 + 4.0 * phase / kPeriod : 3.0 - 4.0 * phase / kPeriod;
+    const double centre = size.width() / 2.0 + sway * size.width() / 16.0;
+    QPainter p(&frame);
+    p.drawImage(QPointF(std::round(centre - subject_.width() / 2.0), size.height() / 8), subject_);
     return frame;
+}
+
+void SyntheticFrameSource::setSubject(const QImage& subject)
+{
+    subjectSource_ = subject;
+    subject_ = QImage();
+    const QSize size = formats_.isEmpty() ? QSize(64, 48) : formats_[current_].resolution;
+    if (!subject.isNull())
+        subject_ = subject.scaledToHeight(size.height() * 3 / 4, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 void SyntheticFrameSource::fail(const QString& error)

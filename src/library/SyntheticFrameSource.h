@@ -31,8 +31,14 @@ public:
     // Delivers a frame now (only while active, as a real camera does).
     void pushFrame(const QImage& frame);
     // The picture frame number n of the current format: a solid colour
-    // that changes with n, so consecutive frames differ.
+    // that changes with n, so consecutive frames differ; with a subject, the
+    // subject in a grey room, moving.
     QImage makeFrame(int n) const;
+    // A person in front of the camera: `subject` (a head and shoulders, say)
+    // three quarters of the frame tall, swaying left and right across a
+    // sixteenth of the frame's width either side of the middle and back
+    // every four seconds at 30 frames a second.
+    void setSubject(const QImage& subject);
     int framesDelivered() const { return delivered_; }
     int startCount() const { return starts_; }
     void fail(const QString& error);
@@ -48,6 +54,8 @@ private:
     bool running_ = true;
     int delivered_ = 0;
     int starts_ = 0;
+    QImage subject_;  // scaled for the current format
+    QImage subjectSource_;
     QTimer timer_;
 };
 

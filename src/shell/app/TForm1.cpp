@@ -9,7 +9,7 @@
 #include "shell/app/MainMenu.h"
 #include "shell/app/TSplashForm.h"
 #include "shell/app/WindowRegion.h"
-#include "shell/camera/QtCameraSource.h"
+#include "shell/camera/CameraChoice.h"
 #include "shell/controls/DeviceArt.h"
 #include "shell/controls/TMyImage.h"
 #include "shell/output/HandOff.h"
@@ -287,7 +287,7 @@ void TForm1::buildPages()
     workflow_ = std::make_unique<Workflow>(*context_, *mainPage_, *templePage_, *photoPage_);
     context_->workflow = workflow_.get();
     webcam_ = std::make_unique<WebcamPanel>(*context_, *webcamPanel_, timer1_,
-                                            [] { return std::make_unique<QtCameraSource>(); });
+                                            [] { return MakeCameraSource(); });
     context_->webcam = webcam_.get();
     printing_ = std::make_unique<PrintController>(*context_);
     mailing_ = std::make_unique<MailController>(*context_, QString::fromLatin1(MainMenu::kHomePage));
