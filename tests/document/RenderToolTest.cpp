@@ -6,6 +6,7 @@
 #include "composition/Geometry.h"
 #include "document/CompositionFile.h"
 #include "document/SceneFixture.h"
+#include "faces/FaceDetect.h"
 #include "faces/SamplePhotos.h"
 #include "library/FramePicture.h"
 #include "output/SaveComposition.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
+#include <QPainter>
 #include <QProcess>
 #include <QtEndian>
 #include <QRegion>
@@ -268,6 +270,42 @@ TEST_F(RenderTool, BatchFitsFacesUnlessToldNotTo)
         EXPECT_TRUE(test::imagesNear(c.written, QImage(direct).convertToFormat(QImage::Format_ARGB32), 0));
     }
     EXPECT_FALSE(test::imagesNear(withFaces, withoutFaces, 0));
+}
+
+// A camera photo whose only face is 1/30 of its long side: the batch finds it
+// on a finer decode it asks for only then, and places it where the search of
+// the photo decoded whole finds it (in the pixels of the photo it draws).
+TEST_F(RenderTool, BatchFindsASmallFaceOnAFinerDecode)
+{
+    const QString portrait = QStringLiteral(PJ_SKIMAGE_DATA "/astronaut.png");
+    if (!QFile::exists(portrait))
+        GTEST_SKIP() << "python3-skimage's photos are not installed (" << PJ_SKIMAGE_DATA << ")";
+    const QImage astronaut(portrait);
+    QImage camera(3200, 2400, QImage::Format_RGB32);
+    camera.fill(QColor(128, 128, 128));
+    {
+        // Her face (88 of her 512 pixels) 1/30 of 3200, right of centre.
+        QPainter p(&camera);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(QPointF(1900, 700), QSizeF(astronaut.size()) * (3200.0 / 30 / 88)), astronaut);
+    }
+    const QString photo = scene.path("camera.jpg");
+    ASSERT_TRUE(camera.save(photo, "JPEG", 92));
+    const QRectF whole = pj::DetectFace(Bitmap::decodeFile(photo).image());
+    ASSERT_FALSE(whole.isEmpty());
+
+    const BatchTemplate tmpl = LoadBatchTemplate(scene.templatePath);
+    Bitmap canvas;
+    CompositionState state;
+    ASSERT_TRUE(BuildBatchComposition(tmpl, {photo}, state, canvas, nullptr, FaceFitMode::On));
+    const PhotoPlacement& placed = state.Placement[1];
+    ASSERT_FALSE(placed.FaceRect.isEmpty());
+    const double k = 3200.0 / placed.SourcePhoto.width();
+    const QRectF found(placed.FaceRect.x() * k, placed.FaceRect.y() * k, placed.FaceRect.width() * k,
+                       placed.FaceRect.height() * k);
+    EXPECT_NEAR(found.center().x(), whole.center().x(), whole.width() * 0.2);
+    EXPECT_NEAR(found.center().y(), whole.center().y(), whole.height() * 0.2);
+    EXPECT_NEAR(found.height(), whole.height(), whole.height() * 0.3);
 }
 
 // --face-per-hole: a group photo fills every hole, a face each, holes and
