@@ -531,7 +531,9 @@ namespace {
 // of `coarse`.
 std::vector<QRectF> searchFaces(const QImage& coarse, int fullLongSide, const FinerDecode& finer)
 {
-    const SearchCopy copy = makeSearchCopy(coarse, kFaceSearchLongSide, true);
+    // The colours are only for the first look, which a photo no larger than
+    // the first copy never needs (the webcam's frames, a small photo).
+    const SearchCopy copy = makeSearchCopy(coarse, kFaceSearchLongSide, fullLongSide > kFaceSearchLongSide);
     if (copy.grey.isNull() || copy.grey.width() < 1 || copy.grey.height() < 1)
         return {};
     try {
