@@ -4,6 +4,7 @@
 #include "composition/Renderer.h"
 #include "composition/RepeatTimer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pj {
@@ -125,9 +126,46 @@ void rotateStep(CompositionState& s, float delta)
 
 }  // namespace
 
+QSize PhotoDecodeSize(const CompositionState& s, int hole, QSize stored)
+{
+    if (!validHole(hole) || stored.isEmpty() || s.HoleMask[hole].isNull() || s.TemplatePicture.isNull())
+        return stored;
+    const HoleBoundsResult bounds = ComputeHoleBounds(s.HoleMask[hole]);
+    if (!bounds.found)
+        return stored;
+    // The fit of FitBitmapIntoHole in the template's pixels: the photo
+    // covers the hole's box doubled about its centre.
+    const double boxW = std::max(2.0 * (bounds.box.Right - bounds.box.Left), 1.0);
+    const double boxH = std::max(2.0 * (bounds.box.Bottom - bounds.box.Top), 1.0);
+    const double pw = stored.width(), ph = stored.height();
+    double f = pw <= ph ? ph / boxH : pw / boxW;
+    if (pw > ph && boxH < ph / f)
+        f = ph / boxH;
+    const double k = kPhotoDecodeHeadroom / f;
+    if (k >= 1.0)
+        return stored;
+    return QSize(std::max(1, int(std::ceil(pw * k))), std::max(1, int(std::ceil(ph * k))));
+}
+
+Bitmap DecodePhotoForHole(const CompositionState& s, int hole, const QString& path, QSizeF drawn)
+{
+    const QSize stored = Bitmap::probeSize(path);
+    QSize size = PhotoDecodeSize(s, hole, stored);
+    if (stored.isValid() && drawn.isValid() && !drawn.isEmpty()) {
+        const double k = std::max(drawn.width() / stored.width(), drawn.height() / stored.height());
+        size = size.expandedTo(QSize(int(std::ceil(stored.width() * k)), int(std::ceil(stored.height() * k))))
+                   .boundedTo(stored);
+    }
+    if (!stored.isValid() || size == stored)
+        return Bitmap::decodeFile(path);
+    // One more pixel a side: the reduced picture fits inside what it is
+    // given and may round a side down.
+    return Bitmap::decodeFileScaled(path, size.width() + 1, size.height() + 1);
+}
+
 bool FitPhotoIntoHole(CompositionState& s, const QString& path)
 {
-    const Bitmap photo = Bitmap::decodeFile(path);
+    const Bitmap photo = DecodePhotoForHole(s, s.CurrentHole, path);
     if (photo.isNull())
         return false;
     if (!FitBitmapIntoHole(s, photo))

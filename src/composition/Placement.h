@@ -29,6 +29,23 @@ enum RepeatCode {
 bool FitPhotoIntoHole(CompositionState& state, const QString& path);
 bool FitBitmapIntoHole(CompositionState& state, const Bitmap& photo);
 
+// How far a photo may be zoomed in beyond its fit, on a side, and still be
+// drawn from pixels of its own. A photo is decoded no larger than that: a
+// file of a few kilobytes may claim 100 megapixels, and a hole shows a small
+// part of them.
+inline constexpr int kPhotoDecodeHeadroom = 4;
+
+// The size a photo of `stored` pixels (as shown, its EXIF turn applied) is
+// decoded at for `hole` of the template loaded: the size the fit draws it at
+// in the template's own pixels (as the saved picture does), times
+// kPhotoDecodeHeadroom; `stored` itself when that is not smaller, or when
+// there is no template or hole to fit into.
+QSize PhotoDecodeSize(const CompositionState& state, int hole, QSize stored);
+// The photo file decoded for `hole` at PhotoDecodeSize, or larger where a
+// placement put back draws it at `drawn` (template pixels). The canvas and
+// every output draw from these pixels alike.
+Bitmap DecodePhotoForHole(const CompositionState& state, int hole, const QString& path, QSizeF drawn = QSizeF());
+
 // The largest working photo, in pixels. The canvas shows a few hundred
 // thousand; a photo zoomed far beyond this would need a bitmap of gigabytes.
 inline constexpr double kLargestWorkingPhotoPixels = 64'000'000;

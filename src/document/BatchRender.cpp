@@ -1,10 +1,13 @@
 #include "document/BatchRender.h"
 
+#include "files/RegularFile.h"
+
 #include "caption/CaptionRender.h"
 #include "composition/Geometry.h"
 #include "composition/Placement.h"
 #include "composition/Renderer.h"
 #include "faces/FaceDetect.h"
+#include "files/RegularFile.h"
 #include "library/FrameTemplate.h"
 #include "library/HoleMaskLoader.h"
 #include "library/MaskContainer.h"
@@ -49,9 +52,15 @@ QString UnreadablePictureText(const QString& path, imaging::Status status)
     case imaging::Status::FileNotFound: return QStringLiteral("%1 was not found").arg(shown(path));
     case imaging::Status::AccessDenied:
         return QStringLiteral("%1 cannot be read: permission denied").arg(shown(path));
-    case imaging::Status::NotAFile:
+    case imaging::Status::NotAFile: {
+        // Which kind it is: a folder, a device, a file of the system.
+        QFile file;
+        RegularFileError why;
+        if (!OpenRegularFile(file, path, &why) && why.problem == RegularFileProblem::NotRegular)
+            return QStringLiteral("%1 cannot be read: %2").arg(shown(path), why.text);
         return QStringLiteral("%1 cannot be read: it is not a regular file (a folder, pipe or device)")
             .arg(shown(path));
+    }
     case imaging::Status::TooLarge:
         return QStringLiteral("%1 is too large: more than %2 megapixels")
             .arg(shown(path))

@@ -413,9 +413,17 @@ CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSi
 
     const QDir folder = QFileInfo(pjcPath).absoluteDir();
     const QString templatePath = resolvedPath(folder, templateStored);
-    if (!QFileInfo(templatePath).isFile())
+    if (!QFileInfo::exists(templatePath))
         return failed(QStringLiteral("The template %1 was not found (%2 names it); the composition was not opened.")
                           .arg(ShownPath(templatePath), name));
+    // A folder or a device there is no template, and not a missing one.
+    {
+        QFile probe;
+        RegularFileError why;
+        if (!OpenRegularFile(probe, templatePath, &why))
+            return failed(QStringLiteral("The template %1 of %2 cannot be read: %3; the composition was not opened.")
+                              .arg(ShownPath(templatePath), name, why.text));
+    }
 
     loaded.canvas = std::make_unique<Bitmap>(Bitmap::createArgb(canvasSize.width(), canvasSize.height()));
     loaded.state = std::make_unique<CompositionState>();
@@ -463,7 +471,12 @@ CompositionReadResult ReadCompositionFile(const QString& pjcPath, QSize canvasSi
             const QJsonObject o = r.photo.toObject();
             if (o.contains(QStringLiteral("path"))) {
                 photoPath = resolvedPath(folder, o.value(QStringLiteral("path")).toString());
-                photo = Bitmap::decodeFile(photoPath);
+                // At the size the saved placement draws it, as a photo just
+                // placed is decoded.
+                const PhotoPlacement& saved = r.placement;
+                photo = DecodePhotoForHole(s, h, photoPath,
+                                           ScaledWorkingSize(saved.FitWidth, saved.FitHeight, saved.ZoomSteps,
+                                                             s.ZoomStepPixels, s.TemplateScale, s.TemplateScale));
                 if (photo.isNull()) {
                     loaded.missingPhotos.append(photoPath);
                     missingReasons.append(UnreadablePictureText(photoPath, photo.status()));

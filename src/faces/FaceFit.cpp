@@ -183,7 +183,7 @@ bool FitBitmapIntoHole(CompositionState& s, const Bitmap& photo, FaceFitMode mod
 
 bool FitPhotoIntoHole(CompositionState& s, const QString& path, FaceFitMode mode)
 {
-    const Bitmap photo = Bitmap::decodeFile(path);
+    const Bitmap photo = DecodePhotoForHole(s, s.CurrentHole, path);
     if (photo.isNull() || !FitBitmapIntoHole(s, photo, mode))
         return false;
     // A saved composition refers to the file the photo came from.

@@ -140,7 +140,11 @@ struct Source {
 
     Status open(QIODevice& bytes)
     {
-        if (const Status s = InspectPicture(bytes, budget, &header); s != Status::Ok)
+        // The memory is judged by checkReadable, which knows whether the
+        // decode is reduced; the header is judged here on everything else.
+        DecodeBudget inspect = budget;
+        inspect.maxDecodeBytes = std::numeric_limits<qint64>::max();
+        if (const Status s = InspectPicture(bytes, inspect, &header); s != Status::Ok)
             return s;
         device = std::make_unique<BudgetDevice>(bytes, budget, header.keep);
         reader.setDevice(device.get());
@@ -163,17 +167,42 @@ bool isVectorFormat(const QByteArray& format)
     return format == "svg" || format == "svgz";
 }
 
+// The memory a decode straight to `reduced` takes where the format is read
+// a row at a time into the reduced picture (or, for JPEG, scaled while
+// decoding); -1 where the whole picture is decoded first whatever is asked.
+qint64 reducedDecodeBytes(const Source& source, QSize stored, QSize reduced)
+{
+    const qint64 out = qint64(reduced.width()) * reduced.height() * 4;
+    const qint64 storedPixels = qint64(stored.width()) * stored.height();
+    switch (source.header.type) {
+    case PictureType::Png:
+        // The reduced picture, a row and the reduced rows being summed.
+        return source.header.interlaced ? -1 : out + qint64(stored.width()) * 48;
+    case PictureType::Gif:
+        // An interlaced picture's colour numbers (a byte a pixel) are bound
+        // by what is left of the budget when they are read.
+        return out + qint64(stored.width()) * 48;
+    case PictureType::Jpeg:
+        // A progressive file's coefficients stay whole; the scaled rows are
+        // at most twice the size asked on a side.
+        return out * 5 + std::max(qint64(0), source.header.decodeBytes - storedPixels * 4);
+    default: return -1;
+    }
+}
+
 // Reads the stored size and refuses, before any pixels are decoded, pictures
 // that are too large (in pixels or in the memory their decode takes), that
-// have no pixels, or whose file cannot hold them.
-Status checkReadable(Source& source)
+// have no pixels, or whose file cannot hold them. A decode that goes
+// straight to `reduced` is judged by what that takes.
+Status checkReadable(Source& source, QSize reduced = QSize(), std::optional<bool> readable = std::nullopt)
 {
     QImageReader& reader = source.reader;
-    if (!reader.canRead() || isVectorFormat(reader.format()))
+    if (!readable.value_or(reader.canRead()) || isVectorFormat(reader.format()))
         return Status::UnknownImageFormat;
     if (reader.device() && ClaimsBeyondEnd(reader.format(), *reader.device()))
         return Status::DecodeFailed;
-    const QSize size = storedSize(reader);
+    const QSize told = storedSize(reader);
+    const QSize size = told.isValid() ? told : source.header.size;
     if (size.isValid()) {
         // What the reader's pixels take, unless this program decodes them
         // itself (a PNG comes at 8 bits a channel whatever it stores).
@@ -183,12 +212,16 @@ Status checkReadable(Source& source)
             if (format != QImage::Format_Invalid)
                 bytesPerPixel = std::max(qint64(4), qint64(QImage::toPixelFormat(format).bitsPerPixel() / 8));
         }
-        const qint64 bytes = std::max(source.header.decodeBytes, qint64(size.width()) * size.height() * bytesPerPixel);
+        qint64 bytes = std::max(source.header.decodeBytes, qint64(size.width()) * size.height() * bytesPerPixel);
+        if (reduced.isValid() && !reduced.isEmpty()) {
+            if (const qint64 less = reducedDecodeBytes(source, size, reduced); less >= 0)
+                bytes = less;
+        }
         if (const Status s = CheckDecodeCost(size, bytes, source.budget); s != Status::Ok)
             return s;
     }
     // A handler that cannot tell the size before decoding gets no bound.
-    if (size.isValid() && !plausibleSize(reader))
+    if (told.isValid() && !plausibleSize(reader))
         return Status::DecodeFailed;
     return Status::Ok;
 }
@@ -314,15 +347,23 @@ Bitmap Bitmap::decodeFile(const QString& path)
 
 namespace {
 
-// Opens, inspects and checks a picture file for a decode.
+// The stored size as the reader tells it, else as the header does: Qt's GIF
+// reader tells none for a screen beyond its memory limit, which a reduced
+// decode need not reach.
+QSize storedOrHeaderSize(Source& source, bool readable)
+{
+    const QSize size = readable ? storedSize(source.reader) : QSize();
+    return size.isValid() ? size : source.header.size;
+}
+
+// Opens and inspects a picture file for a decode; checkReadable follows once
+// the size to decode at is known.
 Status openForDecode(QFile& file, Source& source, const QString& path)
 {
     source.reader.setAutoTransform(true);  // camera pictures carry their orientation in EXIF
     Status s = openPictureFile(file, path);
     if (s == Status::Ok)
         s = source.open(file);
-    if (s == Status::Ok)
-        s = checkReadable(source);
     return s;
 }
 
@@ -359,9 +400,49 @@ Bitmap readDeepPng(Source& source, bool convertColours = true)
     return b;
 }
 
-// A picture file decoded at eighthsFor(stored size)/8 of its size where
-// libjpeg-turbo can scale it while decoding; whole otherwise. `*used`: the
-// eighths the pixels have (8 when whole).
+// The picture decoded straight to `reduced` (smaller than it on both sides,
+// stored upright) where its format is read a row at a time (PNG, GIF, plain
+// BMP); WebP is scaled by libwebp as it decodes; anything else is decoded
+// whole and scaled.
+Bitmap decodeReducedTo(Source& source, const QString& path, QSize reduced)
+{
+    Bitmap b;
+    const PictureType type = source.header.type;
+    QImage image;
+    bool streamed = true;
+    if (type == PictureType::Png && !source.header.interlaced)
+        image = DecodePngReduced(*source.device, reduced);
+    else if (type == PictureType::Gif)
+        image = DecodeGifReduced(*source.device, reduced, &source.device->clock(),
+                                 source.budget.maxDecodeBytes - qint64(reduced.width()) * reduced.height() * 4);
+    else if (type == PictureType::Bmp && !path.isEmpty())
+        image = DecodeBmpReduced(path, reduced);
+    else
+        streamed = false;
+    if (source.device->overrun() || (streamed && image.isNull() && source.device->clock().expired())) {
+        b.setStatus(Status::TooSlow);
+        return b;
+    }
+    if (!image.isNull())
+        return Bitmap(std::move(image));
+    if (streamed) {
+        source.device->seek(0);
+        source.reader.setDevice(source.device.get());
+    }
+    if (source.header.deepPng) {
+        b = readDeepPng(source);
+        if (!b.isNull())
+            b.image() = b.image().scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return b;
+    }
+    source.reader.setScaledSize(reduced);
+    return readRest(source);
+}
+
+// A picture file decoded at eighthsFor(stored size)/8 of its size: JPEG
+// scaled by libjpeg-turbo while decoding, other formats as decodeReducedTo
+// reduces them; whole for a picture turned by its EXIF orientation. `*used`:
+// the eighths the pixels have (8 when whole).
 Bitmap decodeScaled(const QString& path, const std::function<int(QSize)>& eighthsFor, int* used)
 {
     if (used)
@@ -374,28 +455,50 @@ Bitmap decodeScaled(const QString& path, const std::function<int(QSize)>& eighth
         return b;
     }
     QImageReader& reader = source.reader;
-    // A colour JPEG kept as stored is decoded by libjpeg-turbo straight into
-    // the 32-bit layout everything draws from: Qt's reader decodes 24-bit
-    // rows and converts them, a large part of a camera picture's decode.
     const QByteArray format = reader.format();
-    if (format == "jpeg" && reader.transformation() == QImageIOHandler::TransformationNone) {
+    // Asked once: a reader that has read its file may not say so again.
+    const bool readable = reader.canRead();
+    const bool upright = readable && reader.transformation() == QImageIOHandler::TransformationNone;
+    const QSize stored = upright ? storedOrHeaderSize(source, readable) : QSize();
+    const int eighths = stored.isValid() && !stored.isEmpty() ? std::clamp(eighthsFor(stored), 1, 8) : 8;
+    const QSize reduced(int(qint64(stored.width()) * eighths / 8), int(qint64(stored.height()) * eighths / 8));
+    // A colour JPEG kept as stored is decoded by libjpeg-turbo straight into
+    // the 32-bit layout everything draws from (Qt's reader decodes 24-bit
+    // rows and converts them, a large part of a camera picture's decode),
+    // even whole.
+    const bool direct = upright && format == "jpeg";
+    if (const Status s = checkReadable(source, eighths < 8 ? reduced : QSize(), readable); s != Status::Ok) {
+        b.setStatus(s);
+        return b;
+    }
+    if (direct) {
         // From the file already opened and checked; the reader starts again
         // from its beginning if the direct way gives up.
-        const QSize stored = storedSize(reader);
-        const int eighths = stored.isValid() ? std::clamp(eighthsFor(stored), 1, 8) : 8;
-        QImage direct = DecodeJpegDirectEighths(*source.device, eighths, source.budget.maxScans, &source.device->clock());
-        if (source.device->overrun() || (direct.isNull() && source.device->clock().expired())) {
+        QImage image = DecodeJpegDirectEighths(*source.device, eighths, source.budget.maxScans, &source.device->clock());
+        if (source.device->overrun() || (image.isNull() && source.device->clock().expired())) {
             b.setStatus(Status::TooSlow);
             return b;
         }
-        if (!direct.isNull()) {
-            b = Bitmap(std::move(direct));
+        if (!image.isNull()) {
+            b = Bitmap(std::move(image));
             if (used)
                 *used = eighths;
             return b;
         }
         source.device->seek(0);
         reader.setDevice(source.device.get());
+        if (eighths < 8)
+            reader.setScaledSize(reduced);
+        b = readRest(source);
+        if (used && !b.isNull() && eighths < 8)
+            *used = eighths;
+        return b;
+    }
+    if (eighths < 8) {
+        b = decodeReducedTo(source, path, reduced);
+        if (used && !b.isNull())
+            *used = eighths;
+        return b;
     }
     if (source.header.deepPng)
         return readDeepPng(source);
@@ -451,39 +554,38 @@ Bitmap Bitmap::decodeFileScaled(const QString& path, int maxWidth, int maxHeight
         return b;
     }
     QImageReader& reader = source.reader;
-    QSize stored = storedSize(reader);
+    // Asked once: a reader that has read its file may not say so again.
+    const bool readable = reader.canRead();
+    const QSize stored = storedOrHeaderSize(source, readable);
+    QSize reduced;
+    QImageIOHandler::Transformations turn = QImageIOHandler::TransformationNone;
     if (stored.isValid()) {
         // The reader scales before applying the EXIF rotation, so a quarter
         // turn swaps which side has to fit.
-        const QImageIOHandler::Transformations t = reader.transformation();
-        const bool swapped = t.testFlag(QImageIOHandler::TransformationRotate90);
+        turn = reader.transformation();
+        const bool swapped = turn.testFlag(QImageIOHandler::TransformationRotate90);
         const QSize box = swapped ? QSize(maxHeight, maxWidth) : QSize(maxWidth, maxHeight);
-        if (stored.width() > box.width() || stored.height() > box.height()) {
-            const QSize reduced = stored.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-            // Qt reads a PNG or BMP in full and scales afterwards; streamed,
-            // the full picture is never held.
-            const QByteArray format = reader.format();
-            if ((format == "png" || format == "bmp") && t == QImageIOHandler::TransformationNone) {
-                QImage image = format == "png" ? DecodePngReduced(*source.device, reduced) : DecodeBmpReduced(path, reduced);
-                if (source.device->overrun()) {
-                    b.status_ = Status::TooSlow;
-                    return b;
-                }
-                if (!image.isNull()) {
-                    b.image_ = std::move(image);
-                    return b;
-                }
-                source.device->seek(0);
-                reader.setDevice(source.device.get());
-            }
-            if (source.header.deepPng) {
-                b = readDeepPng(source);
-                if (!b.isNull())
-                    b.image_ = b.image_.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                return b;
-            }
-            reader.setScaledSize(reduced);
+        if (stored.width() > box.width() || stored.height() > box.height())
+            reduced = stored.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    }
+    // A reduced decode is judged by what it takes: a picture whose whole
+    // decode is over the budget may still make a thumbnail cheaply.
+    const bool upright = turn == QImageIOHandler::TransformationNone;
+    if (const Status s = checkReadable(source, upright || reader.format() == "jpeg" ? reduced : QSize(), readable);
+        s != Status::Ok) {
+        b.status_ = s;
+        return b;
+    }
+    if (reduced.isValid()) {
+        if (upright)
+            return decodeReducedTo(source, path, reduced);
+        if (source.header.deepPng) {
+            b = readDeepPng(source);
+            if (!b.isNull())
+                b.image_ = b.image_.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            return b;
         }
+        reader.setScaledSize(reduced);
     }
     if (source.header.deepPng)
         return readDeepPng(source);

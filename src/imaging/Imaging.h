@@ -84,19 +84,23 @@ public:
     // pixels, or whose file is too short for the pixels its header claims,
     // is refused before anything is allocated.
     static Bitmap decodeFile(const QString& path);
-    // Decodes at 1/denominator of the stored size (2, 4 or 8: JPEG DCT
-    // scaling) only where that keeps the picture's proportions exactly: an
-    // upright colour JPEG whose sides both divide by it (a smaller
-    // denominator that divides them is taken instead). Anything else decodes
-    // whole, as decodeFile does. `*used` tells the denominator the pixels
-    // have (1 when decoded whole).
+    // Decodes at 1/denominator of the stored size (2, 4 or 8) only where
+    // that keeps the picture's proportions exactly: an upright picture whose
+    // sides both divide by it (a smaller denominator that divides them is
+    // taken instead). JPEG is scaled while decoding (DCT scaling), PNG, GIF
+    // and plain BMP are reduced a row at a time as they decode, so the whole
+    // picture is never held; other formats are decoded whole and scaled.
+    // Anything else decodes whole, as decodeFile does. `*used` tells the
+    // denominator the pixels have (1 when decoded whole).
     static Bitmap decodeFileReduced(const QString& path, int denominator, int* used);
-    // Decodes at the smallest M/8 of the stored size (M = 1 to 8, JPEG DCT
-    // scaling) that is at least `least` on both sides and keeps the picture's
-    // proportions exactly, on the same terms; anything else decodes whole.
+    // Decodes at the smallest M/8 of the stored size (M = 1 to 8) that is at
+    // least `least` on both sides and keeps the picture's proportions
+    // exactly, on the same terms; anything else decodes whole.
     static Bitmap decodeFileAtLeast(const QString& path, QSize least);
-    // Decodes at a reduced size (JPEG DCT scaling where the codec has it),
-    // keeping the aspect ratio so that the result fits in maxWidth x maxHeight.
+    // Decodes at a reduced size, keeping the aspect ratio so that the result
+    // fits in maxWidth x maxHeight, the way decodeFileReduced reduces (any
+    // upright picture; one turned by EXIF through Qt's scaled read). The
+    // memory the budget judges is that of the reduced decode.
     static Bitmap decodeFileScaled(const QString& path, int maxWidth, int maxHeight);
     // Pixel size of a picture file without decoding it. Invalid on failure,
     // for a picture without pixels (0 x 0) and for a file too short to hold

@@ -10,6 +10,8 @@
 #include <QSize>
 #include <QString>
 
+#include <limits>
+
 namespace pj::imaging {
 
 // The PNG file reduced to exactly `size`; Format_ARGB32. Null when it is not
@@ -37,6 +39,17 @@ QImage DecodeOpaquePngGrey8(const QByteArray& bytes, QSize size);
 // interlaced PNG (its rows come in seven passes) or one that does not decode.
 QImage DecodePngTopLeft(QIODevice& device, qint64 length, QSize clip);
 
+class DecodeClock;
+
+// The first picture of a GIF on its logical screen (transparent around it),
+// reduced to exactly `size` row by row: Qt's reader makes the whole screen
+// at 4 bytes a pixel first, and a screen of 10 000 x 10 000 costs a few
+// bytes in the file. An interlaced picture's colour numbers are held (a
+// byte a pixel) where they take at most `maxHeld` bytes. Null when it does
+// not decode, would hold more, or the clock runs out.
+QImage DecodeGifReduced(QIODevice& device, QSize size, const DecodeClock* clock = nullptr,
+                        qint64 maxHeld = std::numeric_limits<qint64>::max());
+
 // The same for a BMP with uncompressed rows of 1, 4, 8, 24 or 32 bits;
 // null for any other kind.
 QImage DecodeBmpReduced(const QString& path, QSize size);
@@ -52,7 +65,6 @@ QImage DecodeJpegDirect(QIODevice& device, int scaleDenominator = 1);
 // The same at eighths/8 of its size (1 to 8 eighths: libjpeg-turbo scales
 // by any of them while decoding). A file of more than maxScans scans (when
 // not 0), or a decode that runs past the clock, gives up.
-class DecodeClock;
 QImage DecodeJpegDirectEighths(QIODevice& device, int eighths, int maxScans = 0, const DecodeClock* clock = nullptr);
 
 // Writes an RGB32 or ARGB32 picture (the alpha ignored, as Qt's writer

@@ -56,7 +56,7 @@ bool PlacePhoto(CompositionState& s, int hole, const Bitmap& photo, const QStrin
 
 bool PlacePhotoFile(CompositionState& s, int hole, const QString& path, PlacementRule rule)
 {
-    const Bitmap photo = Bitmap::decodeFile(path);
+    const Bitmap photo = DecodePhotoForHole(s, hole, path);
     return PlacePhoto(s, hole, photo, path, rule);
 }
 

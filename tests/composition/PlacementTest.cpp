@@ -217,6 +217,41 @@ TEST_F(PlacementTest, UndecodableFileLeavesTheHoleAsItWas)
     EXPECT_EQ(p(2).FitWidth, 0);
 }
 
+// A photo far larger than its hole draws it is decoded at what the hole
+// needs (four times its fitted size on a side, in the template's pixels):
+// the working photo is the one the whole photo makes, and a photo within
+// that keeps all its pixels.
+TEST_F(PlacementTest, APhotoIsDecodedAtTheSizeItsHoleDrawsIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        QSize photo;
+        QSize decoded;  // the hole's box doubled is 200 template pixels
+    };
+    for (const Case& c : {Case{QSize(2000, 1500), QSize(800, 600)}, Case{QSize(600, 450), QSize(600, 450)}}) {
+        SCOPED_TRACE(c.photo.width());
+        // Smooth, so that where the two are sampled makes no difference.
+        QImage photo(c.photo, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y)
+            for (int x = 0; x < photo.width(); ++x)
+                photo.setPixel(x, y, qRgb(x * 255 / photo.width(), y * 255 / photo.height(), 128));
+        const QString path = dir.filePath(QStringLiteral("photo%1.png").arg(c.photo.width()));
+        ASSERT_TRUE(photo.save(path));
+        EXPECT_EQ(PhotoDecodeSize(f.state, 1, c.photo), c.decoded);
+
+        ASSERT_TRUE(FitBitmapIntoHole(f.state, Bitmap(photo)));
+        const QImage fromWhole = p().WorkingPhoto.image().copy();
+        ASSERT_TRUE(FitPhotoIntoHole(f.state, path));
+        EXPECT_NEAR(p().SourcePhoto.width(), c.decoded.width(), 1);
+        EXPECT_NEAR(p().SourcePhoto.height(), c.decoded.height(), 1);
+        EXPECT_EQ(p().WorkingPhoto.size(), fromWhole.size());
+        EXPECT_TRUE(imagesNear(p().WorkingPhoto.image(), fromWhole, 8));
+    }
+    // Without a hole to fit into, nothing is known to be drawn smaller.
+    EXPECT_EQ(PhotoDecodeSize(f.state, 3, QSize(2000, 1500)), QSize(2000, 1500));
+}
+
 // --- Zoom -------------------------------------------------------------------
 
 TEST_F(PlacementTest, EnlargeAddsTheStepToTheShorterSideAndKeepsThePivotInPlace)

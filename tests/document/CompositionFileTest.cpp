@@ -236,8 +236,9 @@ TEST_F(CompositionFile, UnreadablePhotosAreNamedWithTheirReason)
         {"gone", [](const QString& p) { return QFile::remove(p); }, "was not found"},
         {"a pipe",
          [](const QString& p) { return QFile::remove(p) && ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
-         "is not a regular file"},
-        {"a folder", [](const QString& p) { return QFile::remove(p) && QDir().mkdir(p); }, "is not a regular file"},
+         "cannot be read: it is a pipe, not a file"},
+        {"a folder", [](const QString& p) { return QFile::remove(p) && QDir().mkdir(p); },
+         "cannot be read: it is a folder, not a file"},
         {"a drawing of 10000 x 10000",
          [](const QString& p) {
              return QFile::remove(p) && writeAll(p, "<svg xmlns='http://www.w3.org/2000/svg' width='10000' "
@@ -338,6 +339,18 @@ TEST_F(CompositionFile, BadInputIsRefusedWithItsReason)
          "newer Picjester (format version 2"},
         {"template gone",
          [](SceneFixture& s, const QString&) { QFile::remove(s.templatePath); }, "templates/scene.png was not found"},
+        {"template a folder",
+         [](SceneFixture& s, const QString&) {
+             QFile::remove(s.templatePath);
+             QDir().mkdir(s.templatePath);
+         },
+         "cannot be read: it is a folder, not a file"},
+        {"template a link to /dev/zero",
+         [](SceneFixture& s, const QString&) {
+             QFile::remove(s.templatePath);
+             QFile::link(QStringLiteral("/dev/zero"), s.templatePath);
+         },
+         "cannot be read: it is a device, not a file"},
         {"masks of another size",
          [](SceneFixture& s, const QString&) { s.packMasks(QSize(360, 240)); }, "the template was changed"},
         {"mask container gone",

@@ -1,5 +1,5 @@
 // Picture loading through the imaging layer: size probe, full decode (EXIF
-// orientation applied) and scaled decode, from a file as the browsers and the
+// orientation applied), scaled and reduced decodes, from a file as the browsers and the
 // canvas open them, and from memory as the mask reader does. The first byte
 // picks the file's extension, the rest are its bytes.
 
@@ -35,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Bitmap scaled = Bitmap::decodeFileScaled(path, 68, 66);
     if (!scaled.isNull() && probed.isValid() && (scaled.width() > std::max(68, probed.width())
                                                  || scaled.height() > std::max(66, probed.height())))
+        std::abort();
+    // A photo decoded at the size it is drawn keeps its proportions exactly.
+    int used = 0;
+    const Bitmap reduced = Bitmap::decodeFileReduced(path, 4, &used);
+    if (!reduced.isNull() && used > 1 && probed.isValid() && reduced.size() * used != probed)
         std::abort();
     (void)Bitmap::probeBytes(bytes, "png");
     (void)Bitmap::decodeBytes(bytes, "png", QSize(34, 33));

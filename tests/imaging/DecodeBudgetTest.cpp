@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -275,6 +277,96 @@ TEST_F(DecodeBudgetTest, MemoryIsJudgedFromTheHeaderBeforeDecoding)
               Status::TooLarge);
     EXPECT_EQ(Bitmap::decodeFile(write(QStringLiteral("b.jpg"), JpegWithScans(square, JpegScans::One))).status(),
               Status::Ok);
+}
+
+// Mean difference of two pictures of one size, per channel, colours taken
+// where the pixels are not transparent.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    for (int r = 0; r < x.height(); ++r)
+        for (int c = 0; c < x.width(); ++c) {
+            const QRgb p = x.pixel(c, r), q = y.pixel(c, r);
+            sum += std::abs(qAlpha(p) - qAlpha(q));
+            if (qAlpha(p) > 0 && qAlpha(q) > 0)
+                sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (4.0 * x.width() * x.height());
+}
+
+// Photos are decoded at the size they are drawn in every format, the way
+// the JPEG path always did: the reduced pixels are the whole picture's,
+// averaged, and proportions stay exact.
+TEST_F(DecodeBudgetTest, EveryPhotoFormatDecodesReducedAsJpegDoes)
+{
+    const QImage picture = gradient(QSize(640, 480));
+    QImage gifPicture = picture.convertToFormat(QImage::Format_Indexed8);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"png", encoded(picture, "png")},
+        {"png of 16 bits", Png16(QSize(640, 480))},
+        {"bmp", encoded(picture, "bmp")},
+        {"webp", encoded(picture, "webp")},
+        {"jpeg", JpegWithScans(picture, JpegScans::One)},
+        {"gif", [&] {
+             const QString file = dir.filePath(QStringLiteral("made.gif"));
+             Bitmap(picture.convertToFormat(QImage::Format_ARGB32)).save(file, QStringLiteral("image/gif"));
+             QFile f(file);
+             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        const QString file = write(QStringLiteral("photo"), c.bytes);
+        const Bitmap whole = Bitmap::decodeFile(file);
+        ASSERT_FALSE(whole.isNull()) << statusText(whole.status()).toStdString();
+        int used = 0;
+        const Bitmap quarter = Bitmap::decodeFileReduced(file, 4, &used);
+        ASSERT_FALSE(quarter.isNull()) << statusText(quarter.status()).toStdString();
+        EXPECT_EQ(used, 4);
+        EXPECT_EQ(quarter.size(), QSize(160, 120));
+        const QImage expected = whole.image().scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_LT(meanDifference(quarter.image(), expected), 3.0);
+        // The least size that holds 200 x 150 at whole eighths: 3/8.
+        EXPECT_EQ(Bitmap::decodeFileAtLeast(file, QSize(200, 150)).size(), QSize(240, 180));
+        const Bitmap fitted = Bitmap::decodeFileScaled(file, 100, 100);
+        EXPECT_EQ(fitted.size(), QSize(100, 75));
+    }
+}
+
+// A reduced decode is judged by what it takes, not by the whole picture:
+// a thumbnail of a picture whose whole decode is over the memory budget
+// (within its pixels) is made, while the whole picture is still refused.
+// A PNG and a JPEG are read a row at a time or scaled while decoding.
+TEST_F(DecodeBudgetTest, AReducedDecodeIsJudgedByTheMemoryItTakes)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QSize whole;
+    } cases[] = {
+        {"png", encoded(gradient(QSize(2000, 2000)), "png"), QSize(2000, 2000)},
+        {"png of 16 bits", Png16(QSize(2000, 1000)), QSize(2000, 1000)},
+        {"jpeg", JpegWithScans(gradient(QSize(2000, 2000)), JpegScans::One), QSize(2000, 2000)},
+    };
+    DecodeBudget small;
+    small.maxDecodeBytes = 4 * 1024 * 1024;
+    SetDecodeBudget(small);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = write(QStringLiteral("large"), c.bytes);
+        EXPECT_EQ(Bitmap::decodeFile(file).status(), Status::TooLarge);
+        const Bitmap thumbnail = Bitmap::decodeFileScaled(file, 200, 200);
+        ASSERT_FALSE(thumbnail.isNull()) << statusText(thumbnail.status()).toStdString();
+        EXPECT_EQ(thumbnail.size(), c.whole.scaled(200, 200, Qt::KeepAspectRatio));
+        int used = 0;
+        EXPECT_EQ(Bitmap::decodeFileReduced(file, 8, &used).size(), c.whole / 8);
+        EXPECT_EQ(used, 8);
+    }
 }
 
 }  // namespace

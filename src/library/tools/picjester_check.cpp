@@ -9,6 +9,7 @@
 // arguments.
 
 #include "composition/CompositionState.h"
+#include "files/RegularFile.h"
 #include "files/TerminalText.h"
 #include "composition/Geometry.h"
 #include "library/FrameTemplate.h"
@@ -17,6 +18,7 @@
 #include "library/TemplateFiles.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
 
@@ -71,8 +73,14 @@ int main(int argc, char** argv)
     QImage decoded;
     state.TemplatePicture = pj::DecodeTemplatePicture(picturePath, &decoded);
     if (state.TemplatePicture.isNull()) {
-        printLine(stderr, QStringLiteral("picjester-check: %1: cannot decode the picture (%2)")
-                              .arg(picturePath, pj::imaging::statusText(state.TemplatePicture.status())));
+        QString why = pj::imaging::statusText(state.TemplatePicture.status());
+        // A folder or a device is named as what it is.
+        QFile file;
+        pj::RegularFileError problem;
+        if (state.TemplatePicture.status() == pj::imaging::Status::NotAFile
+            && !pj::OpenRegularFile(file, picturePath, &problem) && !problem.text.isEmpty())
+            why = problem.text;
+        printLine(stderr, QStringLiteral("picjester-check: %1: cannot decode the picture (%2)").arg(picturePath, why));
         return 1;
     }
     state.TemplateScale = pj::ComputeFitScale(state.TemplatePicture.width(), state.TemplatePicture.height(),

@@ -146,7 +146,7 @@ std::optional<bool> CanvasDrop::handleComposition(const QStringList& files)
     return true;
 }
 
-bool CanvasDrop::readPictures(const QStringList& files, std::vector<Bitmap>* pictures)
+bool CanvasDrop::readPictures(const QStringList& files, std::vector<Bitmap>* pictures, const std::vector<int>& holes)
 {
     // Without `pictures` only the headers are read: enough to know that
     // every file is a picture, at no cost whatever their size.
@@ -159,7 +159,10 @@ bool CanvasDrop::readPictures(const QStringList& files, std::vector<Bitmap>* pic
                     unreadable << QDir::toNativeSeparators(file);
                 continue;
             }
-            Bitmap picture = Bitmap::decodeFile(file);
+            // Each photo at the size its hole draws it.
+            const size_t i = pictures->size();
+            Bitmap picture = i < holes.size() ? DecodePhotoForHole(context_.state, holes[i], file)
+                                              : Bitmap::decodeFile(file);
             if (picture.isNull())
                 unreadable << QDir::toNativeSeparators(file);
             else
@@ -206,7 +209,7 @@ bool CanvasDrop::dropOnCanvas(const QList<QUrl>& urls, QPoint canvasPoint)
         return false;
     }
     std::vector<Bitmap> photos;
-    if (!readPictures(files, &photos))
+    if (!readPictures(files, &photos, holes))
         return false;
 
     // The whole drop is one step to undo.

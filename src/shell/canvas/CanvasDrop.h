@@ -55,10 +55,10 @@ private:
     // A lone composition file is handed on (true), one among other files
     // refused (false); nothing when the drop holds none.
     std::optional<bool> handleComposition(const QStringList& files);
-    // Decodes every file into `pictures`, or with none only reads their
-    // headers; false (with the message shown) when one is not a readable
-    // picture.
-    bool readPictures(const QStringList& files, std::vector<imaging::Bitmap>* pictures);
+    // Decodes every file into `pictures` (the i-th at the size holes[i]
+    // draws it), or with none only reads their headers; false (with the
+    // message shown) when one is not a readable picture.
+    bool readPictures(const QStringList& files, std::vector<imaging::Bitmap>* pictures, const std::vector<int>& holes = {});
     void putIntoHole(int hole, const imaging::Bitmap& photo, const QString& path = QString());
     void refuse(const QString& text);
 

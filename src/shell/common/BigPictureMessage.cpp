@@ -62,7 +62,7 @@ QString PictureRefusalText(const ShellContext& context, const QString& path, ima
     }
 }
 
-imaging::Bitmap DecodePictureOrSay(ShellContext& context, const QString& path)
+imaging::Bitmap DecodePictureOrSay(ShellContext& context, const QString& path, QSize box)
 {
     // A folder, a pipe or a device is no picture; a pipe would not even
     // answer a read.
@@ -75,7 +75,8 @@ imaging::Bitmap DecodePictureOrSay(ShellContext& context, const QString& path)
         return imaging::Bitmap();
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    imaging::Bitmap picture = imaging::Bitmap::decodeFile(path);
+    imaging::Bitmap picture = box.isEmpty() ? imaging::Bitmap::decodeFile(path)
+                                            : imaging::Bitmap::decodeFileScaled(path, box.width(), box.height());
     QApplication::restoreOverrideCursor();
     if (picture.isNull()) {
         const imaging::Status status =

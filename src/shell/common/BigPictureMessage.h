@@ -23,8 +23,10 @@ bool WarnIfPictureTooLarge(ShellContext& context, const QString& path);
 // `status` (of its decode) is Ok.
 QString PictureRefusalText(const ShellContext& context, const QString& path, imaging::Status status);
 
-// Decodes the whole file (a truncated one shows only then). When it does not
-// open, the user is told which file and why, and the result is null.
-imaging::Bitmap DecodePictureOrSay(ShellContext& context, const QString& path);
+// Decodes the whole file (a truncated one shows only then), reduced to fit
+// `box` when one is given: every byte is still read, at the memory of the
+// reduced picture. When it does not open, the user is told which file and
+// why, and the result is null.
+imaging::Bitmap DecodePictureOrSay(ShellContext& context, const QString& path, QSize box = QSize());
 
 }  // namespace pj

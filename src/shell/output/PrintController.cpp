@@ -1,5 +1,6 @@
 #include "shell/output/PrintController.h"
 
+#include "imaging/Imaging.h"
 #include "output/PrintLayout.h"
 #include "settings/DialogFolders.h"
 #include "settings/Settings.h"
@@ -13,7 +14,6 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QImageReader>
 #include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
@@ -32,15 +32,14 @@ void writeFailureLine()
 }
 
 // The picture as the file stores it, format told by its content and with
-// its stored resolution.
+// its stored resolution. The file sits in a folder others may write to, so
+// it is read within the decode budget like any other picture.
 QImage readBack(const QString& path, QString* error)
 {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
-    if (image.isNull() && error)
-        *error = reader.errorString();
-    return image;
+    const imaging::Bitmap picture = imaging::Bitmap::decodeFile(path);
+    if (picture.isNull() && error)
+        *error = imaging::statusText(picture.status());
+    return picture.image();
 }
 
 }  // namespace

@@ -218,20 +218,23 @@ void PhotoPage::clickSlot(int slot)
     del_->setVisible(OffersPhotoDel(context_.settings, comboBox2_->currentIndex(), path));
     del_->move(del_->x(), kSlotTops[size_t(slot - 1)] + 66 / 2 - del_->height() - 4);
     s.Placement[hole].RotationDegrees = 0;
-    const Bitmap photo = Bitmap::decodeFile(path);
+    const Bitmap photo = DecodePhotoForHole(s, hole, path);
     const bool fitted = context_.faceFit ? context_.faceFit->place(hole, photo, path)
                                          : PlacePhoto(s, hole, photo, path, PlacementRule::Designed);
     if (context_.undo)
         context_.undo->endPlacement();
     context_.canvas.refresh();
     // A listed photo that no longer opens says which and why.
-    if (!fitted && DecodePictureOrSay(context_, path).isNull())
+    if (!fitted && DecodePictureOrSay(context_, path, QSize(kThumbnailWidth, kThumbnailHeight)).isNull())
         ActivateWindowAfterDialog(this);
 }
 
 void PhotoPage::openPhoto()
 {
-    const QString path = ChooseListablePicture(context_, this, chooseFile_);
+    // Read whole but kept at a thumbnail's size: the photo is decoded for
+    // its hole when it is put in.
+    const QString path =
+        ChooseListablePicture(context_, this, chooseFile_, QSize(kThumbnailWidth, kThumbnailHeight));
     if (path.isEmpty())
         return;
     if (const SettingsStatus added = AddListedPhoto(context_.settings, path); !added.ok()) {

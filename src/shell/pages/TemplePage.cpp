@@ -79,14 +79,14 @@ void ActivateWindowAfterDialog(QWidget* widget)
 }
 
 QString ChooseListablePicture(ShellContext& context, QWidget* page,
-                              const std::function<QString(QWidget* parent)>& chooseFile)
+                              const std::function<QString(QWidget* parent)>& chooseFile, QSize box)
 {
     const QString path = chooseFile(context.window);
     ActivateWindowAfterDialog(page);
     if (path.isEmpty())
         return QString();
     RememberPictureFolder(context.settings, path);
-    if (DecodePictureOrSay(context, path).isNull()) {
+    if (DecodePictureOrSay(context, path, box).isNull()) {
         ActivateWindowAfterDialog(page);
         return QString();
     }

@@ -79,8 +79,9 @@ void ActivateWindowAfterDialog(QWidget* widget);
 // Open on the template and photo pages: the picture the user chose (its
 // folder kept for the next Open), only when it opens — anything else would
 // stay in the list as a black thumbnail, also after a restart. Empty when
-// there is none; a picture that does not open has been named and why.
+// there is none; a picture that does not open has been named and why. With
+// a `box`, the trial decode is kept no larger than it.
 QString ChooseListablePicture(ShellContext& context, QWidget* page,
-                              const std::function<QString(QWidget* parent)>& chooseFile);
+                              const std::function<QString(QWidget* parent)>& chooseFile, QSize box = QSize());
 
 }  // namespace pj

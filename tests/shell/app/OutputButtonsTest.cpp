@@ -4,9 +4,11 @@
 // failures.
 
 #include "BoxTemplate.h"
+#include "support/BudgetPictures.h"
 #include "ProgramFolderFixture.h"
 #include "UrlRecorder.h"
 
+#include "imaging/Imaging.h"
 #include "output/PrintLayout.h"
 #include "shell/app/MainMenu.h"
 #include "shell/app/TForm1.h"
@@ -306,11 +308,11 @@ TEST_F(OutputButtonsTest, CancelledDialogsWriteFailureAndKeepTheEarlierSetup)
         p.setPageSize(QPageSize(QPageSize::A3));
         return false;
     });
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     EXPECT_FALSE(printing().PrintSetup());
     printing().setPrintDialog([](QPrinter&, QWidget*) { return false; });
     EXPECT_EQ(printing().Print(), PrintController::Outcome::Cancelled);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failure\nFailure\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Failure\nFailure\n");
     EXPECT_EQ(printing().setupRecord().pageLayout().pageSize().id(), QPageSize::A5);
     EXPECT_FALSE(QFile::exists(pdf("never.pdf")));
     EXPECT_FALSE(QFile::exists(path(u"/Temp/Print.bmp")));
@@ -334,22 +336,41 @@ TEST_F(OutputButtonsTest, AMissingTempFolderTellsTheUserAndPrintsNothing)
     EXPECT_FALSE(QFile::exists(pdf("blank.pdf")));
 }
 
-TEST_F(OutputButtonsTest, ARenderThatWritesNoReadablePictureTellsTheUser)
+// The print file lies in a folder others may write to: what is read back
+// keeps to the decode budget like any picture, and the user is told why not.
+TEST_F(OutputButtonsTest, APrintFileThatIsNoReadablePictureOrOverTheBudgetTellsTheUserWhy)
 {
-    printing().setRenderer([](const QString& path, QString*) {
-        QFile f(path);
-        return f.open(QIODevice::WriteOnly) && f.write("not a picture") > 0;
-    });
-    bool dialogShown = false;
-    printing().setPrintDialog([&](QPrinter&, QWidget*) {
-        dialogShown = true;
-        return true;
-    });
-    MessageBoxCatcher boxes;
-    EXPECT_EQ(printing().Print(), PrintController::Outcome::ReadFailed);
-    EXPECT_EQ(boxes.texts.size(), 1);
-    EXPECT_FALSE(dialogShown);
-    EXPECT_FALSE(QFile::exists(path(u"/Temp/Print.bmp")));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString why;
+    } cases[] = {
+        {"not a picture", QByteArrayLiteral("not a picture"), QString()},
+        {"a picture over 100 megapixels", pj::testing::PngClaiming(QSize(12'000, 9'000)),
+         imaging::statusText(imaging::Status::TooLarge)},
+        {"an icon, no photo format", pj::testing::IcoHolding(pj::testing::PngClaiming(QSize(16, 16))),
+         imaging::statusText(imaging::Status::UnknownImageFormat)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        printing().setRenderer([&c](const QString& path, QString*) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(c.bytes) == c.bytes.size();
+        });
+        bool dialogShown = false;
+        printing().setPrintDialog([&](QPrinter&, QWidget*) {
+            dialogShown = true;
+            return true;
+        });
+        MessageBoxCatcher boxes;
+        EXPECT_EQ(printing().Print(), PrintController::Outcome::ReadFailed);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        if (!c.why.isEmpty()) {
+            EXPECT_TRUE(boxes.texts[0].contains(c.why)) << boxes.texts[0].toStdString();
+        }
+        EXPECT_FALSE(dialogShown);
+        EXPECT_FALSE(QFile::exists(path(u"/Temp/Print.bmp")));
+    }
 }
 
 // Closes Qt's print dialogs as the user would, noting what they showed.
@@ -408,9 +429,9 @@ TEST_F(OutputButtonsTest, QtsPrintDialogsKeepTheChosenPdfPrinterAndPrintToIt)
     EXPECT_TRUE(info.contains(QStringLiteral("(A5)"))) << info.toStdString();
     {
         PrintDialogCloser closer(false);
-        testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStdout();
         EXPECT_EQ(printing().Print(), PrintController::Outcome::Cancelled);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failure\n");
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Failure\n");
     }
 }
 
