@@ -7,7 +7,7 @@ what=${1:-build}
 pkgs=(build-essential cmake ninja-build pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-svg-dev qt6-multimedia-dev
       gstreamer1.0-plugins-good
-      libgl1-mesa-dev libgif-dev libpng-dev libjpeg62-turbo-dev
+      libgl1-mesa-dev libgif-dev libpng-dev libjpeg62-turbo-dev libwebp-dev
       libdlib-dev libheif-dev libjxl-dev liblcms2-dev
       fonts-liberation2 fonts-dejavu fonts-lato xdg-utils)
 case "$what" in

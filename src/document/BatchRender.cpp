@@ -1,7 +1,5 @@
 #include "document/BatchRender.h"
 
-#include "files/RegularFile.h"
-
 #include "caption/CaptionRender.h"
 #include "composition/Geometry.h"
 #include "composition/Placement.h"

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTransform>
+#include <QtEndian>
 #include <QtPlugin>
 
 #include <functional>
@@ -75,9 +76,21 @@ QImage::Format qtFormat(PixelFormat format)
 }
 
 // The size the reader reports, except that a BMP stored top-down reports a
-// negative height, which would pass every size check and no size test.
+// negative height, which would pass every size check and no size test; and
+// that a GIF is decoded onto its logical screen, while Qt's reader reports
+// the first image's size when the screen is more than ten times wider or
+// taller (a 1 x 1 image on a 10 000 x 10 000 screen says 1 x 1).
 QSize storedSize(QImageReader& reader)
 {
+    if (reader.format() == "gif" && reader.device()) {
+        const QByteArray screen = PeekAt(*reader.device(), 6, 4);
+        if (screen.size() == 4) {
+            const auto* s = reinterpret_cast<const uchar*>(screen.constData());
+            const QSize logical(qFromLittleEndian<quint16>(s), qFromLittleEndian<quint16>(s + 2));
+            if (!logical.isEmpty())
+                return logical;
+        }
+    }
     QSize size = reader.size();
     if (size.height() < 0 && size.width() >= 0 && reader.format() == "bmp")
         size.setHeight(size.height() == std::numeric_limits<int>::min() ? -1 : -size.height());
@@ -186,6 +199,10 @@ qint64 reducedDecodeBytes(const Source& source, QSize stored, QSize reduced)
         // A progressive file's coefficients stay whole; the scaled rows are
         // at most twice the size asked on a side.
         return out * 5 + std::max(qint64(0), source.header.decodeBytes - storedPixels * 4);
+    case PictureType::WebP:
+        // libwebp holds a lossless picture whole, at four bytes a pixel at
+        // most; a lossy one a row of blocks, and its transparency whole.
+        return out + storedPixels * (source.header.lossless ? 4 : 1) + qint64(stored.width()) * 64;
     default: return -1;
     }
 }
@@ -197,7 +214,12 @@ qint64 reducedDecodeBytes(const Source& source, QSize stored, QSize reduced)
 Status checkReadable(Source& source, QSize reduced = QSize(), std::optional<bool> readable = std::nullopt)
 {
     QImageReader& reader = source.reader;
-    if (!readable.value_or(reader.canRead()) || isVectorFormat(reader.format()))
+    const bool canRead = readable.value_or(reader.canRead());
+    // A reader stopped by the clock while it looked at the header has not
+    // found the picture unknown.
+    if (!canRead && source.device && source.device->overrun())
+        return Status::TooSlow;
+    if (!canRead || isVectorFormat(reader.format()))
         return Status::UnknownImageFormat;
     if (reader.device() && ClaimsBeyondEnd(reader.format(), *reader.device()))
         return Status::DecodeFailed;
@@ -417,6 +439,8 @@ Bitmap decodeReducedTo(Source& source, const QString& path, QSize reduced)
                                  source.budget.maxDecodeBytes - qint64(reduced.width()) * reduced.height() * 4);
     else if (type == PictureType::Bmp && !path.isEmpty())
         image = DecodeBmpReduced(path, reduced);
+    else if (type == PictureType::WebP)
+        image = DecodeWebpReduced(*source.device, reduced);
     else
         streamed = false;
     if (source.device->overrun() || (streamed && image.isNull() && source.device->clock().expired())) {

@@ -78,6 +78,26 @@ QSize networkGraphicSize(QIODevice& device)
     return QSize(int(w), int(h));
 }
 
+// Whether a WebP's picture is coded lossless: its chunk, the first after an
+// extended header's own ("VP8X", a profile, transparency), is "VP8L" rather
+// than "VP8 ". Taken as lossless when it is not found.
+bool webpLossless(QIODevice& device)
+{
+    qint64 at = 12;  // "RIFF", its length, "WEBP"
+    for (int chunks = 0; chunks < 16; ++chunks) {
+        const QByteArray head = PeekAt(device, at, 8);
+        if (head.size() < 8)
+            return true;
+        if (head.startsWith("VP8 "))
+            return false;
+        if (head.startsWith("VP8L"))
+            return true;
+        const quint32 length = qFromLittleEndian<quint32>(u(head) + 4);
+        at += 8 + qint64(length) + (length & 1);
+    }
+    return true;
+}
+
 // How many bytes a zlib stream inflates to, counting no further than
 // `limit`: limit + 1 when it goes beyond, -1 when it is damaged.
 qint64 inflatedSize(const QByteArray& compressed, qint64 limit)
@@ -434,6 +454,8 @@ Status InspectPicture(QIODevice& device, const DecodeBudget& budget, PictureHead
             // screen's size.
             h.decodeBytes = qint64(h.size.width()) * h.size.height() * 4;
         }
+    } else if (h.type == PictureType::WebP) {
+        h.lossless = webpLossless(device);
     } else if (h.type == PictureType::Heif || h.type == PictureType::Avif || h.type == PictureType::Jxl) {
         // The size from the file's own structure (HEIF's boxes, JPEG XL's
         // header), as the reader itself reads it (PhoneFormats.h); libheif

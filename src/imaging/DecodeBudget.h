@@ -66,6 +66,7 @@ struct PictureHeader {
     int scans = 0;             // JPEG: scans in the file
     bool deepPng = false;      // PNG of 16 bits a channel
     bool interlaced = false;   // PNG: Adam7
+    bool lossless = false;     // WebP: coded lossless (or not known to be lossy)
     // PNG: the byte ranges of the file to read, without the metadata left
     // out. Empty when the whole file is read.
     std::vector<std::pair<qint64, qint64>> keep;

@@ -50,6 +50,14 @@ class DecodeClock;
 QImage DecodeGifReduced(QIODevice& device, QSize size, const DecodeClock* clock = nullptr,
                         qint64 maxHeld = std::numeric_limits<qint64>::max());
 
+// A still WebP reduced to exactly `size` by libwebp while it decodes (Qt's
+// reader decodes it whole, then scales), in Format_ARGB32 with transparency
+// and Format_RGB32 without, its colour profile converted. A lossy picture is
+// never held whole; a lossless one is held by libwebp as it is coded (a byte
+// a pixel for a palette, else four). Null for an animation, or when it does
+// not decode.
+QImage DecodeWebpReduced(QIODevice& device, QSize size);
+
 // The same for a BMP with uncompressed rows of 1, 4, 8, 24 or 32 bits;
 // null for any other kind.
 QImage DecodeBmpReduced(const QString& path, QSize size);

@@ -341,7 +341,9 @@ TEST_F(DecodeBudgetTest, EveryPhotoFormatDecodesReducedAsJpegDoes)
 // A reduced decode is judged by what it takes, not by the whole picture:
 // a thumbnail of a picture whose whole decode is over the memory budget
 // (within its pixels) is made, while the whole picture is still refused.
-// A PNG and a JPEG are read a row at a time or scaled while decoding.
+// A PNG and a GIF's screen are read a row at a time, a JPEG and a lossy
+// WebP scaled while decoding (Qt's readers, which decode whole, would be
+// stopped by the same budget).
 TEST_F(DecodeBudgetTest, AReducedDecodeIsJudgedByTheMemoryItTakes)
 {
     const struct {
@@ -352,6 +354,10 @@ TEST_F(DecodeBudgetTest, AReducedDecodeIsJudgedByTheMemoryItTakes)
         {"png", encoded(gradient(QSize(2000, 2000)), "png"), QSize(2000, 2000)},
         {"png of 16 bits", Png16(QSize(2000, 1000)), QSize(2000, 1000)},
         {"jpeg", JpegWithScans(gradient(QSize(2000, 2000)), JpegScans::One), QSize(2000, 2000)},
+        // Qt's reader says 1 x 1 (the image) and decodes the whole screen.
+        {"gif with a large screen", GifWithScreen(QSize(4000, 3000)), QSize(4000, 3000)},
+        // Held by libwebp at a byte a pixel: 2 MB of the 4.
+        {"lossy webp", encoded(gradient(QSize(2000, 1000)), "webp"), QSize(2000, 1000)},
     };
     DecodeBudget small;
     small.maxDecodeBytes = 4 * 1024 * 1024;
@@ -360,6 +366,7 @@ TEST_F(DecodeBudgetTest, AReducedDecodeIsJudgedByTheMemoryItTakes)
         SCOPED_TRACE(c.name);
         const QString file = write(QStringLiteral("large"), c.bytes);
         EXPECT_EQ(Bitmap::decodeFile(file).status(), Status::TooLarge);
+        EXPECT_EQ(Bitmap::probeSize(file), c.whole);
         const Bitmap thumbnail = Bitmap::decodeFileScaled(file, 200, 200);
         ASSERT_FALSE(thumbnail.isNull()) << statusText(thumbnail.status()).toStdString();
         EXPECT_EQ(thumbnail.size(), c.whole.scaled(200, 200, Qt::KeepAspectRatio));
