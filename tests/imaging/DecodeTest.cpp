@@ -867,7 +867,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A reduced decode divides both sides exactly, or decodes whole: the photo's
-// proportions, and so its fit, never change with the reduction.
+// proportions, and so its fit, never change with the reduction. A PNG is
+// reduced as it is read, as a JPEG is scaled while it decodes.
 TEST_F(DecodeTest, ReducedDecodeKeepsTheProportionsExactly)
 {
     const struct {
@@ -879,7 +880,8 @@ TEST_F(DecodeTest, ReducedDecodeKeepsTheProportionsExactly)
     } cases[] = {
         {"eighth.jpg", {640, 480}, "jpeg", 8, 8},    {"asked-two.jpg", {640, 480}, "jpeg", 2, 2},
         {"only-two.jpg", {642, 480}, "jpeg", 8, 2},  {"odd.jpg", {641, 480}, "jpeg", 8, 1},
-        {"named-jpeg.jpeg", {320, 240}, "jpeg", 4, 4}, {"png.png", {640, 480}, "png", 8, 1},
+        {"named-jpeg.jpeg", {320, 240}, "jpeg", 4, 4}, {"png.png", {640, 480}, "png", 8, 8},
+        {"odd.png", {641, 480}, "png", 8, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -959,7 +961,8 @@ TEST_F(DecodeTest, AtLeastDecodeTakesTheSmallestEighthThatCovers)
         {"exact.jpg", {800, 600}, "jpeg", {600, 450}, {600, 450}},
         {"larger-than-stored.jpg", {800, 600}, "jpeg", {900, 700}, {800, 600}},
         {"odd-side.jpg", {801, 600}, "jpeg", {200, 150}, {801, 600}},
-        {"png.png", {800, 600}, "png", {100, 75}, {800, 600}},
+        {"png.png", {800, 600}, "png", {100, 75}, {100, 75}},
+        {"odd-side.png", {801, 600}, "png", {200, 150}, {801, 600}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
