@@ -231,7 +231,9 @@ Status checkReadable(Source& source, QSize reduced = QSize(), std::optional<bool
         qint64 bytesPerPixel = 4;
         if (source.header.type != PictureType::Png) {
             const QImage::Format format = reader.imageFormat();
-            if (format != QImage::Format_Invalid)
+            // Some handlers tell a format of no known kind for a damaged
+            // file; Qt's table of formats must not be read past its end.
+            if (format > QImage::Format_Invalid && format < QImage::NImageFormats)
                 bytesPerPixel = std::max(qint64(4), qint64(QImage::toPixelFormat(format).bitsPerPixel() / 8));
         }
         qint64 bytes = std::max(source.header.decodeBytes, qint64(size.width()) * size.height() * bytesPerPixel);
