@@ -68,16 +68,22 @@ QPointF shareOf(QPointF point, QRectF fit)
     return QPointF((point.x() - fit.x()) / fit.width(), (point.y() - fit.y()) / fit.height());
 }
 
+// The program folder's one template folder and photo folder, listed.
+void makeProgramFolder(const QString& root)
+{
+    for (const char* sub : {"/PhotoTemplates/MyTemplate", "/PhotoTemplates/MyPhoto", "/Mask"})
+        ASSERT_TRUE(QDir().mkpath(root + QLatin1String(sub)));
+    QFile config(root + QStringLiteral("/config.ini"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[Template]\nCount=1\nTemplate1=MyTemplate\n[Photo]\nTemplate1=MyPhoto\n");
+    config.close();
+}
+
 class TemplateChange : public test::PageShellFixture, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
     {
-        for (const char* sub : {"/PhotoTemplates/MyTemplate", "/PhotoTemplates/MyPhoto", "/Mask"})
-            ASSERT_TRUE(QDir().mkpath(path(sub)));
-        QFile config(path("/config.ini"));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write("[Template]\nCount=1\nTemplate1=MyTemplate\n[Photo]\nTemplate1=MyPhoto\n");
-        config.close();
+        ASSERT_NO_FATAL_FAILURE(makeProgramFolder(path("")));
         // A wide template with a compact hole, a tall one with a low hole.
         writeTemplate(path("/PhotoTemplates/MyTemplate/a.png"), QSize(600, 400), QRect(220, 80, 160, 200),
                       QColor(200, 120, 60));
@@ -242,12 +248,7 @@ class LargeTemplateChange : public test::PageShellFixture {
 protected:
     void SetUp() override
     {
-        for (const char* sub : {"/PhotoTemplates/MyTemplate", "/PhotoTemplates/MyPhoto", "/Mask"})
-            ASSERT_TRUE(QDir().mkpath(path(sub)));
-        QFile config(path("/config.ini"));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write("[Template]\nCount=1\nTemplate1=MyTemplate\n[Photo]\nTemplate1=MyPhoto\n");
-        config.close();
+        ASSERT_NO_FATAL_FAILURE(makeProgramFolder(path("")));
         writeTemplate(path("/PhotoTemplates/MyTemplate/a.png"), kSize, QRect(2200, 800, 1600, 2000),
                       QColor(200, 120, 60));
         writeTemplate(path("/PhotoTemplates/MyTemplate/b.png"), kSize, QRect(600, 1500, 2800, 2000),

@@ -14,12 +14,10 @@ set -u
 
 src=${1:?program folder}
 xvfb_require Xvfb xdotool import convert cmp
-[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
+xvfb_need_built picjester
 
 xvfb_begin
-xvfb_on_exit() {
-  if [ -n "${PJ_SHOT_DIR:-}" ]; then mkdir -p "$PJ_SHOT_DIR" && cp "$work"/*.png "$PJ_SHOT_DIR"/ 2>/dev/null; fi
-}
+xvfb_keep_shots
 
 prog="$work/picjester"
 bare_program_folder "$src" "$prog"

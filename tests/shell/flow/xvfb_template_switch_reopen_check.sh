@@ -18,12 +18,10 @@ src=${1:?program folder}
 samples=${2:?skimage data folder}
 xvfb_require Xvfb xdotool import convert compare identify
 [ -f "$samples/astronaut.png" ] || { echo "SKIP: python3-skimage is not installed (no $samples/astronaut.png)"; exit 77; }
-[ -x "$src/picjester" ] || { echo "FAIL: no program at $src/picjester"; exit 1; }
+xvfb_need_built picjester
 
 xvfb_begin
-xvfb_on_exit() {
-  if [ -n "${PJ_SHOT_DIR:-}" ]; then mkdir -p "$PJ_SHOT_DIR" && cp "$work"/*.png "$PJ_SHOT_DIR"/ 2>/dev/null; fi
-}
+xvfb_keep_shots
 
 prog="$work/picjester"
 bare_program_folder "$src" "$prog"
